@@ -1,0 +1,38 @@
+/* Surfaces and contexts of libOPENGL: the small window-system interface that
+ * programs, tests and the toolkit use to get something to draw into. */
+#ifndef OGL_H
+#define OGL_H
+
+#ifndef GLAPI
+#define GLAPI extern __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct OGLSurface OGLSurface;   /* a drawable: memory, or a toolkit window */
+typedef struct OGLContext OGLContext;
+
+enum { OGL_RGBA = 0x1, OGL_INDEX = 0x2, OGL_DOUBLE = 0x4, OGL_DEPTH = 0x8,
+       OGL_STENCIL = 0x10, OGL_ACCUM = 0x20, OGL_ALPHA = 0x40 };
+
+GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode);  /* off-screen; null on failure */
+GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share); /* visual from the surface's mode */
+GLAPI int  oglMakeCurrent(OGLContext *ctx, OGLSurface *surface);           /* ctx null: no context current; 1 on success */
+GLAPI int  oglCopyContext(OGLContext *src, OGLContext *dst, unsigned mask);
+GLAPI void oglSwapBuffers(OGLSurface *surface);
+GLAPI void oglResizeSurface(OGLSurface *surface, int width, int height);
+GLAPI void oglDestroyContext(OGLContext *ctx);
+GLAPI void oglDestroySurface(OGLSurface *surface);
+
+/* What a surface holds, for the toolkit that shows it: the colour buffer
+ * currently displayed (front after a swap), as 32-bit 0xAARRGGBB words for
+ * RGBA surfaces or colour indices for index surfaces, bottom row first. */
+GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *height);
+GLAPI unsigned oglSurfaceMode(OGLSurface *surface);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

@@ -1,0 +1,319 @@
+/* The rendering context record and the process-wide record. Every module
+ * reaches the current context through __gl.context. */
+#ifndef KELPAN_CONTEXT_H
+#define KELPAN_CONTEXT_H
+
+#include <GL/gl.h>
+#include "kelpan/export.h"
+#include "kelpan/xmath.h"
+#include "kelpan/vertex.h"
+#include "kelpan/visual.h"
+#include "kelpan/rstate.h"
+#include "kelpan/rops.h"
+#include "kelpan/slots.h"
+#include "kelpan/methods.h"
+#include "kelpan/state.h"
+
+#define __GL_VERTEX_BUFFER_SIZE 60
+#define __GL_NUM_COORD_SLOTS 85      /* 0 raster position, 1-60 buffer, 61-84 clip temporaries */
+#define __GL_RING_SIZE 65            /* 64 ring entries + the raster position's */
+#define __GL_CLIP_TEMPS 24
+#define __GL_ATTRIB_STACK_DEPTH 16
+#define __GL_MODELVIEW_STACK_DEPTH 32
+#define __GL_PROJECTION_STACK_DEPTH 4
+#define __GL_TEXTURE_STACK_DEPTH 4
+#define __GL_NAME_STACK_DEPTH 128
+
+/* Need bits of the vertex machine. */
+enum {
+    __GL_NEED_FRONT = 0x01, __GL_NEED_BOTH = 0x02, __GL_NEED_TEX = 0x04, __GL_NEED_NORM = 0x08,
+    __GL_NEED_EYE = 0x10, __GL_NEED_FOG = 0x20, __GL_NEED_W = 0x40
+};
+
+/* Vertex state bits: index of the inside-Begin table. */
+enum { __GL_VS_EDGE = 1, __GL_VS_MAT = 2, __GL_VS_LIT = 4, __GL_VS_TEX = 8 };
+/* Vertex-copy state bits. */
+enum { __GL_VC_W = 1, __GL_VC_T = 2, __GL_VC_F = 4 };
+
+typedef struct __glVertexMachineRec {
+    __glVertexRec *v0;
+    GLubyte nV;
+    GLubyte nN;
+    GLubyte normaladj;
+    GLubyte nC;
+    GLubyte coloradj;
+    GLubyte num_copied_back;
+    GLubyte sparseIndex;
+    __glVertexRec *provoking;
+    GLuint needs;
+    GLuint materialNeeds;
+    __glVertexRec *PrimStart;
+    __glVertexRec vbuf[__GL_VERTEX_BUFFER_SIZE];
+    __glCoord obj[__GL_NUM_COORD_SLOTS];
+    __glCoord clip[__GL_NUM_COORD_SLOTS];
+    __glCoord window[__GL_NUM_COORD_SLOTS];
+    __glCoord eye[__GL_NUM_COORD_SLOTS];
+    __glColor matcolor[__GL_RING_SIZE];
+    __glCoord3 normal[__GL_RING_SIZE];
+    __glCoord3 transformed_normal[__GL_RING_SIZE];
+} __glVertexMachineRec;
+
+typedef struct __glTransformTexRec {
+    __glMatrixRec matrix;
+    GLint matrixType;
+} __glTransformTexRec;
+
+typedef struct __glTransformMachineRec {
+    __glTransformRec modelViewStack[__GL_MODELVIEW_STACK_DEPTH];
+    __glTransformRec *modelView;
+    __glTransformRec projectionStack[__GL_PROJECTION_STACK_DEPTH];
+    __glTransformRec *projection;
+    GLuint projectionSequence;
+    __glTransformTexRec textureStack[__GL_TEXTURE_STACK_DEPTH];
+    __glTransformTexRec *texture;
+    __glVertexRec clipTemp[__GL_CLIP_TEMPS];
+    __glVertexRec *nextClipTemp;
+} __glTransformMachineRec;
+
+typedef struct __glEval1Map {
+    GLint k, order;
+    GLfloat u1, u2;
+} __glEval1Map;
+
+typedef struct __glEval2Map {
+    GLint k, majorOrder, minorOrder;
+    GLfloat u1, u2, v1, v2;
+} __glEval2Map;
+
+typedef struct __glEvaluatorMachine {
+    __glEval1Map eval1[9];
+    __glEval2Map eval2[9];
+    GLfloat *eval1Data[9];
+    GLfloat *eval2Data[9];
+} __glEvaluatorMachine;
+
+typedef struct __glRasterMachineRec {
+    GLint width, height;
+    GLboolean colorIndexMode, rgbMode, isGL32;
+    GLint auxBuffers;
+    GLboolean haveAccumBuffer, haveBackBuffer, haveDepthBuffer, haveStencilBuffer, haveAlphaPlanes;
+    GLbitfield haveBufferMask;
+    GLint colorIndexBits, redBits, greenBits, blueBits, alphaBits;
+    GLint redShift, greenShift, blueShift;
+    GLint redAccumBits, greenAccumBits, blueAccumBits, alphaAccumBits;
+    GLint depthSize, stencilSize;
+    GLfloat maxDepth;
+    GLbitfield clearmask;
+    __glFloat lastmovedraw[3];
+    GLint movedrawstate;
+    RasterContext *AltRc;
+    unsigned drawable_type;   /* 1 a window, 0 a pixmap */
+} __glRasterMachineRec;
+
+typedef struct __glFeedbackMachine {
+    GLboolean overFlowed;
+    GLfloat *resultBase;
+    GLfloat *result;
+    GLint resultLength;
+    GLenum type;
+} __glFeedbackMachine;
+
+typedef struct __glSelectMachineRec {
+    GLboolean hit;
+    GLboolean overFlowed;
+    GLuint *resultBase;
+    GLuint *result;
+    GLint resultLength;
+    GLint hits;
+    GLuint *hitCountAt;
+    GLfloat hitMinZ, hitMaxZ;
+    GLuint stack[__GL_NAME_STACK_DEPTH];
+    GLuint *sp;
+} __glSelectMachineRec;
+
+typedef struct __glListMachineSharedRec {
+    void **hashBuckets;
+    GLuint allocated;
+    GLint refcount;
+} __glListMachineSharedRec;
+
+typedef struct __glListMachineRec {
+    __glListMachineSharedRec *shared;
+    void *openList;
+    GLuint openListName;
+    GLubyte *pc;
+    GLenum mode;
+    GLint nesting;
+    GLuint optFlags;
+    GLint maxBBoxVerts;
+} __glListMachineRec;
+
+typedef struct _TexObjHashElement {
+    GLuint Name;
+    TexObject *current;
+    TexObject *PixTexObj;
+    TexObject *WinTexObj;
+    struct _TexObjHashElement *Next;
+} _TexObjHashElement;
+
+typedef struct __glTexObjectMachineRec {
+    GLuint lastGenerated;
+    GLint useCount;
+    unsigned type;
+    _TexObjHashElement *hashTable[128];
+} __glTexObjectMachineRec;
+
+typedef struct __glBoundingBox {
+    GLfloat x[2], y[2], z[2];
+    GLuint flags;
+} __glBoundingBox;
+
+struct __glAttributeRec;
+struct __glClientRec;
+
+typedef struct __glAttributeMachine {
+    struct __glAttributeRec *stack[__GL_ATTRIB_STACK_DEPTH];
+    struct __glAttributeRec **stackPointer;
+    struct __glClientRec *clientStack[__GL_ATTRIB_STACK_DEPTH];
+    struct __glClientRec **clientStackPointer;
+    void *Rstack[__GL_ATTRIB_STACK_DEPTH];
+    void **RstackPointer;
+} __glAttributeMachine;
+
+typedef struct ProcTables {
+    __glProcTable *out[2];
+    __glProcTable *in[16];
+    __glProcTable *com;
+    __glProcTable *trace;
+} ProcTables;
+
+typedef void (*__glInitProcTableCallback)(__glProcTable *table, int trace);
+
+typedef struct ___glProcTables {
+    void *model;
+    long rgba;
+    struct ___glProcTables *next;
+    ProcTables tables;
+} ___glProcTables;
+
+typedef struct __glExtensions {
+    GLubyte abgr : 1, blendSubtract : 1, blendLogicop : 1, blendMinMax : 1, texture3D : 1;
+} __glExtensions;
+
+typedef struct __glNotifiers {
+    GLubyte drawBuffer : 1, viewportXY : 1;
+} __glNotifiers;
+
+typedef union __glLastMode {
+    struct { GLubyte state, prim; } s;
+    GLushort word;
+} __glLastMode;
+
+struct __glContextRec {
+    GLenum renderMode;
+    __glMethodsRec methods;
+    GLint error;
+    __glAttribute state;
+    __glAttributeMachine attributes;
+    __glVertexMachineRec vertex;
+    __glLightMachine light;
+    __glEvaluatorMachine eval;
+    __glTransformMachineRec transform;
+    __glRasterMachineRec raster;
+    __glFeedbackMachine feedback;
+    __glSelectMachineRec select;
+    __glListMachineRec list;
+    __glTexObjectMachineRec *texture;
+    TexObject *textureZero1D, *textureZero2D, *textureZero3D;
+    __glProcTable *inProc, *outProc, *execProc;
+    __glProcTable **execGlobalProcPtr, **execVex7ProcPtr, **globalProcPtr, **vex7ProcPtr;
+    void *model;
+    ProcTables procTables;
+    GLubyte *vendor, *version, *extensions;
+    __glExtensions extensionFlags;
+    __glNotifiers notifierFlags;
+    __glFloat fone;
+    GLboolean useW;
+    GLboolean constcolor;
+    GLboolean useAlpha;
+    GLubyte vertexstate;
+    GLubyte vertexcopystate;
+    __glLastMode lastmode;
+    GLboolean useBBox;
+    __glBoundingBox localBBox;
+    RasterContext *rasterContext;
+    union { double d; GLuint w[2]; } cvt;
+    GLboolean tracing;
+    void *Q7GCbackptr;
+};
+
+typedef struct __glGlobal {
+    __glContextRec *context;
+    ___glProcTables *procs;
+    void (*beginPrim[11])(GLenum mode);
+    void (*endPrim[11])(void);
+} __glGlobal;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Exports to the API library. */
+KGL_EXPORT extern __glGlobal __gl;
+KGL_EXPORT extern __glProcTable *__GlobalProcTable;
+KGL_EXPORT extern __glProcTable *__noopProcTable;
+KGL_EXPORT extern __glProcTable *__vex7ProcTable;
+KGL_EXPORT extern __glProcTable *__vex7ProcTable_cmap;
+KGL_EXPORT extern const char hello[];
+
+KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glContextRec *share_list,
+                                             __glProcTable **vex7procTable, __glProcTable **globalProcTable,
+                                             __glErrorCallback errorCallback);
+KGL_EXPORT void __glDestroyContext(__glContextRec *gc);
+KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error);
+KGL_EXPORT int __glCopyContext(__glContextRec *src, __glContextRec *dst, GLuint mask);
+KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window);
+KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *info);
+KGL_EXPORT int __glWaitWindow(void);
+KGL_EXPORT int __glValidateRasterizer(__glContextRec *gc);
+KGL_EXPORT int __glPassToRasterizer(__glContextRec *gc, int opcode, void *data);
+
+/* Errors, heap and internal-error reports. */
+void __glSetError(__glContextRec *gc, GLenum code);
+void glSetError(GLenum code);
+void InvalidOp(void);
+void *__glMalloc(__glContextRec *gc, size_t size);
+void *__glCalloc(__glContextRec *gc, size_t count, size_t size);
+void *__glRealloc(__glContextRec *gc, void *old, size_t size);
+void __glFree(__glContextRec *gc, void *p);
+[[noreturn]] void __glImplementationError(__glContextRec *gc, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void __glError(__glContextRec *gc, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void __glNop(void);
+
+/* Context internals shared between modules. */
+void __glChangeContext(__glContextRec *newc, int mode);
+void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual);
+void __glInitRasterContext(__glContextRec *gc, RasterContext *rc);
+void __glInitNotifiers(__glContextRec *gc, RasterContext *rc);
+void __glInitExtension(__glContextRec *gc, const char *pipeonly, const char *piperaster, const char *raster);
+void __glPickProcTables(__glContextRec *gc);
+___glProcTables *__glCreateProcTables(__glInitProcTableCallback cb, int rgba, __glContextRec *gc);
+___glProcTables *__glFindProcTables(void *model, long rgba);
+void __glFreeProcTables(___glProcTables *t);
+void dd_InitProcedureTables(__glProcTable *pProc, int trace);
+extern const char __glExtensionsNeedingPipeOnly[];
+extern const char __glExtensionsNeedingRasterSupport[];
+
+/* Draws whatever is buffered, under the process lock; every state command
+ * starts with it so that buffered vertices see the old state. */
+void __glDrawBuffered(__glContextRec *gc);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The current context. */
+#define __GL_SETUP() __glContextRec *gc = __gl.context
+
+#endif

@@ -1,0 +1,24 @@
+// Every gl entry point: one indirect call through the current table. The
+// variable is read afresh on each call, because a command may switch
+// tables under the caller (Begin, End, NewList, Enable ...).
+#include "kelpan/context.h"
+#include "opengl.h"
+
+extern "C" {
+
+__glProcTable *__oglGlobalTable;
+__glProcTable *__oglVex7Table;
+
+__attribute__((constructor)) static void oglInitTables(void)
+{
+    // No context is current until the first make-current.
+    __oglGlobalTable = __noopProcTable;
+    __oglVex7Table = __noopProcTable;
+}
+
+#define KGL_GL_ENTRY_(index, Name, glname, Ret, params, args, flags) \
+    KGL_IF_API(flags, GLAPI Ret glname params { return __oglGlobalTable->Name args; })
+KGL_SLOTS(KGL_GL_ENTRY_)
+#undef KGL_GL_ENTRY_
+
+} // extern "C"

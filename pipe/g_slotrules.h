@@ -1,0 +1,395 @@
+/* What each template table holds in each slot: the outside-Begin table,
+ * the inside-Begin table and the list-compile table, one row per slot in
+ * table order.
+ *
+ * Tokens: OUT, INV, IN, COM name the entry _out_<Slot>, _inv_<Slot>,
+ * _in_<Slot>, _com_<Slot>; RGB and IDXRGB the RGBA colour and index entries
+ * (_<Slot>_RGB, _inv_<Slot>_RGB); VCOLOR the plain vertex entry
+ * (_in_<Slot>_Color); E(f) the entry f; NOP does nothing; INVALID records
+ * GL_INVALID_OPERATION.
+ *
+ * A token with the prefix P_ names a handler that is not built yet: its
+ * slot holds a typed do-nothing placeholder. This table is the one list of
+ * what is still a placeholder; a module that lands drops the prefix from
+ * its rows. */
+#ifndef KELPAN_G_SLOTRULES_H
+#define KELPAN_G_SLOTRULES_H
+
+#define KGL_SLOT_RULES(KGL_RULE) \
+  KGL_RULE(  0, Begin                 , E(__glBeginPoints)        , INVALID                     , P_COM) \
+  KGL_RULE(  1, End                   , INVALID                     , E(__glEndPoints)          , P_COM) \
+  KGL_RULE(  2, Vertex3f              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(  3, Vertex3fv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(  4, Vertex3d              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(  5, Vertex3dv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(  6, Normal3f              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(  7, Normal3fv             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(  8, Normal3d              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(  9, Normal3dv             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 10, Color3f               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 11, Color3fv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 12, Color3d               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 13, Color3dv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 14, Clear                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 15, Vertex4f              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 16, Vertex4fv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 17, Vertex4d              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 18, Vertex4dv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 19, Color4d               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 20, Color4dv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 21, Color4f               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 22, Color4fv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE( 23, TexCoord3f            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 24, TexCoord3fv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 25, TexCoord3d            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 26, TexCoord3dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 27, TexCoord4f            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 28, TexCoord4fv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 29, TexCoord4d            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 30, TexCoord4dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 31, Materialf             , P_OUT                       , P_IN                        , P_COM) \
+  KGL_RULE( 32, Materiali             , P_OUT                       , P_IN                        , P_COM) \
+  KGL_RULE( 33, Materialfv            , P_OUT                       , P_IN                        , P_COM) \
+  KGL_RULE( 34, Materialiv            , P_OUT                       , P_IN                        , P_COM) \
+  KGL_RULE( 35, TexCoord2f            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 36, TexCoord2fv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 37, TexCoord2d            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 38, TexCoord2dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 39, CallList              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 40, CallLists             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 41, Enable                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 42, Disable               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 43, MultMatrixf           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 44, MultMatrixd           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 45, Scaled                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 46, Scalef                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 47, Rotated               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 48, Rotatef               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 49, Translated            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 50, Translatef            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 51, PopMatrix             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 52, PushMatrix            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 53, LoadMatrixf           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 54, LoadMatrixd           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 55, LoadIdentity          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 56, MatrixMode            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 57, NewList               , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE( 58, EndList               , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE( 59, Frustum               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 60, Ortho                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 61, DepthRange            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 62, ClipPlane             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 63, Viewport              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 64, Lightf                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 65, Lighti                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 66, Lightfv               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 67, Lightiv               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 68, LightModelf           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 69, LightModeli           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 70, LightModelfv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 71, LightModeliv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 72, ColorMaterial         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 73, ShadeModel            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 74, FrontFace             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 75, Vertex2f              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 76, Vertex2fv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 77, Vertex2d              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 78, Vertex2dv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 79, Vertex2i              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 80, Vertex2iv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 81, Vertex2s              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 82, Vertex2sv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 83, Indexf                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 84, Indexfv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 85, Indexd                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 86, Indexdv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 87, Indexi                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 88, Indexiv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 89, Indexs                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 90, Indexsv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE( 91, Normal3i              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 92, Normal3iv             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 93, Normal3s              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 94, Normal3sv             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 95, Normal3b              , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 96, Normal3bv             , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 97, Vertex3i              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 98, Vertex3iv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE( 99, Vertex3s              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(100, Vertex3sv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(101, Vertex4i              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(102, Vertex4iv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(103, Vertex4s              , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(104, Vertex4sv             , NOP                         , P_VCOLOR                    , P_COM) \
+  KGL_RULE(105, Color3i               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(106, Color3iv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(107, Color3s               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(108, Color3sv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(109, Color3b               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(110, Color3bv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(111, Color3ub              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(112, Color3ubv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(113, Color3ui              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(114, Color3uiv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(115, Color3us              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(116, Color3usv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(117, Color4b               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(118, Color4bv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(119, Color4i               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(120, Color4iv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(121, Color4s               , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(122, Color4sv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(123, Color4ub              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(124, Color4ubv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(125, Color4ui              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(126, Color4uiv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(127, Color4us              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(128, Color4usv             , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(129, TexCoord1f            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(130, TexCoord1fv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(131, TexCoord1d            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(132, TexCoord1dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(133, TexCoord2s            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(134, TexCoord2sv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(135, TexCoord2i            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(136, TexCoord2iv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(137, TexCoord1s            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(138, TexCoord1sv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(139, TexCoord1i            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(140, TexCoord1iv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(141, TexCoord3s            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(142, TexCoord3sv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(143, TexCoord3i            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(144, TexCoord3iv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(145, EdgeFlag              , INV                       , INV                       , P_COM) \
+  KGL_RULE(146, EdgeFlagv             , INV                       , INV                       , P_COM) \
+  KGL_RULE(147, TexGend               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(148, TexGenf               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(149, TexGeni               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(150, TexGendv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(151, TexGenfv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(152, TexGeniv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(153, Map1f                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(154, Map1d                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(155, Map2f                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(156, Map2d                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(157, MapGrid1f             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(158, MapGrid1d             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(159, MapGrid2f             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(160, MapGrid2d             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(161, ClearDepth            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(162, ClearColor            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(163, ClearIndex            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(164, ClearStencil          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(165, ClearAccum            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(166, DrawBuffer            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(167, ReadBuffer            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(168, ColorMask             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(169, IndexMask             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(170, DepthMask             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(171, StencilMask           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(172, PointSize             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(173, LineStipple           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(174, LineWidth             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(175, PolygonStipple        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(176, DepthFunc             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(177, CullFace              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(178, PolygonMode           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(179, Scissor               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(180, AlphaFunc             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(181, BlendFunc             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(182, StencilFunc           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(183, StencilOp             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(184, LogicOp               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(185, PixelStorei           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(186, PixelStoref           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(187, PixelTransferi        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(188, PixelTransferf        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(189, PixelMapuiv           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(190, PixelMapusv           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(191, PixelMapfv            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(192, PixelZoom             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(193, CopyPixels            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(194, Bitmap                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(195, ReadPixels            , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(196, Accum                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(197, TexImage1D            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(198, TexImage2D            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(199, TexParameterf         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(200, TexParameteri         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(201, TexParameterfv        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(202, TexParameteriv        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(203, TexEnvi               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(204, TexEnvf               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(205, TexEnviv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(206, TexEnvfv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(207, Rectf                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(208, Rectfv                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(209, Rectd                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(210, Rectdv                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(211, Recti                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(212, Rectiv                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(213, Rects                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(214, Rectsv                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(215, RasterPos2f           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(216, RasterPos2fv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(217, RasterPos2d           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(218, RasterPos2dv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(219, RasterPos2i           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(220, RasterPos2iv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(221, RasterPos2s           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(222, RasterPos2sv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(223, RasterPos3f           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(224, RasterPos3fv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(225, RasterPos3d           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(226, RasterPos3dv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(227, RasterPos4f           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(228, RasterPos4fv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(229, RasterPos4d           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(230, RasterPos4dv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(231, RasterPos3i           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(232, RasterPos3iv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(233, RasterPos3s           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(234, RasterPos3sv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(235, RasterPos4i           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(236, RasterPos4iv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(237, RasterPos4s           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(238, RasterPos4sv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(239, EvalCoord2f           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(240, EvalCoord2d           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(241, EvalCoord2fv          , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(242, EvalCoord2dv          , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(243, EvalCoord1f           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(244, EvalCoord1d           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(245, EvalCoord1fv          , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(246, EvalCoord1dv          , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(247, EvalPoint1            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(248, EvalPoint2            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(249, EvalMesh1             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(250, EvalMesh2             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(251, PushAttrib            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(252, PopAttrib             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(253, PassThrough           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(254, FeedbackBuffer        , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(255, InitNames             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(256, PopName               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(257, PushName              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(258, LoadName              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(259, SelectBuffer          , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(260, GenLists              , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(261, IsList                , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(262, DeleteLists           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(263, ListBase              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(264, Flush                 , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(265, Finish                , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(266, RenderMode            , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(267, IsEnabled             , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(268, GetBooleanv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(269, GetIntegerv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(270, GetFloatv             , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(271, GetDoublev            , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(272, GetClipPlane          , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(273, GetLightiv            , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(274, GetLightfv            , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(275, GetMaterialiv         , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(276, GetMaterialfv         , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(277, GetTexEnviv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(278, GetTexEnvfv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(279, GetTexGeniv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(280, GetTexGenfv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(281, GetTexGendv           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(282, GetTexParameteriv     , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(283, GetTexParameterfv     , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(284, GetTexLevelParameteriv, P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(285, GetTexLevelParameterfv, P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(286, GetPixelMapuiv        , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(287, GetPixelMapusv        , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(288, GetPixelMapfv         , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(289, GetMapiv              , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(290, GetMapfv              , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(291, GetMapdv              , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(292, GetTexImage           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(293, GetPolygonStipple     , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(294, GetString             , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(295, GetError              , OUT                       , IN                        , OUT) \
+  KGL_RULE(296, Hint                  , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(297, TexCoord4i            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(298, TexCoord4s            , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(299, TexCoord4iv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(300, TexCoord4sv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(301, Fogf                  , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(302, Fogfv                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(303, Fogi                  , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(304, Fogiv                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(305, DrawPixels            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(306, InitializeGC          , NOP                         , NOP                         , NOP) \
+  KGL_RULE(307, DestroyGC             , NOP                         , NOP                         , NOP) \
+  KGL_RULE(308, Render                , NOP                         , NOP                         , NOP) \
+  KGL_RULE(309, RenderLarge           , NOP                         , NOP                         , NOP) \
+  KGL_RULE(310, SwapRender            , NOP                         , NOP                         , NOP) \
+  KGL_RULE(311, SwapRenderLarge       , NOP                         , NOP                         , NOP) \
+  KGL_RULE(312, EndGet                , NOP                         , NOP                         , NOP) \
+  KGL_RULE(313, dataReady             , NOP                         , NOP                         , NOP) \
+  KGL_RULE(314, Swapbuffers           , NOP                         , NOP                         , NOP) \
+  KGL_RULE(315, DefFontList           , NOP                         , NOP                         , NOP) \
+  KGL_RULE(316, OutEnable             , P_E(_out_Enable)            , P_E(_in_Enable)             , NOP) \
+  KGL_RULE(317, OutDisable            , P_E(_out_Disable)           , P_E(_in_Disable)            , NOP) \
+  KGL_RULE(318, SwapTmesh             , NOP                         , P_IN                        , NOP) \
+  KGL_RULE(319, Move                  , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(320, Draw                  , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(321, BitColorMask          , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(322, RasposColor           , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(323, BlendEquationEXT      , INVALID                     , INVALID                     , P_E(_com_BlendEquation)) \
+  KGL_RULE(324, PolygonOffsetEXT      , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(325, TexSubImage1D         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(326, TexSubImage2D         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(327, AreTexturesResident   , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(328, BindTexture           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(329, DeleteTextures        , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(330, GenTextures           , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(331, IsTexture             , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(332, PrioritizeTextures    , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(333, ArrayElementEXT       , P_E(_inv_ArrayElement)      , P_E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
+  KGL_RULE(334, DrawArraysEXT         , P_E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
+  KGL_RULE(335, VertexPointerEXT      , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(336, NormalPointerEXT      , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(337, ColorPointerEXT       , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(338, IndexPointerEXT       , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(339, TexCoordPointerEXT    , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(340, EdgeFlagPointerEXT    , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(341, GetPointervEXT        , P_OUT                       , INVALID                     , P_E(_out_GetPointervEXT)) \
+  KGL_RULE(342, TexImage3DEXT         , INVALID                     , INVALID                     , P_E(_com_TexImage3D)) \
+  KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , P_E(_com_TexSubImage3D)) \
+  KGL_RULE(344, ReconfigureGC         , NOP                         , NOP                         , NOP) \
+  KGL_RULE(345, PolygonOffset         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(346, ArrayElement          , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(347, ColorPointer          , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(348, DisableClientState    , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(349, DrawArrays            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(350, DrawElements          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(351, EdgeFlagPointer       , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(352, EnableClientState     , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(353, GetPointerv           , P_E(_out_GetPointervEXT)    , INVALID                     , P_E(_out_GetPointervEXT)) \
+  KGL_RULE(354, IndexPointer          , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(355, InterleavedArrays     , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(356, NormalPointer         , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(357, TexCoordPointer       , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(358, VertexPointer         , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(359, CopyTexImage1D        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(360, CopyTexImage2D        , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(361, CopyTexSubImage1D     , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(362, CopyTexSubImage2D     , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(363, CopyTexSubImage3DEXT  , INVALID                     , INVALID                     , P_E(_com_CopyTexSubImage3D)) \
+  KGL_RULE(364, PopClientAttrib       , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(365, PushClientAttrib      , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(366, Indexub               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE(367, Indexubv              , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+/* end */
+
+/* The per-state variant records that the inside tables are assembled from:
+ * 1 while their entries are placeholders. */
+#define KGL_VERTEX_VARIANTS_PENDING 1
+#define KGL_COLOR_VARIANTS_PENDING 1
+#define KGL_CMAP_ENTRIES_PENDING 1
+
+#endif

@@ -1,0 +1,115 @@
+// Render-mode procedure selection: which render operation the assembly code
+// calls, whether triangles are culled, and what each vertex needs.
+#include "kelpan/context.h"
+#include "pipe.h"
+
+extern "C" {
+
+void __glComputeNeeds(__glContextRec *gc)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    GLuint needs = gc->useW ? __GL_NEED_W : 0;
+    vx->materialNeeds = __GL_NEED_FRONT;
+    if (gc->state.enables.lighting.lighting) {
+        vx->materialNeeds = gc->state.light.model.twoSided ? (__GL_NEED_FRONT | __GL_NEED_BOTH) : __GL_NEED_FRONT;
+        if (!gc->state.light.fastlighting)
+            needs |= __GL_NEED_NORM | __GL_NEED_EYE;
+        else if (gc->state.enables.transform.normalize)
+            needs |= __GL_NEED_NORM;
+        else
+            needs |= __GL_NEED_FRONT;
+    }
+    GLuint en = gc->rasterContext->Attrs.Enable.bits;
+    if (en & RENABLE_Fog)
+        needs |= __GL_NEED_FOG | __GL_NEED_EYE;
+    if (gc->state.enables.transform.clipPlanesMask)
+        needs |= __GL_NEED_EYE;
+    if ((en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) && !gc->raster.colorIndexMode) {
+        needs |= __GL_NEED_TEX;
+        const __glTextureState *t = &gc->state.texture;
+        const GLenum modes[2] = {t->s.mode, t->t.mode};
+        for (int i = 0; i < 2; i++) {
+            if (!gc->state.enables.texture.texGen[i])
+                continue;
+            if (modes[i] == GL_EYE_LINEAR)
+                needs |= __GL_NEED_EYE;
+            else if (modes[i] == GL_SPHERE_MAP)
+                needs |= __GL_NEED_NORM | __GL_NEED_EYE;
+        }
+    } else {
+        needs &= ~(GLuint)__GL_NEED_TEX;
+    }
+    vx->needs = needs;
+}
+
+static RenPolygonsFn *byMode(__glMethodsRec *m, GLenum mode)
+{
+    // Points and lines take the same arguments as triangles; a polygon in
+    // point or line mode reaches them with its own primitive number.
+    switch (mode) {
+    case GL_LINE:
+        return (RenPolygonsFn *)m->PrenderLine[0];
+    case GL_POINT:
+        return (RenPolygonsFn *)m->PrenderPoint[0];
+    default:
+        return m->PrenderTriangle;
+    }
+}
+
+void __glGenericPickRenderModeProcs(__glContextRec *gc)
+{
+    __glMethodsRec *m = &gc->methods;
+    switch (gc->renderMode) {
+    case GL_FEEDBACK:
+        m->PrenderPoint[0] = m->PrenderPoint[1] = &m->FeedbackPoint;
+        m->PrenderLine[0] = m->PrenderLine[1] = &m->FeedbackLine;
+        m->PrenderTriangle = &m->FeedbackTriangle;
+        break;
+    case GL_SELECT:
+        m->PrenderPoint[0] = m->PrenderPoint[1] = &m->SelectPoint;
+        m->PrenderLine[0] = m->PrenderLine[1] = &m->SelectLine;
+        m->PrenderTriangle = &m->SelectTriangle;
+        break;
+    default:
+        m->PrenderPoint[0] = &m->renderPoint;
+        m->PrenderPoint[1] = &m->renderPointCC;
+        m->PrenderLine[0] = &m->renderLine;
+        m->PrenderLine[1] = &m->renderLineCC;
+        m->PrenderTriangle = &m->renderTriangle;
+        break;
+    }
+    const __glPolygonState *p = &gc->state.polygon;
+    bool lit2 = gc->state.enables.lighting.lighting && gc->state.light.model.twoSided;
+    bool cull = gc->state.enables.polygon.cullFace;
+    if (cull || lit2 || p->frontMode != p->backMode) {
+        m->cullTriangle = m->CullTriangles;
+        m->PrenderFrontTriangle = byMode(m, p->frontMode);
+        m->PrenderBackTriangle = byMode(m, p->backMode);
+        __glTriangleProc back = lit2 ? m->FlushBackTwoSidedTriangles : m->FlushBackTriangles;
+        if (!cull) {
+            m->flushFrontTriangle = m->FlushFrontTriangles;
+            m->flushBackTriangle = back;
+        } else if (p->cull == GL_BACK) {
+            m->flushFrontTriangle = m->FlushFrontTriangles;
+            m->flushBackTriangle = m->NopTriangles;
+        } else if (p->cull == GL_FRONT) {
+            m->flushFrontTriangle = m->NopTriangles;
+            m->flushBackTriangle = back;
+        } else {
+            m->flushFrontTriangle = m->NopTriangles;
+            m->flushBackTriangle = m->NopTriangles;
+        }
+    } else {
+        m->cullTriangle = m->FlushFrontTriangles;
+        m->PrenderFrontTriangle = byMode(m, p->frontMode);
+    }
+    __glComputeNeeds(gc);
+}
+
+void __glGenericPickAllProcs(__glContextRec *gc)
+{
+    __glGenericPickParameterClipProcs(gc);
+    __glComputeNeeds(gc);
+}
+
+} // extern "C"

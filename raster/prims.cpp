@@ -1,0 +1,469 @@
+/* Points, lines and polygons: the vertices the pipeline hands over, mapped
+ * through the viewport and scan-converted into fragments. */
+#include "rpriv.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ras {
+
+namespace {
+
+/* A vertex in window space with everything a fragment interpolates. */
+struct WV {
+    double x, y, z;
+    double c[4];      /* bytes as reals (RGBA) */
+    double idx;       /* colour index (RGBA: unused) */
+    double fog;
+    double s, t, r;   /* texture coordinates divided by q */
+    const __glVertexRec *src;
+};
+
+struct Ctx {
+    RasterContext *rc;
+    FB fb;
+    bool flat;
+    bool tex;
+    bool fog;
+};
+
+void ctxInit(Ctx &cx, RasterContext *rc) {
+    cx.rc = rc;
+    fbInit(cx.fb, rc);
+    cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
+    cx.tex = cx.fb.rgba && texActive(rc);
+    cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
+}
+
+void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
+    const ViewportAttrs &vp = cx.rc->Attrs.Viewport;
+    o.x = (double)vp.X + ((double)v->ndc.x + 1.0) * (double)vp.Width / 2.0;
+    o.y = (double)vp.Y + ((double)v->ndc.y + 1.0) * (double)vp.Height / 2.0;
+    o.z = (double)vp.Near + ((double)v->ndc.z + 1.0) * ((double)vp.Far - (double)vp.Near) / 2.0;
+    GLuint w = v->color ? v->color->Pack : v->frontColor.Pack;
+    o.c[0] = (double)((w >> 16) & 0xFF);
+    o.c[1] = (double)((w >> 8) & 0xFF);
+    o.c[2] = (double)(w & 0xFF);
+    o.c[3] = (double)(w >> 24);
+    o.idx = (double)w / 16.0;
+    o.fog = v->fog;
+    double q = v->texture.w;
+    if (q == 0.0 || !(q == q)) q = 1.0;
+    o.s = v->texture.x / q;
+    o.t = v->texture.y / q;
+    o.r = v->texture.z / q;
+    o.src = v;
+}
+
+/* Interpolated values at one fragment. */
+struct Val {
+    double z, c[4], idx, fog, s, t, r;
+};
+
+void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
+    if (!fbInside(cx.fb, x, y)) return;
+    Frag f;
+    f.z = v.z;
+    if (cx.fb.rgba) {
+        f.r = (int)satll(std::floor(v.c[0] + 0.5), 0, 255);
+        f.g = (int)satll(std::floor(v.c[1] + 0.5), 0, 255);
+        f.b = (int)satll(std::floor(v.c[2] + 0.5), 0, 255);
+        f.a = (int)satll(std::floor(v.c[3] + 0.5), 0, 255);
+        if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, f);
+        if (cx.fog) {
+            const FogAttrs &fa = cx.rc->Attrs.Fog;
+            double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
+            if (!(ff == ff)) ff = 1.0;
+            f.r = toByte(ff * f.r / 255.0 + (1.0 - ff) * fa.Red);
+            f.g = toByte(ff * f.g / 255.0 + (1.0 - ff) * fa.Green);
+            f.b = toByte(ff * f.b / 255.0 + (1.0 - ff) * fa.Blue);
+        }
+    } else {
+        double i = v.idx;
+        if (cx.fog) {
+            double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
+            if (!(ff == ff)) ff = 1.0;
+            i += (1.0 - ff) * cx.rc->Attrs.Fog.Index;
+        }
+        f.index = (GLuint)satll(std::floor(i + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+    }
+    writeFragment(cx.fb, x, y, f, kind);
+}
+
+/* ---- points ---- */
+
+void drawPoint(Ctx &cx, const WV &p, double zoff) {
+    double sz = cx.rc->Attrs.Point.Size;
+    int s = (int)satll(std::floor(sz + 0.5), 1, 64);
+    double px = std::clamp(p.x, -1e7, 1e7), py = std::clamp(p.y, -1e7, 1e7);
+    if (!(px == px) || !(py == py)) return;
+    long long x0, y0;
+    if (s & 1) {
+        x0 = (long long)std::floor(px) - (s - 1) / 2;
+        y0 = (long long)std::floor(py) - (s - 1) / 2;
+    } else {
+        x0 = (long long)std::floor(px + 0.5) - s / 2;
+        y0 = (long long)std::floor(py + 0.5) - s / 2;
+    }
+    Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
+    for (long long y = y0; y < y0 + s; ++y)
+        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, v, FRAG_POINT);
+}
+
+/* ---- lines ---- */
+
+bool stippleBit(Ctx &cx) {
+    const LineAttrs &la = cx.rc->Attrs.Line;
+    RenPrivate *p = priv(cx.rc);
+    GLuint factor = la.StippleFactor ? la.StippleFactor : 1;
+    GLuint bit = (p->stippleCounter / factor) & 15u;
+    p->stippleCounter++;
+    return (la.StipplePattern >> bit) & 1u;
+}
+
+void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
+
+/* Half-open segment p -> q: the pixel of q is left to the next segment.
+ * flatColor (null when smooth) supplies the colour. */
+void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff) {
+    double x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
+    if (!(x0 == x0) || !(y0 == y0) || !(x1 == x1) || !(y1 == y1)) return;
+    double dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0.0 && dy == 0.0) return;
+    int w = (int)satll(std::floor((double)cx.rc->Attrs.Line.Width + 0.5), 1, 64);
+    bool stipple = (cx.rc->Attrs.Enable.bits & RENABLE_LineStipple) != 0;
+    bool xmajor = std::fabs(dx) >= std::fabs(dy);
+    double a0 = xmajor ? x0 : y0, a1 = xmajor ? x1 : y1; /* major axis */
+    double b0 = xmajor ? y0 : x0, db = xmajor ? dy : dx;
+    double da = a1 - a0;
+    /* Pixel centres i + 0.5 on the major axis in [a0, a1) (or (a1, a0]). */
+    long long first, last, step;
+    if (da > 0) {
+        first = (long long)std::ceil(std::clamp(a0 - 0.5, -1e9, 1e9));
+        last = (long long)std::ceil(std::clamp(a1 - 0.5, -1e9, 1e9)) - 1;
+        step = 1;
+    } else {
+        first = (long long)std::floor(std::clamp(a0 - 0.5, -1e9, 1e9));
+        last = (long long)std::floor(std::clamp(a1 - 0.5, -1e9, 1e9)) + 1;
+        step = -1;
+    }
+    long long count = step > 0 ? last - first + 1 : first - last + 1;
+    if (count <= 0) return;
+    /* Only the part that can reach the buffer is walked; the stipple
+     * counter still advances over the part before it. */
+    long long lo = (xmajor ? cx.fb.x0 : cx.fb.y0) - w, hi = (long long)(xmajor ? cx.fb.x1 : cx.fb.y1) + w;
+    long long klo, khi;
+    if (step > 0) {
+        klo = std::max(0ll, lo - first);
+        khi = std::min(count - 1, hi - first);
+    } else {
+        klo = std::max(0ll, first - hi);
+        khi = std::min(count - 1, first - lo);
+    }
+    if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
+    for (long long k = klo; k <= khi; ++k) {
+        long long i = first + k * step;
+        if (stipple && !stippleBit(cx)) continue;
+        double ac = (double)i + 0.5;
+        double t = (ac - a0) / da;
+        if (t < 0.0) t = 0.0;
+        if (t > 1.0) t = 1.0;
+        double b = b0 + t * db;
+        Val v;
+        v.z = p.z + t * (q.z - p.z) + zoff;
+        const WV *cs = flatColor;
+        for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
+        v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
+        v.fog = p.fog + t * (q.fog - p.fog);
+        v.s = p.s + t * (q.s - p.s);
+        v.t = p.t + t * (q.t - p.t);
+        v.r = p.r + t * (q.r - p.r);
+        long long m0 = (long long)std::floor(std::clamp(b - (w - 1) / 2.0, -1e9, 1e9));
+        for (long long m = m0; m < m0 + w; ++m) {
+            if (xmajor)
+                emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), v, FRAG_LINE);
+            else
+                emit(cx, (int)std::clamp(m, -1ll << 30, 1ll << 30), (int)i, v, FRAG_LINE);
+        }
+    }
+}
+
+/* ---- triangles ---- */
+
+struct Fixed {
+    long long x, y;
+};
+
+Fixed toFixed(const WV &v) {
+    return Fixed{satll(std::floor(v.x * 16.0 + 0.5), -(1ll << 28), 1ll << 28),
+                 satll(std::floor(v.y * 16.0 + 0.5), -(1ll << 28), 1ll << 28)};
+}
+
+long long edgeFn(const Fixed &p, const Fixed &q, long long cx, long long cy) {
+    return (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (cx - p.x);
+}
+
+/* Samples exactly on an edge belong to its triangle when the edge is a
+ * left edge or a top edge (counter-clockwise, y up), so a shared edge is
+ * owned by exactly one of its two triangles. */
+bool ownsTies(const Fixed &p, const Fixed &q) {
+    long long dy = q.y - p.y, dx = q.x - p.x;
+    return dy < 0 || (dy == 0 && dx < 0);
+}
+
+long long floorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+/* Depth slope term of polygon offset for the plane through three vertices. */
+double offsetSlope(const WV &a, const WV &b, const WV &c) {
+    double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    double nz = ux * vy - uy * vx;
+    if (nz == 0.0 || !(nz == nz)) return 0.0;
+    double nx = uy * vz - uz * vy;
+    double ny = uz * vx - ux * vz;
+    double dzdx = std::fabs(nx / nz), dzdy = std::fabs(ny / nz);
+    return dzdx > dzdy ? dzdx : dzdy;
+}
+
+double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuint enableBit) {
+    if (!(cx.rc->Attrs.Enable.bits & enableBit)) return 0.0;
+    const PolygonAttrs &po = cx.rc->Attrs.Polygon;
+    return offsetSlope(a, b, c) * (double)po.Factor + (double)po.Bias;
+}
+
+void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov) {
+    Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
+    long long area = edgeFn(fa, fb, fc.x, fc.y);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(b, c);
+        std::swap(fb, fc);
+        area = -area;
+    }
+    double zoff = polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset);
+    long long minx = std::min({fa.x, fb.x, fc.x}), maxx = std::max({fa.x, fb.x, fc.x});
+    long long miny = std::min({fa.y, fb.y, fc.y}), maxy = std::max({fa.y, fb.y, fc.y});
+    long long px0 = std::max<long long>(-floorDiv(-(minx - 8), 16), cx.fb.x0);
+    long long px1 = std::min<long long>(floorDiv(maxx - 8, 16), cx.fb.x1 - 1);
+    long long py0 = std::max<long long>(-floorDiv(-(miny - 8), 16), cx.fb.y0);
+    long long py1 = std::min<long long>(floorDiv(maxy - 8, 16), cx.fb.y1 - 1);
+    bool t0 = ownsTies(fb, fc), t1 = ownsTies(fc, fa), t2 = ownsTies(fa, fb);
+    double inv = 1.0 / (double)area;
+    for (long long py = py0; py <= py1; ++py) {
+        long long sy = py * 16 + 8;
+        for (long long px = px0; px <= px1; ++px) {
+            long long sx = px * 16 + 8;
+            long long w0 = edgeFn(fb, fc, sx, sy);
+            long long w1 = edgeFn(fc, fa, sx, sy);
+            long long w2 = edgeFn(fa, fb, sx, sy);
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            if ((w0 == 0 && !t0) || (w1 == 0 && !t1) || (w2 == 0 && !t2)) continue;
+            double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+            Val v;
+            v.z = l0 * a->z + l1 * b->z + l2 * c->z + zoff;
+            for (int k = 0; k < 4; ++k) v.c[k] = prov ? prov->c[k] : l0 * a->c[k] + l1 * b->c[k] + l2 * c->c[k];
+            v.idx = prov ? prov->idx : l0 * a->idx + l1 * b->idx + l2 * c->idx;
+            v.fog = l0 * a->fog + l1 * b->fog + l2 * c->fog;
+            v.s = l0 * a->s + l1 * b->s + l2 * c->s;
+            v.t = l0 * a->t + l1 * b->t + l2 * c->t;
+            v.r = l0 * a->r + l1 * b->r + l2 * c->r;
+            emit(cx, (int)px, (int)py, v, FRAG_POLYGON);
+        }
+    }
+}
+
+void toWindowAll(const Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
+    out.resize((size_t)n);
+    for (GLint i = 0; i < n; ++i) toWindow(cx, first + i, out[(size_t)i]);
+}
+
+bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }
+
+/* Polygon kinds drawn as their edges (polygon mode GL_LINE). */
+void polygonEdges(Ctx &cx, std::vector<WV> &v, GLint mode) {
+    const size_t n = v.size();
+    auto prov = [&](size_t i) -> const WV * { return cx.flat ? &v[i] : nullptr; };
+    auto edge = [&](size_t i, size_t j, const WV *pv, double zoff) { drawLine(cx, v[i], v[j], pv, zoff); };
+    switch (mode) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3) {
+            resetStipple(cx);
+            double zo = polygonOffset(cx, v[i], v[i + 1], v[i + 2], RENABLE_LineOffset);
+            const WV *pv = prov(i + 2);
+            if (edgeFlag(v[i])) edge(i, i + 1, pv, zo);
+            if (edgeFlag(v[i + 1])) edge(i + 1, i + 2, pv, zo);
+            if (edgeFlag(v[i + 2])) edge(i + 2, i, pv, zo);
+        }
+        break;
+    case GL_TRIANGLE_STRIP:
+        if (n < 3) break;
+        resetStipple(cx);
+        for (size_t i = 2; i < n; ++i) {
+            double zo = polygonOffset(cx, v[i - 2], v[i - 1], v[i], RENABLE_LineOffset);
+            if (i == 2) edge(0, 1, prov(2), zo);
+            edge(i - 1, i, prov(i), zo);
+            edge(i, i - 2, prov(i), zo);
+        }
+        break;
+    case GL_TRIANGLE_FAN:
+        if (n < 3) break;
+        resetStipple(cx);
+        for (size_t i = 2; i < n; ++i) {
+            double zo = polygonOffset(cx, v[0], v[i - 1], v[i], RENABLE_LineOffset);
+            if (i == 2) edge(0, 1, prov(2), zo);
+            edge(i - 1, i, prov(i), zo);
+            if (i == n - 1) edge(i, 0, prov(i), zo);
+        }
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            resetStipple(cx);
+            double zo = polygonOffset(cx, v[i], v[i + 1], v[i + 2], RENABLE_LineOffset);
+            const WV *pv = prov(i + 3);
+            for (size_t k = 0; k < 4; ++k)
+                if (edgeFlag(v[i + k])) edge(i + k, i + (k + 1) % 4, pv, zo);
+        }
+        break;
+    case GL_QUAD_STRIP:
+        if (n < 4) break;
+        resetStipple(cx);
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            double zo = polygonOffset(cx, v[i], v[i + 1], v[i + 3], RENABLE_LineOffset);
+            const WV *pv = prov(i + 3);
+            if (i == 0) edge(0, 1, pv, zo);
+            edge(i + 1, i + 3, pv, zo);
+            edge(i + 3, i + 2, pv, zo);
+            edge(i + 2, i, pv, zo);
+        }
+        break;
+    case GL_POLYGON: {
+        if (n < 2) break;
+        resetStipple(cx);
+        double zo = n >= 3 ? polygonOffset(cx, v[0], v[1], v[2], RENABLE_LineOffset) : 0.0;
+        const WV *pv = prov(0);
+        for (size_t i = 0; i < n; ++i)
+            if (edgeFlag(v[i])) edge(i, (i + 1) % n, pv, zo);
+        break;
+    }
+    default: break;
+    }
+}
+
+void drawPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (n <= 0 || !first) return;
+    Ctx cx;
+    ctxInit(cx, rc);
+    std::vector<WV> v;
+    toWindowAll(cx, n, first, v);
+    bool flags = mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON;
+    double zo = 0.0;
+    if (mode >= GL_TRIANGLES && mode <= GL_POLYGON && n >= 3) zo = polygonOffset(cx, v[0], v[1], v[2], RENABLE_PointOffset);
+    for (const WV &p : v) {
+        if (flags && !edgeFlag(p)) continue;
+        drawPoint(cx, p, zo);
+    }
+}
+
+void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (n <= 0 || !first) return;
+    Ctx cx;
+    ctxInit(cx, rc);
+    if (rc->Misc.ResetStipple) {
+        resetStipple(cx);
+        rc->Misc.ResetStipple = 0;
+    }
+    std::vector<WV> v;
+    toWindowAll(cx, n, first, v);
+    const size_t m = v.size();
+    auto prov = [&](size_t i) -> const WV * { return cx.flat ? &v[i] : nullptr; };
+    switch (mode) {
+    case GL_LINES:
+        for (size_t i = 0; i + 1 < m; i += 2) {
+            resetStipple(cx);
+            drawLine(cx, v[i], v[i + 1], prov(i + 1), 0.0);
+        }
+        break;
+    case GL_LINE_LOOP:
+        for (size_t i = 0; i + 1 < m; ++i) drawLine(cx, v[i], v[i + 1], prov(i + 1), 0.0);
+        if (m >= 2) drawLine(cx, v[m - 1], v[0], prov(0), 0.0);
+        break;
+    case GL_LINE_STRIP:
+        for (size_t i = 0; i + 1 < m; ++i) drawLine(cx, v[i], v[i + 1], prov(i + 1), 0.0);
+        break;
+    default:
+        polygonEdges(cx, v, mode);
+        break;
+    }
+}
+
+void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (n < 3 || !first) return;
+    Ctx cx;
+    ctxInit(cx, rc);
+    std::vector<WV> v;
+    toWindowAll(cx, n, first, v);
+    const size_t m = v.size();
+    auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
+        drawTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr);
+    };
+    switch (mode) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < m; i += 3) tri(i, i + 1, i + 2, i + 2);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < m; ++i) tri(i, i + 1, i + 2, i + 2);
+        break;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, i + 1);
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < m; i += 4) {
+            tri(i, i + 1, i + 2, i + 3);
+            tri(i, i + 2, i + 3, i + 3);
+        }
+        break;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < m; i += 2) {
+            tri(i, i + 1, i + 3, i + 3);
+            tri(i, i + 3, i + 2, i + 3);
+        }
+        break;
+    case GL_POLYGON:
+        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, 0);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (recording()) recordOp("Points", rc, {n, mode}, {}, nullptr, first, n);
+    drawPoints(rc, n, first, mode);
+}
+
+void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (recording()) recordOp("PointsCC", rc, {n, mode}, {}, nullptr, first, n);
+    drawPoints(rc, n, first, mode);
+}
+
+void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (recording()) recordOp("Lines", rc, {n, mode}, {}, nullptr, first, n);
+    drawLines(rc, n, first, mode);
+}
+
+void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (recording()) recordOp("LinesCC", rc, {n, mode}, {}, nullptr, first, n);
+    drawLines(rc, n, first, mode);
+}
+
+void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
+    drawPolygons(rc, n, first, mode);
+}
+
+} // namespace ras

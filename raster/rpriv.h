@@ -1,0 +1,201 @@
+/* Internals of the software rasterizer shared by its source files. */
+#ifndef RASTER_RPRIV_H
+#define RASTER_RPRIV_H
+
+#include <GL/gl.h>
+#include "kelpan/rops.h"
+#include "kelpan/rtest.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace ras {
+
+constexpr int kMaxLevels = 16;   /* more than TextureLevelMax + 1 */
+
+/* One mipmap level: texels as RGBA bytes, border included, row by row
+ * (and image by image for 3D). */
+struct TexLevel {
+    GLint width = 0, height = 0, depth = 0, border = 0;
+    GLint internalFormat = 0;
+    GLenum base = 0;             /* GL_ALPHA, GL_LUMINANCE, ..., GL_RGBA; 0 = no image */
+    std::vector<GLubyte> texels;
+};
+
+struct TexImages {
+    TexLevel level[kMaxLevels];
+};
+
+} // namespace ras
+
+struct RenTexImages : ras::TexImages {};
+
+struct RenPrivate {
+    GLenum error = GL_NO_ERROR;          /* sticky, read and cleared by GetError */
+    std::string extensions;
+    std::vector<GLuint> notifiers;       /* zero-terminated when present */
+    bool rgba = true;
+    int indexBits = 8;
+    GLuint stippleCounter = 0;           /* line stipple position */
+    ras::TexLevel proxy[3][ras::kMaxLevels]; /* answers of the proxy targets (no texels) */
+    GLuint lastValidated = 0;
+};
+
+namespace ras {
+
+inline RenPrivate *priv(RasterContext *rc) { return rc->Privates.Impl; }
+void setError(RasterContext *rc, GLenum code);
+
+/* ---- recording ---- */
+extern std::atomic<bool> gRecording;
+void recordOp(const char *op, RasterContext *rc, std::initializer_list<long> args,
+              std::initializer_list<double> fargs = {}, const void *ptr = nullptr,
+              const __glVertexRec *verts = nullptr, int nverts = 0);
+inline bool recording() { return gRecording.load(std::memory_order_relaxed); }
+
+/* ---- counters ---- */
+extern std::atomic<long> gTexCreated, gTexDestroyed, gLiveContexts;
+
+/* ---- conversions ---- */
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+/* Saturating double -> int; NaN gives 0. */
+inline long long satll(double v, long long lo, long long hi) {
+    if (!(v == v)) return 0;
+    if (v <= (double)lo) return lo;
+    if (v >= (double)hi) return hi;
+    return (long long)v;
+}
+/* [0,1] float to a byte, rounding to nearest; NaN gives 0. */
+inline int toByte(double c) { return (int)satll(c * 255.0 + 0.5, 0, 255); }
+
+/* ---- the framebuffer as seen by one operation ---- */
+struct FB {
+    RasterContext *rc = nullptr;
+    int w = 0, h = 0;
+    GLuint *draw[2] = {nullptr, nullptr};
+    int ndraw = 0;
+    GLuint *read = nullptr;
+    GLfloat *depth = nullptr;
+    GLubyte *stencil = nullptr;
+    GLshort *accum = nullptr;    /* four per pixel */
+    GLubyte *wclip = nullptr;
+    bool rgba = true;
+    bool hasAlpha = false;
+    GLuint indexMask = 0xFF;
+    /* drawable rectangle: buffer bounds intersected with the scissor */
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+void fbInit(FB &fb, RasterContext *rc);
+inline bool fbInside(const FB &fb, int x, int y) { return x >= fb.x0 && x < fb.x1 && y >= fb.y0 && y < fb.y1; }
+inline size_t fbIndex(const FB &fb, int x, int y) { return (size_t)y * (size_t)fb.w + (size_t)x; }
+
+/* A fragment: colour bytes (or an index), depth in window space. */
+struct Frag {
+    int r = 0, g = 0, b = 0, a = 255;
+    GLuint index = 0;
+    double z = 0.0;
+};
+
+enum FragKind { FRAG_POINT, FRAG_LINE, FRAG_POLYGON, FRAG_PIXEL };
+
+/* Runs one fragment through the per-fragment operations and writes it.
+ * The caller has already applied texturing and fog. */
+void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind);
+/* Unpack a colour-buffer word to bytes; alpha 255 without alpha planes. */
+void unpackPixel(const FB &fb, GLuint word, int c[4]);
+/* Destination word for a colour, before masking. */
+GLuint packPixel(int r, int g, int b, int a);
+
+/* ---- texturing (texture.cpp) ---- */
+/* True when a texture target is enabled and its object is complete; then
+ * applies the environment to the fragment colour. */
+bool texActive(RasterContext *rc);
+void texApply(RasterContext *rc, double s, double t, double r, Frag &f);
+
+/* ---- pixel transfer (pixels.cpp) ---- */
+struct PixelStore {
+    GLint alignment, rowLength, skipRows, skipPixels;
+    bool lsbFirst, swapBytes;
+};
+PixelStore unpackStore(RasterContext *rc);
+PixelStore packStore(RasterContext *rc);
+/* Client image to float RGBA (colour formats, with transfer), count
+ * width*height pixels row-major from the bottom row. Returns false for a
+ * format/type the rasterizer does not take. */
+bool unpackColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
+                      GLenum type, const void *pixels, bool transfer, std::vector<float> &rgba);
+bool packColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
+                    GLenum type, const std::vector<float> &rgba, void *pixels);
+/* Bytes from one row of a client image to the next (0 for a bad format). */
+size_t imageRowStride(const PixelStore &ps, GLsizei width, GLenum format, GLenum type);
+/* A rectangle of the read buffer as RGBA floats after the colour
+ * transfer; outside the buffer 0. */
+void readColorRect(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, std::vector<float> &rgba);
+
+} // namespace ras
+
+/* ---- the 40 operations (one definition each, in the file of its concern) ---- */
+namespace ras {
+void opAccum(RasterContext *rc, GLenum op, GLfloat value);
+void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, const GLubyte *bitmap,
+              __glVertexRec *R, const __glCoord *Rwin);
+void opClear(RasterContext *rc, GLbitfield mask);
+void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, GLenum type, __glVertexRec *R,
+                  const __glCoord *Rwin);
+void opDestroyContext(RasterContext *rc);
+int opDDPassToRasterizer(RasterContext *rc, int opcode, void *data);
+void opDrainThreads(RasterContext *rc);
+void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels,
+                  __glVertexRec *R, const __glCoord *Rwin);
+void opFinish(RasterContext *rc, int unused);
+void opFlush(RasterContext *rc, int unused);
+GLenum opGetError(RasterContext *rc);
+void opGetTexImage(RasterContext *rc, GLenum target, GLint level, GLenum format, GLenum type, GLvoid *pixels);
+void opGetTexLevelParameterfv(RasterContext *rc, GLenum target, GLint level, GLenum pname, GLfloat *params);
+void opGetTexLevelParameteriv(RasterContext *rc, GLenum target, GLint level, GLenum pname, GLint *params);
+void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+int opMakeCurrent(RasterContext *rc, RasterContext *old, void *pDraw, void *error, int unused);
+void opNotify(RasterContext *rc, int kind);
+void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  GLvoid *pixels);
+void opSwapBuffers(RasterContext *rc, void *window);
+void opTexImage1D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border,
+                  GLenum format, GLenum type, const GLvoid *pixels);
+void opTexImage2D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid *pixels);
+void opTexImage3D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                  GLsizei depth, GLint border, GLenum format, GLenum type, const GLvoid *pixels);
+int opValidateRasterizer(RasterContext *rc, GLuint flags);
+int opWaitGL(RasterContext *rc, int kind);
+int opWaitWindow(RasterContext *rc);
+TexObject *opCreateTextureObject(RasterContext *rc);
+void opDestroyTextureObject(RasterContext *rc, TexObject *obj);
+GLuint opIsTextureResident(RasterContext *rc, TexObject *obj);
+void opTexSubImage1D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format,
+                     GLenum type, const GLvoid *pixels);
+void opTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                     GLsizei height, GLenum format, GLenum type, const GLvoid *pixels);
+void opTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                     GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const GLvoid *pixels);
+void opCopyTexImage1D(RasterContext *rc, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
+                      GLsizei width, GLint border);
+void opCopyTexImage2D(RasterContext *rc, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
+                      GLsizei width, GLsizei height, GLint border);
+void opCopyTexSubImage1D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint x, GLint y,
+                         GLsizei width);
+void opCopyTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x,
+                         GLint y, GLsizei width, GLsizei height);
+void opCopyTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                         GLint x, GLint y, GLsizei width, GLsizei height);
+} // namespace ras
+
+#endif

@@ -1,0 +1,249 @@
+// Host services: pages, recursive semaphores and the process lock.
+#include "kelpan/os.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Death-test children report on stdout; gtest only matches stderr, so the
+// child sends its stdout there before it triggers the failure.
+void stdoutToStderr()
+{
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+class OsDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST(OsPages, ZeroFilledWritableAndReleased)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t bytes : {size_t{1}, page, 3 * page + 17, size_t{1} << 20}) {
+        auto *p = static_cast<unsigned char *>(__kglAllocPages(bytes));
+        ASSERT_NE(p, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % page, 0u);
+        for (size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(p[i], 0) << "byte " << i << " of " << bytes;
+        std::memset(p, 0xA5, bytes);
+        __kglFreePages(p, bytes);
+        // mincore fails with ENOMEM on a range that is no longer mapped.
+        const size_t span = (bytes + page - 1) / page;
+        std::vector<unsigned char> vec(span);
+        EXPECT_EQ(mincore(p, span * page, vec.data()), -1);
+        EXPECT_EQ(errno, ENOMEM);
+    }
+    EXPECT_EQ(__kglAllocPages(0), nullptr);
+    __kglFreePages(nullptr, 4096); // ignored
+}
+
+TEST(OsPages, FailHookCountsDown)
+{
+    __kglFailNextPageAlloc(2);
+    EXPECT_EQ(__kglAllocPages(4096), nullptr);
+    EXPECT_EQ(__kglAllocPages(4096), nullptr);
+    void *p = __kglAllocPages(4096);
+    EXPECT_NE(p, nullptr);
+    __kglFreePages(p, 4096);
+
+    __kglFailNextPageAlloc(5);
+    __kglFailNextPageAlloc(0); // cleared
+    p = __kglAllocPages(4096);
+    EXPECT_NE(p, nullptr);
+    __kglFreePages(p, 4096);
+}
+
+TEST(OsSemaphore, PrimitivesReportFailure)
+{
+    EXPECT_EQ(__kglSemCreate(nullptr), 0);
+    EXPECT_EQ(__kglSemRequest(0), 0);
+    EXPECT_EQ(__kglSemRelease(0), 0);
+
+    KglSem s = 0;
+    ASSERT_EQ(__kglSemCreate(&s), 1);
+    EXPECT_NE(s, 0u);
+    EXPECT_EQ(__kglSemRelease(s), 0); // unowned
+    __kglSemDestroy(s);
+
+    __kglFailNextSemCreate(1);
+    s = 123;
+    EXPECT_EQ(__kglSemCreate(&s), 0);
+    EXPECT_EQ(s, 0u);
+}
+
+// A semaphore taken k times by one thread stays closed to another thread
+// until the k-th release, and a non-owner cannot release it.
+TEST(OsSemaphore, RecursiveForOwnerAndCounted)
+{
+    KglSem s = 0;
+    ASSERT_EQ(__kglSemCreate(&s), 1);
+    constexpr int kDepth = 3;
+    for (int i = 0; i < kDepth; ++i)
+        ASSERT_EQ(__kglSemRequest(s), 1);
+
+    std::atomic<bool> acquired{false};
+    std::atomic<int> foreignRelease{-1};
+    std::thread other([&] {
+        foreignRelease = __kglSemRelease(s);
+        ASSERT_EQ(__kglSemRequest(s), 1);
+        acquired = true;
+        EXPECT_EQ(__kglSemRelease(s), 1);
+    });
+    while (foreignRelease.load() < 0)
+        std::this_thread::yield();
+    EXPECT_EQ(foreignRelease.load(), 0);
+
+    for (int i = 0; i < kDepth; ++i) {
+        // Give the other thread a real chance to get in if it wrongly could.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(acquired.load()) << "after " << i << " releases";
+        ASSERT_EQ(__kglSemRelease(s), 1);
+    }
+    other.join();
+    EXPECT_TRUE(acquired.load());
+    EXPECT_EQ(__kglSemRelease(s), 0); // nobody owns it now
+    __kglSemDestroy(s);
+}
+
+TEST(OsLock, ProcessLockIsCreatedOnceAndReentrant)
+{
+    __kglLock();
+    const KglSem first = __kglSemaphore;
+    EXPECT_NE(first, 0u);
+    __kglLock();
+    __kglUnlock();
+    __kglUnlock();
+    __kglLock();
+    EXPECT_EQ(__kglSemaphore, first);
+    __kglUnlock();
+
+    std::atomic<bool> got{false};
+    __kglLock();
+    std::thread other([&] {
+        __kglLock();
+        got = true;
+        __kglUnlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(got.load());
+    __kglUnlock();
+    other.join();
+    EXPECT_TRUE(got.load());
+    EXPECT_EQ(__kglSemaphore, first);
+}
+
+// Many threads take a fresh slot's lock for the first time at the same
+// moment: exactly one semaphore must survive, every thread must have used
+// it, and the critical sections must not overlap.
+TEST(OsLock, RacingFirstUseCreatesExactlyOneSemaphore)
+{
+    constexpr int kTrials = 200;
+    const int kThreads = std::max(4u, std::min(16u, std::thread::hardware_concurrency()));
+    for (int trial = 0; trial < kTrials; ++trial) {
+        volatile KglSem slot = 0;
+        const long liveBefore = __kglSemLiveCount();
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlap{false};
+        int counter = 0;
+        std::vector<KglSem> seen(static_cast<size_t>(kThreads), 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (!go.load(std::memory_order_acquire)) {
+                }
+                __kglLockSlot(&slot);
+                if (inside.fetch_add(1) != 0)
+                    overlap = true;
+                seen[static_cast<size_t>(t)] = __atomic_load_n(&slot, __ATOMIC_RELAXED);
+                ++counter;
+                inside.fetch_sub(1);
+                __kglUnlockSlot(&slot);
+            });
+        }
+        while (ready.load() != kThreads)
+            std::this_thread::yield();
+        go.store(true, std::memory_order_release);
+        for (auto &th : threads)
+            th.join();
+
+        ASSERT_NE(slot, 0u) << "trial " << trial;
+        ASSERT_FALSE(overlap.load()) << "trial " << trial;
+        ASSERT_EQ(counter, kThreads) << "trial " << trial;
+        for (KglSem h : seen)
+            ASSERT_EQ(h, slot) << "trial " << trial;
+        ASSERT_EQ(__kglSemLiveCount(), liveBefore + 1) << "trial " << trial;
+        __kglSemDestroy(slot);
+    }
+}
+
+TEST_F(OsDeathTest, CreationFailureEndsProcess)
+{
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            __kglFailNextSemCreate(1);
+            __kglLock();
+        },
+        ::testing::ExitedWithCode(1), "^Cannot create a Mutex semaphore\\.\n$");
+}
+
+TEST_F(OsDeathTest, FailedRequestEndsProcess)
+{
+    // Of an existing semaphore.
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            __kglLock();
+            __kglUnlock();
+            __kglFailNextSemRequest(1);
+            __kglLock();
+        },
+        ::testing::ExitedWithCode(1), "^Cannot lock a mutex semaphore\n$");
+    // Of the semaphore just created on first use.
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            volatile KglSem slot = 0;
+            __kglFailNextSemRequest(1);
+            __kglLockSlot(&slot);
+        },
+        ::testing::ExitedWithCode(1), "^Cannot lock a mutex semaphore\n$");
+}
+
+TEST_F(OsDeathTest, UnlockWithoutOwningEndsProcess)
+{
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            __kglLock();
+            __kglUnlock();
+            __kglUnlock();
+        },
+        ::testing::ExitedWithCode(1), "^Could not unlock a mutex semaphore\\.\n$");
+    // Never created at all.
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            volatile KglSem slot = 0;
+            __kglUnlockSlot(&slot);
+        },
+        ::testing::ExitedWithCode(1), "^Could not unlock a mutex semaphore\\.\n$");
+}
+
+} // namespace
