@@ -3,6 +3,7 @@
 // window is shown is up to the back end picked by tkInitWindow.
 #include "tkpriv.h"
 
+#include <cerrno>   // program_invocation_short_name
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

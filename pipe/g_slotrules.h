@@ -18,68 +18,68 @@
 #define KGL_SLOT_RULES(KGL_RULE) \
   KGL_RULE(  0, Begin                 , E(__glBeginPoints)        , INVALID                     , P_COM) \
   KGL_RULE(  1, End                   , INVALID                     , E(__glEndPoints)          , P_COM) \
-  KGL_RULE(  2, Vertex3f              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(  3, Vertex3fv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(  4, Vertex3d              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(  5, Vertex3dv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(  6, Normal3f              , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(  7, Normal3fv             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(  8, Normal3d              , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(  9, Normal3dv             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 10, Color3f               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 11, Color3fv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 12, Color3d               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 13, Color3dv              , P_RGB                       , P_RGB                       , P_COM) \
+  KGL_RULE(  2, Vertex3f              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(  3, Vertex3fv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(  4, Vertex3d              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(  5, Vertex3dv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(  6, Normal3f              , INV                       , INV                       , P_COM) \
+  KGL_RULE(  7, Normal3fv             , INV                       , INV                       , P_COM) \
+  KGL_RULE(  8, Normal3d              , INV                       , INV                       , P_COM) \
+  KGL_RULE(  9, Normal3dv             , INV                       , INV                       , P_COM) \
+  KGL_RULE( 10, Color3f               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 11, Color3fv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 12, Color3d               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 13, Color3dv              , RGB                       , RGB                       , P_COM) \
   KGL_RULE( 14, Clear                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 15, Vertex4f              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 16, Vertex4fv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 17, Vertex4d              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 18, Vertex4dv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 19, Color4d               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 20, Color4dv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 21, Color4f               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 22, Color4fv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE( 23, TexCoord3f            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 24, TexCoord3fv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 25, TexCoord3d            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 26, TexCoord3dv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 27, TexCoord4f            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 28, TexCoord4fv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 29, TexCoord4d            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 30, TexCoord4dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 15, Vertex4f              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 16, Vertex4fv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 17, Vertex4d              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 18, Vertex4dv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 19, Color4d               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 20, Color4dv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 21, Color4f               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 22, Color4fv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE( 23, TexCoord3f            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 24, TexCoord3fv           , INV                       , INV                       , P_COM) \
+  KGL_RULE( 25, TexCoord3d            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 26, TexCoord3dv           , INV                       , INV                       , P_COM) \
+  KGL_RULE( 27, TexCoord4f            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 28, TexCoord4fv           , INV                       , INV                       , P_COM) \
+  KGL_RULE( 29, TexCoord4d            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 30, TexCoord4dv           , INV                       , INV                       , P_COM) \
   KGL_RULE( 31, Materialf             , P_OUT                       , P_IN                        , P_COM) \
   KGL_RULE( 32, Materiali             , P_OUT                       , P_IN                        , P_COM) \
   KGL_RULE( 33, Materialfv            , P_OUT                       , P_IN                        , P_COM) \
   KGL_RULE( 34, Materialiv            , P_OUT                       , P_IN                        , P_COM) \
-  KGL_RULE( 35, TexCoord2f            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 36, TexCoord2fv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 37, TexCoord2d            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 38, TexCoord2dv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 35, TexCoord2f            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 36, TexCoord2fv           , INV                       , INV                       , P_COM) \
+  KGL_RULE( 37, TexCoord2d            , INV                       , INV                       , P_COM) \
+  KGL_RULE( 38, TexCoord2dv           , INV                       , INV                       , P_COM) \
   KGL_RULE( 39, CallList              , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE( 40, CallLists             , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE( 41, Enable                , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 42, Disable               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 43, MultMatrixf           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 44, MultMatrixd           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 45, Scaled                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 46, Scalef                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 47, Rotated               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 48, Rotatef               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 49, Translated            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 50, Translatef            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 51, PopMatrix             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 52, PushMatrix            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 53, LoadMatrixf           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 54, LoadMatrixd           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 55, LoadIdentity          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 56, MatrixMode            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 43, MultMatrixf           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 44, MultMatrixd           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 45, Scaled                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 46, Scalef                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 47, Rotated               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 48, Rotatef               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 49, Translated            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 50, Translatef            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 51, PopMatrix             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 52, PushMatrix            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 53, LoadMatrixf           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 54, LoadMatrixd           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 55, LoadIdentity          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 56, MatrixMode            , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 57, NewList               , P_OUT                       , INVALID                     , P_OUT) \
   KGL_RULE( 58, EndList               , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE( 59, Frustum               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 60, Ortho                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 61, DepthRange            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 62, ClipPlane             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 63, Viewport              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 59, Frustum               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 60, Ortho                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 61, DepthRange            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 62, ClipPlane             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 63, Viewport              , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 64, Lightf                , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 65, Lighti                , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 66, Lightfv               , P_OUT                       , INVALID                     , P_COM) \
@@ -91,76 +91,76 @@
   KGL_RULE( 72, ColorMaterial         , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 73, ShadeModel            , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 74, FrontFace             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 75, Vertex2f              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 76, Vertex2fv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 77, Vertex2d              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 78, Vertex2dv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 79, Vertex2i              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 80, Vertex2iv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 81, Vertex2s              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 82, Vertex2sv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 83, Indexf                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 84, Indexfv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 85, Indexd                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 86, Indexdv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 87, Indexi                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 88, Indexiv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 89, Indexs                , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 90, Indexsv               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE( 91, Normal3i              , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 92, Normal3iv             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 93, Normal3s              , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 94, Normal3sv             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 95, Normal3b              , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 96, Normal3bv             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 97, Vertex3i              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 98, Vertex3iv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE( 99, Vertex3s              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(100, Vertex3sv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(101, Vertex4i              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(102, Vertex4iv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(103, Vertex4s              , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(104, Vertex4sv             , NOP                         , P_VCOLOR                    , P_COM) \
-  KGL_RULE(105, Color3i               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(106, Color3iv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(107, Color3s               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(108, Color3sv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(109, Color3b               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(110, Color3bv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(111, Color3ub              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(112, Color3ubv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(113, Color3ui              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(114, Color3uiv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(115, Color3us              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(116, Color3usv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(117, Color4b               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(118, Color4bv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(119, Color4i               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(120, Color4iv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(121, Color4s               , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(122, Color4sv              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(123, Color4ub              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(124, Color4ubv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(125, Color4ui              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(126, Color4uiv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(127, Color4us              , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(128, Color4usv             , P_RGB                       , P_RGB                       , P_COM) \
-  KGL_RULE(129, TexCoord1f            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(130, TexCoord1fv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(131, TexCoord1d            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(132, TexCoord1dv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(133, TexCoord2s            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(134, TexCoord2sv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(135, TexCoord2i            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(136, TexCoord2iv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(137, TexCoord1s            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(138, TexCoord1sv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(139, TexCoord1i            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(140, TexCoord1iv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(141, TexCoord3s            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(142, TexCoord3sv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(143, TexCoord3i            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(144, TexCoord3iv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE( 75, Vertex2f              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 76, Vertex2fv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 77, Vertex2d              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 78, Vertex2dv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 79, Vertex2i              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 80, Vertex2iv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 81, Vertex2s              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 82, Vertex2sv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 83, Indexf                , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 84, Indexfv               , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 85, Indexd                , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 86, Indexdv               , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 87, Indexi                , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 88, Indexiv               , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 89, Indexs                , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 90, Indexsv               , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE( 91, Normal3i              , INV                       , INV                       , P_COM) \
+  KGL_RULE( 92, Normal3iv             , INV                       , INV                       , P_COM) \
+  KGL_RULE( 93, Normal3s              , INV                       , INV                       , P_COM) \
+  KGL_RULE( 94, Normal3sv             , INV                       , INV                       , P_COM) \
+  KGL_RULE( 95, Normal3b              , INV                       , INV                       , P_COM) \
+  KGL_RULE( 96, Normal3bv             , INV                       , INV                       , P_COM) \
+  KGL_RULE( 97, Vertex3i              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 98, Vertex3iv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE( 99, Vertex3s              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(100, Vertex3sv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(101, Vertex4i              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(102, Vertex4iv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(103, Vertex4s              , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(104, Vertex4sv             , NOP                         , VCOLOR                    , P_COM) \
+  KGL_RULE(105, Color3i               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(106, Color3iv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(107, Color3s               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(108, Color3sv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(109, Color3b               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(110, Color3bv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(111, Color3ub              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(112, Color3ubv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(113, Color3ui              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(114, Color3uiv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(115, Color3us              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(116, Color3usv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(117, Color4b               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(118, Color4bv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(119, Color4i               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(120, Color4iv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(121, Color4s               , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(122, Color4sv              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(123, Color4ub              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(124, Color4ubv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(125, Color4ui              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(126, Color4uiv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(127, Color4us              , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(128, Color4usv             , RGB                       , RGB                       , P_COM) \
+  KGL_RULE(129, TexCoord1f            , INV                       , INV                       , P_COM) \
+  KGL_RULE(130, TexCoord1fv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(131, TexCoord1d            , INV                       , INV                       , P_COM) \
+  KGL_RULE(132, TexCoord1dv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(133, TexCoord2s            , INV                       , INV                       , P_COM) \
+  KGL_RULE(134, TexCoord2sv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(135, TexCoord2i            , INV                       , INV                       , P_COM) \
+  KGL_RULE(136, TexCoord2iv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(137, TexCoord1s            , INV                       , INV                       , P_COM) \
+  KGL_RULE(138, TexCoord1sv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(139, TexCoord1i            , INV                       , INV                       , P_COM) \
+  KGL_RULE(140, TexCoord1iv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(141, TexCoord3s            , INV                       , INV                       , P_COM) \
+  KGL_RULE(142, TexCoord3sv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(143, TexCoord3i            , INV                       , INV                       , P_COM) \
+  KGL_RULE(144, TexCoord3iv           , INV                       , INV                       , P_COM) \
   KGL_RULE(145, EdgeFlag              , INV                       , INV                       , P_COM) \
   KGL_RULE(146, EdgeFlagv             , INV                       , INV                       , P_COM) \
   KGL_RULE(147, TexGend               , P_OUT                       , INVALID                     , P_COM) \
@@ -195,7 +195,7 @@
   KGL_RULE(176, DepthFunc             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(177, CullFace              , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(178, PolygonMode           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(179, Scissor               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(179, Scissor               , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(180, AlphaFunc             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(181, BlendFunc             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(182, StencilFunc           , P_OUT                       , INVALID                     , P_COM) \
@@ -223,14 +223,14 @@
   KGL_RULE(204, TexEnvf               , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(205, TexEnviv              , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(206, TexEnvfv              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(207, Rectf                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(208, Rectfv                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(209, Rectd                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(210, Rectdv                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(211, Recti                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(212, Rectiv                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(213, Rects                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(214, Rectsv                , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(207, Rectf                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(208, Rectfv                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(209, Rectd                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(210, Rectdv                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(211, Recti                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(212, Rectiv                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(213, Rects                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(214, Rectsv                , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(215, RasterPos2f           , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(216, RasterPos2fv          , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(217, RasterPos2d           , P_OUT                       , INVALID                     , P_COM) \
@@ -313,10 +313,10 @@
   KGL_RULE(294, GetString             , OUT                       , INVALID                     , OUT) \
   KGL_RULE(295, GetError              , OUT                       , IN                        , OUT) \
   KGL_RULE(296, Hint                  , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(297, TexCoord4i            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(298, TexCoord4s            , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(299, TexCoord4iv           , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(300, TexCoord4sv           , P_INV                       , P_INV                       , P_COM) \
+  KGL_RULE(297, TexCoord4i            , INV                       , INV                       , P_COM) \
+  KGL_RULE(298, TexCoord4s            , INV                       , INV                       , P_COM) \
+  KGL_RULE(299, TexCoord4iv           , INV                       , INV                       , P_COM) \
+  KGL_RULE(300, TexCoord4sv           , INV                       , INV                       , P_COM) \
   KGL_RULE(301, Fogf                  , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(302, Fogfv                 , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(303, Fogi                  , P_OUT                       , INVALID                     , P_COM) \
@@ -382,14 +382,14 @@
   KGL_RULE(363, CopyTexSubImage3DEXT  , INVALID                     , INVALID                     , P_E(_com_CopyTexSubImage3D)) \
   KGL_RULE(364, PopClientAttrib       , P_OUT                       , INVALID                     , NOP) \
   KGL_RULE(365, PushClientAttrib      , P_OUT                       , INVALID                     , NOP) \
-  KGL_RULE(366, Indexub               , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
-  KGL_RULE(367, Indexubv              , P_IDXRGB                    , P_IDXRGB                    , P_COM) \
+  KGL_RULE(366, Indexub               , IDXRGB                    , IDXRGB                    , P_COM) \
+  KGL_RULE(367, Indexubv              , IDXRGB                    , IDXRGB                    , P_COM) \
 /* end */
 
 /* The per-state variant records that the inside tables are assembled from:
  * 1 while their entries are placeholders. */
-#define KGL_VERTEX_VARIANTS_PENDING 1
-#define KGL_COLOR_VARIANTS_PENDING 1
-#define KGL_CMAP_ENTRIES_PENDING 1
+#define KGL_VERTEX_VARIANTS_PENDING 0
+#define KGL_COLOR_VARIANTS_PENDING 0
+#define KGL_CMAP_ENTRIES_PENDING 0
 
 #endif

@@ -3,6 +3,7 @@
 #include "kelpan/context.h"
 #include "entries.h"
 #include "g_slotrules.h"
+#include "statecore.h"
 
 #include <cstdio>
 #include <cstring>
@@ -282,15 +283,19 @@ void __glPickProcTables(__glContextRec *gc)
     __glProcTable *out = gc->procTables.out[gc->state.enables.lighting.lighting ? 1 : 0];
     // The tables are shared by every context of a visual kind, but the Begin
     // and End slots carry the last primitive kind of whoever used them last;
-    // each context re-installs its own on every switch.
-    if (gc->inProc)
-        in->End = gc->inProc->End;
-    if (gc->outProc)
-        out->Begin = gc->outProc->Begin;
+    // each context re-installs its own on every switch. A context that is
+    // not current leaves the shared slots and the API library's variables
+    // alone: the current context may be dispatching through them, and
+    // making this one current re-installs its own (__glChangeContext).
+    if (gc == __gl.context) {
+        if (gc->inProc)
+            in->End = gc->inProc->End;
+        if (gc->outProc)
+            out->Begin = gc->outProc->Begin;
+    }
     gc->inProc = in;
     gc->outProc = out;
-    *gc->execVex7ProcPtr = out;
-    *gc->execGlobalProcPtr = out;
+    __glSetExecTables(gc, out);
 }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 extern "C" {
@@ -52,8 +53,8 @@ void *__glCalloc(__glContextRec *gc, size_t count, size_t size)
 {
     if (count == 0 || size == 0)
         return nullptr;
-    // calloc checks count * size for overflow itself.
-    void *p = calloc(count, size);
+    // A product that does not fit is a request no heap can meet.
+    void *p = count > SIZE_MAX / size ? nullptr : calloc(count, size);
     if (!p)
         __glSetError(gc, GL_OUT_OF_MEMORY);
     return p;

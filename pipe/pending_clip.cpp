@@ -1,16 +1,18 @@
-// Procedures of the clippers that are not built yet. Each keeps the context
-// consistent and does nothing else; the module that lands removes this file.
+// Stand-in for the vertex validation table until its module lands: a weak
+// table of no-ops, which the real definition replaces at link time. This
+// file goes away with it.
 #include "kelpan/context.h"
-#include "entries.h"
 #include "pipe.h"
 
+namespace {
+void pendingValidate(__glContextRec *, __glVertexRec *, GLint) {}
+} // namespace
+
 extern "C" {
-
-// --- clipping
-void __glConfigureClipState(__glContextRec *) {}
-void __glGenericPickParameterClipProcs(__glContextRec *) {}
-void __glClipLine(__glContextRec *, __glVertexRec *, __glVertexRec *) {}
-void __glClipTriangle(__glContextRec *, __glVertexRec *, __glVertexRec *, __glVertexRec *) {}
-void __glClipPolygon(__glContextRec *, __glVertexRec *, GLint) {}
-
-} // extern "C"
+#define KGL_PV8_ pendingValidate, pendingValidate, pendingValidate, pendingValidate, \
+                 pendingValidate, pendingValidate, pendingValidate, pendingValidate
+__attribute__((weak)) extern const __glValidateProc __glValidateVertexTable[128] = {
+    KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_,
+    KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_, KGL_PV8_};
+#undef KGL_PV8_
+}

@@ -15,7 +15,6 @@ KGL_PLACEHOLDER_TRANSFORM_(TransformVertexW)
 KGL_PLACEHOLDER_TRANSFORM_(TransformClipVertex)
 KGL_PLACEHOLDER_TRANSFORM_(TransformBBoxClipVertex)
 KGL_PLACEHOLDER_TRANSFORM_(TransformClipVertexW)
-KGL_PLACEHOLDER_TRANSFORM_(TransformMoveDrawVertex)
 KGL_PLACEHOLDER_TRANSFORM_(TransformVertex_UDCP)
 KGL_PLACEHOLDER_TRANSFORM_(TransformBBoxVertex_UDCP)
 KGL_PLACEHOLDER_TRANSFORM_(TransformVertexW_UDCP)
@@ -74,32 +73,5 @@ void __glFlushFrontTriangles(__glContextRec *, GLint, __glVertexRec *, GLint) {}
 void __glFlushBackTwoSidedTriangles(__glContextRec *, GLint, __glVertexRec *, GLint) {}
 void __glFlushBackTriangles(__glContextRec *, GLint, __glVertexRec *, GLint) {}
 void __glCullTriangles(__glContextRec *, GLint, __glVertexRec *, GLint) {}
-
-// --- matrices and viewport
-void __glInitTransformState(__glContextRec *gc)
-{
-    __glTransformMachineRec *t = &gc->transform;
-    t->modelView = &t->modelViewStack[0];
-    t->projection = &t->projectionStack[0];
-    t->texture = &t->textureStack[0];
-    t->nextClipTemp = &t->clipTemp[0];
-    gc->state.transform.matrixMode = GL_MODELVIEW;
-    gc->state.viewport.zNear = 0.0;
-    gc->state.viewport.zFar = 1.0;
-}
-
-void __glSetViewport(__glContextRec *gc, GLint x, GLint y, GLsizei w, GLsizei h)
-{
-    gc->state.viewport.x = (GLfloat)x;
-    gc->state.viewport.y = (GLfloat)y;
-    gc->state.viewport.width = (GLfloat)w;
-    gc->state.viewport.height = (GLfloat)h;
-    RasterContext *rc = gc->rasterContext;
-    rc->Attrs.Viewport.X = x;
-    rc->Attrs.Viewport.Y = y;
-    rc->Attrs.Viewport.Width = (GLuint)(w < 0 ? 0 : w);
-    rc->Attrs.Viewport.Height = (GLuint)(h < 0 ? 0 : h);
-    rc->Misc.Dirty |= RDIRTY_Viewport;
-}
 
 } // extern "C"

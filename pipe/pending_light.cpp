@@ -15,7 +15,31 @@ void __glInitLightState(__glContextRec *gc)
     gc->state.light.cmIndex = 88;
 }
 void __glValidateLighting(__glContextRec *, GLuint) {}
-void __glGenericPickLightVertexProcs(__glContextRec *) {}
+// Until lighting is built, every vertex that asks for a colour takes the
+// current one, so validation always finds a colour routine to call.
+static void constantFrontColors(__glContextRec *gc, __glVertexRec *v, GLint n)
+{
+    const GLuint c = gc->state.current.color;
+    for (GLint i = 0; i < n; i++)
+        v[i].frontColor.Pack = c;
+}
+static void constantBothColors(__glContextRec *gc, __glVertexRec *v, GLint n)
+{
+    const GLuint c = gc->state.current.color;
+    for (GLint i = 0; i < n; i++)
+        v[i].frontColor.Pack = v[i].backColor.Pack = c;
+}
+static __glColorProc constantFrontGroup[4] = {constantFrontColors, constantFrontColors, constantFrontColors,
+                                              constantFrontColors};
+static __glColorProc constantBothGroup[4] = {constantBothColors, constantBothColors, constantBothColors,
+                                             constantBothColors};
+void __glGenericPickLightVertexProcs(__glContextRec *gc)
+{
+    gc->methods.calcFrontColors = constantFrontGroup;
+    gc->methods.calcBothColors = constantBothGroup;
+}
+void __glFogVertices(__glContextRec *, __glVertexRec *, GLint) {}
+void TransformFastLights(__glContextRec *) {}
 void __glInitFogState(__glContextRec *gc)
 {
     gc->state.fog.mode = GL_EXP;

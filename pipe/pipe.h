@@ -57,6 +57,15 @@ void FlushQStripVertexW(__glContextRec *gc, GLint nInside, GLint n);
 void FlushPolygonVertex(__glContextRec *gc, GLint nInside, GLint n);
 void FlushPolygonVertexW(__glContextRec *gc, GLint nInside, GLint n);
 extern __glCopyVertexProc const copyProcs[8];
+void QuickCopyVertex(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to);
+void CopyVertex(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to);
+GLuint __glComputeUserClipCodes(__glContextRec *gc, __glVertexRec *v, GLuint mask);
+
+/* vertex validation: slot i serves need bits i (Front 1, Both 2, Tex 4,
+ * Norm 8, Eye 16, Fog 32, W 64); every routine takes a run of consecutive
+ * buffer entries whose coordinate slots are consecutive */
+typedef void (*__glValidateProc)(__glContextRec *gc, __glVertexRec *first, GLint n);
+extern const __glValidateProc __glValidateVertexTable[128];
 
 /* triangle path */
 void __glNopTriangles(__glContextRec *gc, GLint n, __glVertexRec *first, GLint mode);
@@ -74,6 +83,17 @@ void __glComputeNeeds(__glContextRec *gc);
 void __glInitTransformState(__glContextRec *gc);
 void __glSetViewport(__glContextRec *gc, GLint x, GLint y, GLsizei w, GLsizei h);
 void __glSetDepthRange(__glContextRec *gc, GLdouble zNear, GLdouble zFar);
+void __glDoPushMatrix(__glContextRec *gc);
+void __glDoPopMatrix(__glContextRec *gc);
+void __glDoLoadMatrix(__glContextRec *gc, const __glMatrixRec *m);
+void __glDoMultMatrix(__glContextRec *gc, const __glMatrixRec *m);
+void __glDoTranslate(__glContextRec *gc, __glFloat x, __glFloat y, __glFloat z);
+void __glDoScale(__glContextRec *gc, __glFloat x, __glFloat y, __glFloat z);
+void __glDoRotate(__glContextRec *gc, __glFloat angle, __glFloat x, __glFloat y, __glFloat z);
+void __glInvalidateSequenceNumbers(__glContextRec *gc);
+/* Draws a rectangle through the context's own tables, as a quad. */
+void __glRect(__glContextRec *gc, const GLfloat p1[2], const GLfloat p2[2], const GLfloat p3[2],
+              const GLfloat p4[2]);
 
 /* clipping */
 void __glConfigureClipState(__glContextRec *gc);
@@ -81,12 +101,66 @@ void __glGenericPickParameterClipProcs(__glContextRec *gc);
 void __glClipLine(__glContextRec *gc, __glVertexRec *a, __glVertexRec *b);
 void __glClipTriangle(__glContextRec *gc, __glVertexRec *a, __glVertexRec *b, __glVertexRec *c);
 void __glClipPolygon(__glContextRec *gc, __glVertexRec *vertices, GLint n);
+void __glDoPolygonClip(__glContextRec *gc, __glVertexRec **list, GLint n, GLuint codes);
+GLint ClipToUserPlane(__glContextRec *gc, __glVertexRec *const *in, GLint n, __glVertexRec **out,
+                      const __glCoord *plane);
+GLint ClipToFrustumPlane(__glContextRec *gc, __glVertexRec *const *in, GLint n, __glVertexRec **out,
+                         const __glCoord *plane);
+/* index: colour part (0 flat, 1 index, 2 RGBA, 3 and 4 the same with back
+ * colours) + 5 with fog + 10 with texture */
+extern const __glClipParamProc __glParameterClipTable[20];
 
 /* lighting and fog */
 void __glInitLightState(__glContextRec *gc);
 void __glValidateLighting(__glContextRec *gc, GLuint mask);
 void __glGenericPickLightVertexProcs(__glContextRec *gc);
 void __glInitFogState(__glContextRec *gc);
+void __glFogVertices(__glContextRec *gc, __glVertexRec *first, GLint n);
+/* Carries the fast path's light vectors along with a new modelview. */
+void TransformFastLights(__glContextRec *gc);
+/* Copies a colour into the material properties that colour material
+ * tracks (colorMaterialFace, colorMaterialParam) and refreshes what they feed. */
+void __glChangeMaterialColor(__glContextRec *gc, const __glColor *color);
+/* Carries GL_SPOT_DIRECTION of a light into eye coordinates. */
+void __glTransformLightDirection(__glContextRec *gc, __glLightSourceState *lss);
+/* Builds the power table of exponent n. */
+void set_exponent_data(__glExponentData *ed, GLfloat n);
+/* Colour routines and their four-slot groups (slot = sparseIndex). */
+extern __glColorProc const __glCalcColorsTable[512];
+extern __glColorProc const __glNopTable[4];
+extern __glColorProc const __glFrontCISlowTable[4];
+extern __glColorProc const __glBothCISlowTable[4];
+extern __glColorProc const __glFrontRGBSlowTable[4];
+extern __glColorProc const __glBothRGBSlowTable[4];
+extern __glColorProc const __glFrontRGBCMSlowOneTable[4];
+extern __glColorProc const __glFrontRGBNoCMSlowOneTable[4];
+void __glNopColors(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcFrontRGBColorsSlow(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcFrontRGBColorsCMSlowOne(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcFrontRGBColorsNoCMSlowOne(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcBothRGBColorsSlow(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcFrontCIColors(__glContextRec *gc, __glVertexRec *vx, GLint n);
+void __glCalcBothCIColors(__glContextRec *gc, __glVertexRec *vx, GLint n);
+/* The name of a colour routine ("__glLightCmADCmFF", ...), or null. */
+const char *__glLightRoutineName(__glColorProc p);
+/* Value counts of a pname for the list compiler; -GL_INVALID_ENUM when unknown. */
+GLint __glLightfv_size(GLenum pname);
+GLint __glLightiv_size(GLenum pname);
+GLint __glLightModelfv_size(GLenum pname);
+GLint __glLightModeliv_size(GLenum pname);
+GLint __glMaterialfv_size(GLenum pname);
+GLint __glMaterialiv_size(GLenum pname);
+GLint __glFogfv_size(GLenum pname);
+GLint __glFogiv_size(GLenum pname);
+/* Colour conversions of the light, material and fog entries and their
+ * queries: integers map linearly onto [-1, 1] (GL's rule for colours),
+ * floats are kept as given; the Clamp forms clamp each component to [0, 1]. */
+void __glScaleColorf(const GLfloat *in, __glColor *out);
+void __glScaleColori(const GLint *in, __glColor *out);
+void __glUnScaleColorf(const __glColor *in, GLfloat *out);
+void __glUnScaleColori(const __glColor *in, GLint *out);
+void __glClampAndScaleColorf(const GLfloat *in, __glColor *out);
+void __glClampAndScaleColori(const GLint *in, __glColor *out);
 
 /* textures */
 void __glInitTextureState(__glContextRec *gc);

@@ -276,6 +276,13 @@ void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov
     }
 }
 
+/* The window-space copies of one call; kept per thread so that drawing
+ * allocates only when a call brings more vertices than ever before. */
+std::vector<WV> &scratch() {
+    static thread_local std::vector<WV> v;
+    return v;
+}
+
 void toWindowAll(const Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
     out.resize((size_t)n);
     for (GLint i = 0; i < n; ++i) toWindow(cx, first + i, out[(size_t)i]);
@@ -357,7 +364,7 @@ void drawPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (n <= 0 || !first) return;
     Ctx cx;
     ctxInit(cx, rc);
-    std::vector<WV> v;
+    std::vector<WV> &v = scratch();
     toWindowAll(cx, n, first, v);
     bool flags = mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON;
     double zo = 0.0;
@@ -376,7 +383,7 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
         resetStipple(cx);
         rc->Misc.ResetStipple = 0;
     }
-    std::vector<WV> v;
+    std::vector<WV> &v = scratch();
     toWindowAll(cx, n, first, v);
     const size_t m = v.size();
     auto prov = [&](size_t i) -> const WV * { return cx.flat ? &v[i] : nullptr; };
@@ -404,7 +411,7 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     if (n < 3 || !first) return;
     Ctx cx;
     ctxInit(cx, rc);
-    std::vector<WV> v;
+    std::vector<WV> &v = scratch();
     toWindowAll(cx, n, first, v);
     const size_t m = v.size();
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {

@@ -29,7 +29,7 @@ void recordOp(const char *op, RasterContext *rc, std::initializer_list<long> arg
     e.op = op;
     e.rc = rc;
     for (long a : args) {
-        if (e.nargs < 8) e.args[e.nargs++] = a;
+        if (e.nargs < 12) e.args[e.nargs++] = a;
     }
     for (double f : fargs) {
         if (e.nfargs < 8) e.fargs[e.nfargs++] = f;

@@ -170,7 +170,7 @@ void texSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GLint 
     }
     TexLevel *lv = levelFor(rc, target, level, false);
     if (!lv) {
-        if (rc->Privates.Impl->error == GL_NO_ERROR) setError(rc, GL_INVALID_OPERATION);
+        setError(rc, GL_INVALID_OPERATION); /* no image yet (or the error already recorded) */
         return;
     }
     if (!lv->base) {
@@ -436,10 +436,10 @@ void opTexImage2D(RasterContext *rc, GLenum target, GLint level, GLint internalf
 
 void opTexImage3D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                   GLsizei depth, GLint border, GLenum format, GLenum type, const GLvoid *pixels) {
-    /* nine integer arguments: the type goes last beyond the eight slots */
     if (recording())
         recordOp("TexImage3D", rc,
-                 {(long)target, level, internalformat, width, height, depth, border, (long)format}, {}, pixels);
+                 {(long)target, level, internalformat, width, height, depth, border, (long)format, (long)type}, {},
+                 pixels);
     texImage(rc, 3, target, level, internalformat, width, height, depth, border, format, type, pixels);
 }
 
@@ -461,7 +461,8 @@ void opTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffse
 void opTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
                      GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type, const GLvoid *pixels) {
     if (recording())
-        recordOp("TexSubImage3D", rc, {(long)target, level, xoffset, yoffset, zoffset, width, height, depth}, {},
+        recordOp("TexSubImage3D", rc,
+                 {(long)target, level, xoffset, yoffset, zoffset, width, height, depth, (long)format, (long)type}, {},
                  pixels);
     texSubImage(rc, target, level, xoffset, yoffset, zoffset, width, height, depth, nullptr, format, type, pixels);
 }
@@ -494,7 +495,7 @@ void opCopyTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xo
 void opCopyTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
                          GLint x, GLint y, GLsizei width, GLsizei height) {
     if (recording())
-        recordOp("CopyTexSubImage3D", rc, {(long)target, level, xoffset, yoffset, zoffset, x, y, width});
+        recordOp("CopyTexSubImage3D", rc, {(long)target, level, xoffset, yoffset, zoffset, x, y, width, height});
     copyTexSubImage(rc, target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 

@@ -250,6 +250,30 @@ TEST_F(Raster, DegenerateTriangleDrawsNothing) {
     for (GLuint p : color) EXPECT_EQ(p, 0u);
 }
 
+// Vertices far outside the window, infinite or NaN must neither write
+// outside the buffers nor take long.
+TEST_F(Raster, WildCoordinatesStayInsideTheBuffers) {
+    const double big = 1e30, inf = INFINITY, nan = NAN;
+    const GLuint c = 0xFFFFFFFFu;
+    draw({vtx(-big, -big, 0, c), vtx(big, -big, 0, c), vtx(0, big, 0, c)}, GL_TRIANGLES);
+    EXPECT_EQ(px(8, 8), c); // the huge triangle still covers the window
+    draw({vtx(nan, 1, 0, c), vtx(5, inf, 0, c), vtx(-inf, 3, nan, c)}, GL_TRIANGLES);
+    lines({vtx(-big, 4.5, 0, c), vtx(big, 4.7, 0, c), vtx(nan, nan, 0, c), vtx(3, inf, 0, c)}, GL_LINE_STRIP);
+    rc->Attrs.Enable.bits |= RENABLE_LineStipple;
+    lines({vtx(-big, -big, 0, c), vtx(big, big, 0, c)}, GL_LINES);
+    std::vector<__glVertexRec> pts{vtx(-big, 0, 0, c), vtx(nan, nan, nan, c), vtx(inf, 2, 0, c)};
+    fixColors(pts);
+    ops.Points(rc, 3, pts.data(), 0);
+    rc->Attrs.Point.Size = 1e9f;
+    ops.Points(rc, 3, pts.data(), 0);
+    __glCoord win{(float)nan, 1.0f, 0.0f, 1.0f};
+    GLubyte img[4] = {1, 2, 3, 4};
+    ops.DrawPixels(rc, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, img, &pts[0], &win);
+    rc->Attrs.Pixel.ZoomX = -1e20f;
+    win.x = 4.0f;
+    ops.DrawPixels(rc, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, img, &pts[0], &win);
+}
+
 TEST_F(Raster, DepthTestKeepsNearerFragmentAndWritesDepth) {
     rc->Attrs.Enable.bits |= RENABLE_DepthTest;
     auto quad = [&](double z, GLuint c) {
@@ -613,7 +637,8 @@ TEST_F(Raster, EveryOperationRecordsUnderItsSlotName) {
     ops.DestroyTextureObject(rc, t);
     Slots other;
     OpPtrs p = opPtrsFor(other);
-    other.DestroyContext(RenCreateContext(&visual, &p));
+    RasterContext *otherRc = RenCreateContext(&visual, &p);
+    other.DestroyContext(otherRc);
     RenRecordEnable(0);
     ops.GetError(rc);
 

@@ -19,8 +19,8 @@ extern "C" {
 typedef struct RenRecordEntry {
     const char *op;              /* slot name, e.g. "Polygons", "Clear" */
     RasterContext *rc;
-    int nargs;                   /* integer arguments, in order */
-    long args[8];
+    int nargs;                   /* integer arguments, in order (enums, sizes, masks, flags) */
+    long args[12];
     int nfargs;                  /* float arguments (Accum value; Bitmap origin; then the
                                     raster position's window x, y, z, w when given) */
     double fargs[8];

@@ -1,0 +1,81 @@
+/* Helpers shared by the state-core modules (enables, attribute stacks and
+ * context copy, queries, move-and-draw, the rasterizer switch). */
+#ifndef KELPAN_STATECORE_H
+#define KELPAN_STATECORE_H
+
+#include "kelpan/context.h"
+
+#include <cmath>
+#include <cstdint>
+
+/* The system's own capability and hint names. */
+#define __GL_RASTERPOS_UNCLIPPED_ZOR 103010 /* glEnable: keep a raster position outside the view volume */
+#define __GL_SUBPIXEL_HINT_ZOR 103001       /* glHint: the rasterizer's subpixel hint */
+
+/* The attribute groups a mask may name; other bits are ignored. */
+#define __GL_ATTRIB_GROUPS 0x000FFFFFu
+
+namespace kgl_state {
+
+/* Float to 32-bit integer, rounded to nearest (halves away from zero),
+ * saturating at the type's limits; NaN gives 0. */
+inline GLint roundSat(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return (GLint)-2147483647 - 1;
+    return (GLint)std::lround(v);
+}
+
+/* Float to 32-bit integer toward zero, saturating; NaN gives 0. */
+inline GLint truncSat(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return (GLint)-2147483647 - 1;
+    return (GLint)v;
+}
+
+/* A colour or normal component on the integer scale: [-1, 1] spans the
+ * integer range (1.0 reads as 2147482500). */
+inline GLint colorToInt(double v) { return truncSat(std::floor(4294965000.0 * v * 0.5)); }
+
+} // namespace kgl_state
+
+extern "C" {
+
+/* Table variables: the exec pointers address the API library's variables,
+ * except while a list is compiled (or the trace table is in force), when
+ * they point at the context's own execProc. Only the current context may
+ * write the API library's variables. */
+void __glSetExecTables(__glContextRec *gc, __glProcTable *t);
+
+/* Re-pick the line-loop and line-strip flushers from the rasterizer's line
+ * stipple enable, and re-read flushBuffer for the current primitive. */
+void __glPickLineStippleFlushers(__glContextRec *gc);
+
+/* Choose the plain or user-clip transformers from clipPlanesMask and
+ * re-read transformBuffer for the current primitive. */
+void __glPickUserClipTransformers(__glContextRec *gc);
+
+/* Rebuilds the packed current colour from the current colour ring entry
+ * (what glDisable(GL_LIGHTING) leaves). */
+void __glRebuildCurrentColor(__glContextRec *gc);
+
+/* Enable queries shared by glIsEnabled and the state queries: 1 or 0, or
+ * -1 for a capability that is not recognised. */
+GLint __glIsEnabledCap(__glContextRec *gc, GLenum cap);
+
+/* Releases the alternate rasterizer record of a context (after a drawable
+ * switch) and the pixel maps it owns. */
+void __glFreeAlternateRaster(__glContextRec *gc);
+
+}
+
+#endif

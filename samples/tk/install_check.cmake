@@ -1,0 +1,60 @@
+# Installs the build into a fresh prefix, then builds and runs an outside
+# program there with pkg-config alone, and runs the installed wave.
+#   BUILD_DIR PREFIX CC PKG_CONFIG EXTRA_FLAGS PROBE LIBDIR BINDIR INCLUDEDIR HAVE_PNG
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+foreach(f ${INCLUDEDIR}/GL/gl.h ${INCLUDEDIR}/GL/glu.h ${INCLUDEDIR}/GL/ogl.h ${INCLUDEDIR}/GL/tk.h
+          ${LIBDIR}/libOPENGL.so ${LIBDIR}/libkelpan.so ${LIBDIR}/libraster.so ${LIBDIR}/libLIBTK.so
+          ${LIBDIR}/pkgconfig/kelpan.pc ${BINDIR}/wave)
+  if(NOT EXISTS "${PREFIX}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+unset(ENV{PKG_CONFIG_LIBDIR})
+execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs kelpan
+                RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE err
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "pkg-config kelpan failed (${rc}): ${err}")
+endif()
+message(STATUS "pkg-config --cflags --libs kelpan: ${flags}")
+if(NOT flags MATCHES "-I${PREFIX}/${INCLUDEDIR}" OR NOT flags MATCHES "-lOPENGL")
+  message(FATAL_ERROR "kelpan.pc does not point into ${PREFIX}: ${flags}")
+endif()
+
+separate_arguments(flag_list UNIX_COMMAND "${flags}")
+separate_arguments(extra_list UNIX_COMMAND "${EXTRA_FLAGS}")
+set(exe "${PREFIX}/probe")
+execute_process(COMMAND "${CC}" ${extra_list} "${PROBE}" ${flag_list} -o "${exe}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "building the probe failed (${rc}):\n${out}\n${err}")
+endif()
+
+set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+execute_process(COMMAND "${exe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "probe: ${out}${err}")
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "the probe failed (${rc})")
+endif()
+
+# The installed wave finds its libraries by its own run path.
+unset(ENV{LD_LIBRARY_PATH})
+set(ENV{TK_HEADLESS} 1)
+set(ENV{TK_FRAMES} 3)
+set(ENV{TK_PNG} "${PREFIX}/wave.png")
+execute_process(COMMAND "${PREFIX}/${BINDIR}/wave" -frames 2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "the installed wave failed (${rc}):\n${out}\n${err}")
+endif()
+if(HAVE_PNG AND NOT EXISTS "${PREFIX}/wave.png")
+  message(FATAL_ERROR "the installed wave wrote no image")
+endif()

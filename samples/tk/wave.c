@@ -1,0 +1,652 @@
+/* wave: an animated, lit, checkered wave surface, optionally contour-
+ * textured, drawn in immediate mode through libOPENGL and shown by LIBTK.
+ *
+ * Options: -ci/-rgb, -sb/-db, -dr/-ir, -grid X Y, -size N, -wave H,
+ * -frames N. Keys: Esc quits, c steps the contour texturing, s toggles
+ * smooth shading, l lighting, d the depth test, space step mode, n the next
+ * frame in step mode, a spinning.
+ */
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/tk.h>
+
+#include <ctype.h>
+#include <limits.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define PI 3.141592653589793
+#define TWO_PI 6.283185307179586
+
+/* ---- Settings, from the command line ------------------------------------ */
+
+static GLint rgb, doubleBuffer, directRender;
+static GLint widthX, widthY, checkerSize;
+static float height;
+static GLint frames;
+
+/* ---- Program state ------------------------------------------------------ */
+
+static GLbitfield clearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+static GLint lighting = 1;
+static GLint depth = 1;
+static GLint smooth = 0;
+static GLint stepMode = 0;
+static GLint spinMode = 0;
+static GLint curFrame = 0;
+static GLint nextFrame = 0;
+
+/* ---- The scene ---------------------------------------------------------- */
+
+typedef struct {
+    float vertex[3];
+    float normal[3];
+} coord;
+
+typedef struct {
+    float color[3];
+    float normal[3];
+} facet;
+
+typedef struct {
+    GLint widthX, widthY;
+    GLint numFacets;
+    GLint numCoords;
+    GLint frames;
+    coord *coords;
+    facet *facets;
+} mesh;
+
+static mesh theMesh;
+
+static GLint colorIndexes1[3];
+static GLint colorIndexes2[3];
+static const float green[3] = {0.2f, 1.0f, 0.2f};
+static const float red[3] = {1.0f, 0.2f, 0.2f};
+
+/* 4 by 4 luminance, from the row at t = 0: three bright rows, one at half. */
+static const GLubyte contourTexture1[16] = {
+    255, 255, 255, 255,
+    255, 255, 255, 255,
+    255, 255, 255, 255,
+    127, 127, 127, 127,
+};
+static const float map[4] = {0.0f, 0.0f, 20.0f, 0.0f};
+static GLint contouring = 0;
+
+static const float ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+static const float diffuse[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+static const float position[4] = {90.0f, 90.0f, 300.0f, 0.0f};
+static const float lmodel_ambient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+static const float lmodel_twoside[1] = {1.0f};
+static const float front_mat_shininess[1] = {60.0f};
+static const float front_mat_specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+static const float front_mat_diffuse[4] = {0.5f, 0.28f, 0.38f, 1.0f};
+static const float back_mat_shininess[1] = {60.0f};
+static const float back_mat_specular[4] = {0.5f, 0.5f, 0.2f, 1.0f};
+static const float back_mat_diffuse[4] = {1.0f, 1.0f, 0.2f, 1.0f};
+
+/* The mesh's record counts, or 0 when a grid of wx by wy cells over nf frames
+ * cannot be held: every index into the arrays is computed in GLint, so the
+ * grid points of all frames must fit one, and the byte sizes must fit size_t. */
+static int MeshCounts(GLint wx, GLint wy, GLint nf, size_t *numCoordsAll, size_t *numFacetsAll)
+{
+    int64_t cx, cy, c, all;
+    if (wx < 1 || wy < 1 || nf < 1)
+        return 0;
+    cx = (int64_t)wx + 1;
+    cy = (int64_t)wy + 1;
+    if (cx > INT_MAX / cy)
+        return 0;
+    c = cx * cy;
+    if (c > INT_MAX / nf)
+        return 0;
+    all = c * nf;
+    if ((uint64_t)all > SIZE_MAX / sizeof(coord))
+        return 0;
+    *numCoordsAll = (size_t)all;
+    *numFacetsAll = (size_t)wx * (size_t)wy * (size_t)nf;   /* below the coords */
+    return 1;
+}
+
+/* ---- Mesh --------------------------------------------------------------- */
+
+static void InitMesh(void)
+{
+    size_t numCoordsAll = 0, numFacetsAll = 0;
+    GLint frameNum, i, j;
+
+    theMesh.widthX = widthX;
+    theMesh.widthY = widthY;
+    theMesh.frames = frames;
+    if (!MeshCounts(widthX, widthY, frames, &numCoordsAll, &numFacetsAll)) {
+        printf("Out of memory.\n");
+        tkQuit();
+    }
+    theMesh.numFacets = widthX * widthY;
+    theMesh.numCoords = (widthX + 1) * (widthY + 1);
+
+    theMesh.coords = (coord *)malloc(numCoordsAll * sizeof(coord));
+    theMesh.facets = (facet *)malloc(numFacetsAll * sizeof(facet));
+    if (theMesh.coords == NULL || theMesh.facets == NULL) {
+        printf("Out of memory.\n");
+        tkQuit();
+    }
+
+    for (frameNum = 0; frameNum < frames; frameNum++) {
+        coord *frameCoords = theMesh.coords + (size_t)frameNum * (size_t)theMesh.numCoords;
+        facet *frameFacets = theMesh.facets + (size_t)frameNum * (size_t)theMesh.numFacets;
+
+        for (i = 0; i <= widthX; i++) {
+            for (j = 0; j <= widthY; j++) {
+                coord *pt = &frameCoords[(size_t)j * (size_t)(widthX + 1) + (size_t)i];
+                float x = (float)i / (float)widthX;
+                float y = (float)j / (float)widthY;
+                float d = sqrtf(x * x + y * y);
+                float angle;
+                double w, len;
+
+                if (d == 0.0f)
+                    d = 0.0001f;
+                angle = (float)(TWO_PI / frames * frameNum + TWO_PI * d);
+
+                pt->vertex[0] = x - 0.5f;
+                pt->vertex[1] = y - 0.5f;
+                pt->vertex[2] = (float)((height - height * d) * cos(angle));
+
+                w = cos(angle) + 2.0 * (1.0 - d) * PI * sin(angle);
+                pt->normal[0] = (float)(-(height / d) * x * w);
+                pt->normal[1] = (float)(-(height / d) * y * w);
+                pt->normal[2] = -1.0f;
+                len = 1.0 / sqrt((double)pt->normal[0] * pt->normal[0] +
+                                 (double)pt->normal[1] * pt->normal[1] + 1.0);
+                pt->normal[0] = (float)(pt->normal[0] * len);
+                pt->normal[1] = (float)(pt->normal[1] * len);
+                pt->normal[2] = (float)(pt->normal[2] * len);
+            }
+        }
+
+        for (i = 0; i < widthX; i++) {
+            for (j = 0; j < widthY; j++) {
+                facet *f = &frameFacets[(size_t)j * (size_t)widthX + (size_t)i];
+                const coord *pt1 = &frameCoords[(size_t)j * (size_t)(widthX + 1) + (size_t)i];
+                const coord *pt2 = &frameCoords[(size_t)(j + 1) * (size_t)(widthX + 1) + (size_t)i];
+                const coord *pt3 = &frameCoords[(size_t)(j + 1) * (size_t)(widthX + 1) + (size_t)(i + 1)];
+                float dp1[3], dp2[3];
+                double nn;
+                int k;
+
+                if (((i / checkerSize) % 2) != ((j / checkerSize) % 2)) {
+                    if (rgb) {
+                        f->color[0] = 1.0f;
+                        f->color[1] = 0.2f;
+                        f->color[2] = 0.2f;
+                    } else {
+                        f->color[0] = (float)colorIndexes1[0];
+                        f->color[1] = (float)colorIndexes1[1];
+                        f->color[2] = (float)colorIndexes1[2];
+                    }
+                } else {
+                    if (rgb) {
+                        f->color[0] = 0.2f;
+                        f->color[1] = 1.0f;
+                        f->color[2] = 0.2f;
+                    } else {
+                        f->color[0] = (float)colorIndexes2[0];
+                        f->color[1] = (float)colorIndexes2[1];
+                        f->color[2] = (float)colorIndexes2[2];
+                    }
+                }
+
+                for (k = 0; k < 3; k++) {
+                    dp1[k] = pt2->vertex[k] - pt1->vertex[k];
+                    dp2[k] = pt3->vertex[k] - pt2->vertex[k];
+                }
+                f->normal[0] = (float)((double)dp1[1] * dp2[2] - (double)dp1[2] * dp2[1]);
+                f->normal[1] = (float)((double)dp1[2] * dp2[0] - (double)dp1[0] * dp2[2]);
+                f->normal[2] = (float)((double)dp1[0] * dp2[1] - (double)dp1[1] * dp2[0]);
+                nn = (double)f->normal[0] * f->normal[0] + (double)f->normal[1] * f->normal[1] +
+                     (double)f->normal[2] * f->normal[2];
+                /* A grid so fine that neighbouring points round together has
+                 * no facet direction; it keeps the mesh's general one. */
+                if (nn > 0.0) {
+                    double inv = 1.0 / sqrt(nn);
+                    for (k = 0; k < 3; k++)
+                        f->normal[k] = (float)(f->normal[k] * inv);
+                } else {
+                    f->normal[0] = 0.0f;
+                    f->normal[1] = 0.0f;
+                    f->normal[2] = -1.0f;
+                }
+            }
+        }
+    }
+}
+
+/* ---- Colour map, light, materials, texture ------------------------------ */
+
+static void SetColorMap(void)
+{
+    const GLint n = 256;
+    int pass;
+
+    colorIndexes1[0] = 1;
+    colorIndexes1[1] = (GLint)(0.3 * (n - 1)) + 1;
+    colorIndexes1[2] = (GLint)(0.5 * (n - 1));
+    colorIndexes2[0] = (GLint)(0.5 * (n - 1)) + 1;
+    colorIndexes2[1] = (GLint)(0.8 * (n - 1)) + 1;
+    colorIndexes2[2] = n - 1;
+
+    for (pass = 0; pass < 2; pass++) {
+        const GLint *idx = pass == 0 ? colorIndexes1 : colorIndexes2;
+        const float *base = pass == 0 ? green : red;
+        GLint a = idx[0], b = idx[1], c = idx[2], k;
+
+        for (k = a; k < b; k++) {
+            float percent = (float)((k - a) * 0.8 / (b - a) + 0.2);
+            tkSetOneColor(k, percent * base[0], percent * base[1], percent * base[2]);
+        }
+        for (k = b; k <= c; k++) {
+            float percent = (float)(k - b) / (float)(c - b);
+            tkSetOneColor(k, base[0] + percent * (1.0f - base[0]), base[1] + percent * (1.0f - base[1]),
+                          base[2] + percent * (1.0f - base[2]));
+        }
+    }
+}
+
+static void InitMaterials(void)
+{
+    glMatrixMode(GL_PROJECTION);
+    /* 450 degrees: through the cotangent of half the angle this is the
+     * matrix of 90 degrees. */
+    gluPerspective(450.0, 1.0, 0.5, 10.0);
+
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, lmodel_ambient);
+    glLightModelfv(GL_LIGHT_MODEL_TWO_SIDE, lmodel_twoside);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+
+    glMaterialfv(GL_FRONT, GL_SHININESS, front_mat_shininess);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, front_mat_specular);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, front_mat_diffuse);
+    glMaterialfv(GL_BACK, GL_SHININESS, back_mat_shininess);
+    glMaterialfv(GL_BACK, GL_SPECULAR, back_mat_specular);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, back_mat_diffuse);
+
+    if (rgb) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        SetColorMap();
+    }
+}
+
+static void InitTexture(void)
+{
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLfloat)GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLfloat)GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)GL_NEAREST);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLfloat)GL_NEAREST);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_MODULATE);
+}
+
+static void StepContour(void)
+{
+    contouring++;
+    if (contouring == 1) {
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, 4, 4, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, contourTexture1);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGenfv(GL_S, GL_OBJECT_PLANE, map);
+        glTexGenfv(GL_T, GL_OBJECT_PLANE, map);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else if (contouring == 2) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        /* The push acts on the modelview stack, current since start-up; the
+         * planes are given under an identity modelview matrix. */
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTexGenfv(GL_S, GL_EYE_PLANE, map);
+        glTexGenfv(GL_T, GL_EYE_PLANE, map);
+        glPopMatrix();
+    } else {
+        contouring = 0;
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+/* ---- Start-up ----------------------------------------------------------- */
+
+static void Init(void)
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glShadeModel(GL_FLAT);
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+
+    InitMaterials();
+    InitTexture();
+    InitMesh();
+
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0.0f, 0.4f, -1.8f);
+    glScalef(2.0f, 2.0f, 2.0f);
+    glRotatef(-35.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(35.0f, 0.0f, 0.0f, 1.0f);
+}
+
+static void Reshape(int w, int h)
+{
+    glViewport(0, 0, (GLint)w, (GLint)h);
+}
+
+/* ---- Frames ------------------------------------------------------------- */
+
+static void EmitPoint(const coord *frameCoords, GLint i, GLint j)
+{
+    const coord *pt = &frameCoords[(size_t)j * (size_t)(theMesh.widthX + 1) + (size_t)i];
+    if (lighting && smooth)
+        glNormal3fv(pt->normal);
+    glVertex3fv(pt->vertex);
+}
+
+static void DrawFrame(void)
+{
+    const coord *frameCoords = theMesh.coords + (size_t)curFrame * (size_t)theMesh.numCoords;
+    const facet *frameFacets = theMesh.facets + (size_t)curFrame * (size_t)theMesh.numFacets;
+    GLint i, j;
+
+    for (i = 0; i < theMesh.widthX; i++) {
+        const float *lastColor = NULL;
+
+        glBegin(GL_QUAD_STRIP);
+        for (j = 0; j < theMesh.widthY; j++) {
+            const facet *f = &frameFacets[(size_t)j * (size_t)theMesh.widthX + (size_t)i];
+            const float *thisColor;
+
+            if (lighting && !smooth)
+                glNormal3fv(f->normal);
+            if (rgb)
+                glColor3fv(f->color);
+            else if (lighting)
+                glMaterialfv(GL_FRONT_AND_BACK, GL_COLOR_INDEXES, f->color);
+            else
+                glIndexf(f->color[1]);
+            thisColor = f->color;
+
+            /* With smooth shading a strip ends at every colour change, so no
+             * colour is interpolated across a checker border. */
+            if (lastColor == NULL || (smooth && thisColor[0] != lastColor[0])) {
+                if (lastColor != NULL) {
+                    glEnd();
+                    glBegin(GL_QUAD_STRIP);
+                }
+                EmitPoint(frameCoords, i, j);
+                EmitPoint(frameCoords, i + 1, j);
+            }
+            EmitPoint(frameCoords, i, j + 1);
+            EmitPoint(frameCoords, i + 1, j + 1);
+            lastColor = thisColor;
+        }
+        glEnd();
+    }
+}
+
+static void Animate(void)
+{
+    GLint advanced = 0;
+
+    glClear(clearMask);
+
+    if (nextFrame || !stepMode) {
+        curFrame++;
+        advanced = 1;
+    }
+    if (curFrame >= theMesh.frames)
+        curFrame = 0;
+    if (advanced && spinMode)
+        glRotatef(5.0f, 0.0f, 0.0f, 1.0f);
+    nextFrame = 0;
+
+    DrawFrame();
+
+    glFlush();
+    if (doubleBuffer)
+        tkSwapBuffers();
+}
+
+/* ---- Keys --------------------------------------------------------------- */
+
+static GLenum Key(int key, GLenum mask)
+{
+    (void)mask;
+    switch (key) {
+    case TK_ESCAPE:
+        tkQuit();
+        break;
+    case 'c':
+        StepContour();
+        break;
+    case 's':
+        smooth = !smooth;
+        glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+        break;
+    case 'l':
+        lighting = !lighting;
+        if (lighting) {
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            if (rgb)
+                glEnable(GL_COLOR_MATERIAL);
+        } else {
+            glDisable(GL_LIGHTING);
+            glDisable(GL_LIGHT0);
+            if (rgb)
+                glDisable(GL_COLOR_MATERIAL);
+        }
+        break;
+    case 'd':
+        depth = !depth;
+        if (depth) {
+            glEnable(GL_DEPTH_TEST);
+            clearMask |= GL_DEPTH_BUFFER_BIT;
+        } else {
+            glDisable(GL_DEPTH_TEST);
+            clearMask &= ~(GLbitfield)GL_DEPTH_BUFFER_BIT;
+        }
+        break;
+    case ' ':
+        stepMode = !stepMode;
+        if (stepMode) {
+            tkIdleFunc(NULL);
+            tkDisplayFunc(Animate);
+        } else {
+            tkIdleFunc(Animate);
+            tkDisplayFunc(NULL);
+        }
+        break;
+    case 'n':
+        if (stepMode)
+            nextFrame = 1;
+        break;
+    case 'a':
+        spinMode = !spinMode;
+        break;
+    case 'B':
+        break;
+    default:
+        return GL_FALSE;
+    }
+    return GL_TRUE;
+}
+
+/* ---- Command line ------------------------------------------------------- */
+
+/* Decimal integer: leading white space, an optional sign, the digits up to
+ * the first other character; none reads as 0. Values beyond GLint saturate,
+ * so that they are refused as too large instead of wrapping. */
+static GLint ReadInt(const char *s)
+{
+    long long v = 0;
+    int neg = 0;
+    while (isspace((unsigned char)*s))
+        s++;
+    if (*s == '+' || *s == '-')
+        neg = *s++ == '-';
+    for (; *s >= '0' && *s <= '9'; s++) {
+        v = v * 10 + (*s - '0');
+        if (v > (long long)INT_MAX + 1)
+            v = (long long)INT_MAX + 1;
+    }
+    if (neg)
+        v = -v;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    return (GLint)v;
+}
+
+/* Decimal floating-point number: its longest prefix of that form, none 0. */
+static float ReadFloat(const char *s)
+{
+    const char *p = s;
+    while (isspace((unsigned char)*p))
+        p++;
+    if (*p == '+' || *p == '-')
+        p++;
+    /* Only decimal forms: "inf", "nan" and hexadecimal read as 0. */
+    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
+        return 0.0f;
+    if (*p == '0' && (p[1] == 'x' || p[1] == 'X'))
+        return 0.0f;
+    return (float)strtod(s, NULL);
+}
+
+static int Missing(int i, int count, int argc, char **argv)
+{
+    int k;
+    for (k = 1; k <= count; k++)
+        if (i + k >= argc || argv[i + k][0] == '-')
+            return 1;
+    return 0;
+}
+
+static GLenum Args(int argc, char **argv)
+{
+    GLint i;
+    size_t nc, nf;
+
+    rgb = 1;
+    doubleBuffer = 0;
+    directRender = 1;
+    widthX = 10;
+    widthY = 10;
+    checkerSize = 2;
+    height = 0.2f;
+    frames = 10;
+
+    for (i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-ci") == 0) {
+            rgb = 0;
+        } else if (strcmp(argv[i], "-rgb") == 0) {
+            rgb = 1;
+        } else if (strcmp(argv[i], "-sb") == 0) {
+            doubleBuffer = 0;
+        } else if (strcmp(argv[i], "-db") == 0) {
+            doubleBuffer = 1;
+        } else if (strcmp(argv[i], "-dr") == 0) {
+            directRender = 1;
+        } else if (strcmp(argv[i], "-ir") == 0) {
+            directRender = 0;
+        } else if (strcmp(argv[i], "-grid") == 0) {
+            if (Missing(i, 2, argc, argv)) {
+                printf("-grid (No numbers).\n");
+                return GL_FALSE;
+            }
+            widthX = ReadInt(argv[++i]);
+            widthY = ReadInt(argv[++i]);
+        } else if (strcmp(argv[i], "-size") == 0) {
+            if (Missing(i, 1, argc, argv)) {
+                printf("-checker (No number).\n");
+                return GL_FALSE;
+            }
+            checkerSize = ReadInt(argv[++i]);
+        } else if (strcmp(argv[i], "-wave") == 0) {
+            if (Missing(i, 1, argc, argv)) {
+                printf("-wave (No number).\n");
+                return GL_FALSE;
+            }
+            height = ReadFloat(argv[++i]);
+        } else if (strcmp(argv[i], "-frames") == 0) {
+            if (Missing(i, 1, argc, argv)) {
+                printf("-frames (No number).\n");
+                return GL_FALSE;
+            }
+            frames = ReadInt(argv[++i]);
+        } else {
+            printf("%s (Bad option).\n", argv[i]);
+            return GL_FALSE;
+        }
+    }
+
+    /* The mesh divides by its sizes and the checker by its square: the
+     * settings that stand after the last option must be at least 1, and
+     * the mesh of all frames must fit in memory's index range. */
+    if (widthX < 1 || widthY < 1) {
+        printf("-grid (Numbers must be at least 1).\n");
+        return GL_FALSE;
+    }
+    if (checkerSize < 1) {
+        printf("-size (Number must be at least 1).\n");
+        return GL_FALSE;
+    }
+    if (frames < 1) {
+        printf("-frames (Number must be at least 1).\n");
+        return GL_FALSE;
+    }
+    if (!MeshCounts(widthX, widthY, frames, &nc, &nf)) {
+        printf("-grid, -frames (Mesh of %d by %d cells and %d frames is too large).\n", (int)widthX,
+               (int)widthY, (int)frames);
+        return GL_FALSE;
+    }
+    return GL_TRUE;
+}
+
+int main(int argc, char **argv)
+{
+    GLenum mode;
+
+    if (Args(argc, argv) == GL_FALSE)
+        tkQuit();
+
+    tkInitPosition(0, 0, 300, 300);
+
+    mode = TK_DEPTH;
+    mode |= rgb ? TK_RGB : TK_INDEX;
+    mode |= doubleBuffer ? TK_DOUBLE : TK_SINGLE;
+    mode |= directRender ? TK_DIRECT : TK_INDIRECT;
+    tkInitDisplayMode(mode);
+
+    if (tkInitWindow("Wave Demo") == GL_FALSE)
+        tkQuit();
+
+    Init();
+
+    tkExposeFunc(Reshape);
+    tkReshapeFunc(Reshape);
+    tkKeyDownFunc(Key);
+    tkIdleFunc(Animate);
+    tkExec();
+    return 0;
+}
