@@ -62,10 +62,6 @@ struct __glClientRec {
 
 extern "C" {
 
-// Texture binding lives with the texture-object services; until they are
-// linked in, this reference stays null and bindings are not changed.
-void _out_BindTexture(GLenum target, GLuint texture) __attribute__((weak));
-
 // Rasterizer enable bits that each group owns on restore.
 static GLuint ownedEnables(GLbitfield mask, const __glContextRec *gc)
 {
@@ -136,8 +132,6 @@ static const GLenum kTexTargets[3] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3
 // Binds `name` to the target in gc, which need not be the current context.
 static void bindIn(__glContextRec *gc, GLenum target, GLuint name)
 {
-    if (!_out_BindTexture)
-        return;
     __glContextRec *cur = __gl.context;
     __gl.context = gc;
     _out_BindTexture(target, name);

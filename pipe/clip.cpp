@@ -148,7 +148,9 @@ void __glGenericPickParameterClipProcs(__glContextRec *gc)
         GLuint en = rc->Attrs.Enable.bits;
         if (en & RENABLE_Fog)
             extra += 5;
-        if (en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D))
+        // Feedback reports texture coordinates whether texturing is on or
+        // not, so a vertex made by clipping must carry them then too.
+        if ((en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) || gc->renderMode == GL_FEEDBACK)
             extra += 10;
     }
     gc->methods.lineClipParam = __glParameterClipTable[c + extra];

@@ -405,6 +405,11 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
         goto fail;
     gc->state.viewport.width = -1.0f;
 
+    // Every new context draws through a window rasterizer and has no
+    // alternate one, whether it shares objects or not; a sharing context
+    // left at type 0 would re-file the shared objects when made current.
+    gc->raster.drawable_type = 1;
+    gc->raster.AltRc = nullptr;
     if (share_list) {
         gc->list.shared = __glShareListSharedState(share_list);
         gc->texture = share_list->texture;
@@ -413,8 +418,6 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
         gc->texture = (__glTexObjectMachineRec *)__glCalloc(gc, 1, sizeof(__glTexObjectMachineRec));
         if (gc->texture)
             gc->texture->type = 1;
-        gc->raster.drawable_type = 1;
-        gc->raster.AltRc = nullptr;
     }
     // A context without its list or texture store would fail later, at a
     // worse moment; refuse it now.

@@ -14,12 +14,6 @@ using kgl_state::roundSat;
 
 extern "C" {
 
-// Lighting and vertex validation are other modules; until they are linked
-// in, these references stay null and their steps are skipped.
-void __glChangeMaterialColor(__glContextRec *gc, const __glColor *color) __attribute__((weak));
-typedef void (*__glValidateVertexProc)(__glContextRec *gc, __glVertexRec *first, GLint n);
-extern const __glValidateVertexProc __glValidateVertexTable[128] __attribute__((weak));
-
 // --- shared re-picks ----------------------------------------------------------
 void __glSetExecTables(__glContextRec *gc, __glProcTable *t)
 {
@@ -292,7 +286,7 @@ static ApplyResult applyCap(__glContextRec *gc, GLenum cap, bool on)
         __glValidateLighting(gc, 1);
         break;
     case GL_COLOR_MATERIAL:
-        if ((on || was) && __glChangeMaterialColor)
+        if (on || was)
             __glChangeMaterialColor(gc, &gc->vertex.matcolor[gc->vertex.nC]);
         __glValidateLighting(gc, 8);
         break;
@@ -360,14 +354,12 @@ static void enableInside(GLenum cap, bool on)
 {
     __glContextRec *gc = __gl.context;
     __glVertexMachineRec *vx = &gc->vertex;
-    if (vx->needs && &__glValidateVertexTable != nullptr) {
+    if (vx->needs) {
         GLint first = 0;
         while (first < vx->nV && vx->vbuf[first].state.Select.validated)
             first++;
         if (first < vx->nV) {
-            __glValidateVertexProc v = __glValidateVertexTable[(vx->needs | vx->materialNeeds) & 0x7F];
-            if (v)
-                v(gc, &vx->vbuf[first], vx->nV - first);
+            __glValidateVertexTable[(vx->needs | vx->materialNeeds) & 0x7F](gc, &vx->vbuf[first], vx->nV - first);
             for (GLint i = first; i < vx->nV; i++)
                 vx->vbuf[i].state.Select.validated = 1;
         }

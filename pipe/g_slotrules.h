@@ -30,7 +30,7 @@
   KGL_RULE( 11, Color3fv              , RGB                       , RGB                       , P_COM) \
   KGL_RULE( 12, Color3d               , RGB                       , RGB                       , P_COM) \
   KGL_RULE( 13, Color3dv              , RGB                       , RGB                       , P_COM) \
-  KGL_RULE( 14, Clear                 , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 14, Clear                 , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 15, Vertex4f              , NOP                         , VCOLOR                    , P_COM) \
   KGL_RULE( 16, Vertex4fv             , NOP                         , VCOLOR                    , P_COM) \
   KGL_RULE( 17, Vertex4d              , NOP                         , VCOLOR                    , P_COM) \
@@ -47,18 +47,18 @@
   KGL_RULE( 28, TexCoord4fv           , INV                       , INV                       , P_COM) \
   KGL_RULE( 29, TexCoord4d            , INV                       , INV                       , P_COM) \
   KGL_RULE( 30, TexCoord4dv           , INV                       , INV                       , P_COM) \
-  KGL_RULE( 31, Materialf             , P_OUT                       , P_IN                        , P_COM) \
-  KGL_RULE( 32, Materiali             , P_OUT                       , P_IN                        , P_COM) \
-  KGL_RULE( 33, Materialfv            , P_OUT                       , P_IN                        , P_COM) \
-  KGL_RULE( 34, Materialiv            , P_OUT                       , P_IN                        , P_COM) \
+  KGL_RULE( 31, Materialf             , OUT                         , IN                          , P_COM) \
+  KGL_RULE( 32, Materiali             , OUT                         , IN                          , P_COM) \
+  KGL_RULE( 33, Materialfv            , OUT                         , IN                          , P_COM) \
+  KGL_RULE( 34, Materialiv            , OUT                         , IN                          , P_COM) \
   KGL_RULE( 35, TexCoord2f            , INV                       , INV                       , P_COM) \
   KGL_RULE( 36, TexCoord2fv           , INV                       , INV                       , P_COM) \
   KGL_RULE( 37, TexCoord2d            , INV                       , INV                       , P_COM) \
   KGL_RULE( 38, TexCoord2dv           , INV                       , INV                       , P_COM) \
   KGL_RULE( 39, CallList              , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE( 40, CallLists             , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE( 41, Enable                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 42, Disable               , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 41, Enable                , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 42, Disable               , OUT                       , INVALID                     , P_COM) \
   KGL_RULE( 43, MultMatrixf           , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 44, MultMatrixd           , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 45, Scaled                , OUT                         , INVALID                     , P_COM) \
@@ -80,17 +80,17 @@
   KGL_RULE( 61, DepthRange            , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 62, ClipPlane             , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 63, Viewport              , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE( 64, Lightf                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 65, Lighti                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 66, Lightfv               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 67, Lightiv               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 68, LightModelf           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 69, LightModeli           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 70, LightModelfv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 71, LightModeliv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 72, ColorMaterial         , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 73, ShadeModel            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE( 74, FrontFace             , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE( 64, Lightf                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 65, Lighti                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 66, Lightfv               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 67, Lightiv               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 68, LightModelf           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 69, LightModeli           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 70, LightModelfv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 71, LightModeliv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 72, ColorMaterial         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 73, ShadeModel            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE( 74, FrontFace             , OUT                         , INVALID                     , P_COM) \
   KGL_RULE( 75, Vertex2f              , NOP                         , VCOLOR                    , P_COM) \
   KGL_RULE( 76, Vertex2fv             , NOP                         , VCOLOR                    , P_COM) \
   KGL_RULE( 77, Vertex2d              , NOP                         , VCOLOR                    , P_COM) \
@@ -163,12 +163,12 @@
   KGL_RULE(144, TexCoord3iv           , INV                       , INV                       , P_COM) \
   KGL_RULE(145, EdgeFlag              , INV                       , INV                       , P_COM) \
   KGL_RULE(146, EdgeFlagv             , INV                       , INV                       , P_COM) \
-  KGL_RULE(147, TexGend               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(148, TexGenf               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(149, TexGeni               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(150, TexGendv              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(151, TexGenfv              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(152, TexGeniv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(147, TexGend               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(148, TexGenf               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(149, TexGeni               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(150, TexGendv              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(151, TexGenfv              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(152, TexGeniv              , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(153, Map1f                 , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(154, Map1d                 , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(155, Map2f                 , P_OUT                       , INVALID                     , P_COM) \
@@ -177,52 +177,52 @@
   KGL_RULE(158, MapGrid1d             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(159, MapGrid2f             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(160, MapGrid2d             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(161, ClearDepth            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(162, ClearColor            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(163, ClearIndex            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(164, ClearStencil          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(165, ClearAccum            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(166, DrawBuffer            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(167, ReadBuffer            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(168, ColorMask             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(169, IndexMask             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(170, DepthMask             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(171, StencilMask           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(172, PointSize             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(173, LineStipple           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(174, LineWidth             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(175, PolygonStipple        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(176, DepthFunc             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(177, CullFace              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(178, PolygonMode           , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(161, ClearDepth            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(162, ClearColor            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(163, ClearIndex            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(164, ClearStencil          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(165, ClearAccum            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(166, DrawBuffer            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(167, ReadBuffer            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(168, ColorMask             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(169, IndexMask             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(170, DepthMask             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(171, StencilMask           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(172, PointSize             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(173, LineStipple           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(174, LineWidth             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(175, PolygonStipple        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(176, DepthFunc             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(177, CullFace              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(178, PolygonMode           , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(179, Scissor               , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(180, AlphaFunc             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(181, BlendFunc             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(182, StencilFunc           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(183, StencilOp             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(184, LogicOp               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(185, PixelStorei           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(186, PixelStoref           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(187, PixelTransferi        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(188, PixelTransferf        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(189, PixelMapuiv           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(190, PixelMapusv           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(191, PixelMapfv            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(192, PixelZoom             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(193, CopyPixels            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(194, Bitmap                , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(195, ReadPixels            , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(196, Accum                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(197, TexImage1D            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(198, TexImage2D            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(199, TexParameterf         , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(200, TexParameteri         , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(201, TexParameterfv        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(202, TexParameteriv        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(203, TexEnvi               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(204, TexEnvf               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(205, TexEnviv              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(206, TexEnvfv              , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(180, AlphaFunc             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(181, BlendFunc             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(182, StencilFunc           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(183, StencilOp             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(184, LogicOp               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(185, PixelStorei           , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(186, PixelStoref           , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(187, PixelTransferi        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(188, PixelTransferf        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(189, PixelMapuiv           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(190, PixelMapusv           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(191, PixelMapfv            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(192, PixelZoom             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(193, CopyPixels            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(194, Bitmap                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(195, ReadPixels            , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(196, Accum                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(197, TexImage1D            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(198, TexImage2D            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(199, TexParameterf         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(200, TexParameteri         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(201, TexParameterfv        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(202, TexParameteriv        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(203, TexEnvi               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(204, TexEnvf               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(205, TexEnviv              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(206, TexEnvfv              , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(207, Rectf                 , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(208, Rectfv                , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(209, Rectd                 , OUT                         , INVALID                     , P_COM) \
@@ -231,30 +231,30 @@
   KGL_RULE(212, Rectiv                , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(213, Rects                 , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(214, Rectsv                , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(215, RasterPos2f           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(216, RasterPos2fv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(217, RasterPos2d           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(218, RasterPos2dv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(219, RasterPos2i           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(220, RasterPos2iv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(221, RasterPos2s           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(222, RasterPos2sv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(223, RasterPos3f           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(224, RasterPos3fv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(225, RasterPos3d           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(226, RasterPos3dv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(227, RasterPos4f           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(228, RasterPos4fv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(229, RasterPos4d           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(230, RasterPos4dv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(231, RasterPos3i           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(232, RasterPos3iv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(233, RasterPos3s           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(234, RasterPos3sv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(235, RasterPos4i           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(236, RasterPos4iv          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(237, RasterPos4s           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(238, RasterPos4sv          , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(215, RasterPos2f           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(216, RasterPos2fv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(217, RasterPos2d           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(218, RasterPos2dv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(219, RasterPos2i           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(220, RasterPos2iv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(221, RasterPos2s           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(222, RasterPos2sv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(223, RasterPos3f           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(224, RasterPos3fv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(225, RasterPos3d           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(226, RasterPos3dv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(227, RasterPos4f           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(228, RasterPos4fv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(229, RasterPos4d           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(230, RasterPos4dv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(231, RasterPos3i           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(232, RasterPos3iv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(233, RasterPos3s           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(234, RasterPos3sv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(235, RasterPos4i           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(236, RasterPos4iv          , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(237, RasterPos4s           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(238, RasterPos4sv          , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(239, EvalCoord2f           , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE(240, EvalCoord2d           , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE(241, EvalCoord2fv          , P_INV                       , P_INV                       , P_COM) \
@@ -267,61 +267,61 @@
   KGL_RULE(248, EvalPoint2            , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE(249, EvalMesh1             , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(250, EvalMesh2             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(251, PushAttrib            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(252, PopAttrib             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(253, PassThrough           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(254, FeedbackBuffer        , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(255, InitNames             , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(256, PopName               , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(257, PushName              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(258, LoadName              , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(259, SelectBuffer          , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(251, PushAttrib            , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(252, PopAttrib             , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(253, PassThrough           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(254, FeedbackBuffer        , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(255, InitNames             , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(256, PopName               , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(257, PushName              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(258, LoadName              , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(259, SelectBuffer          , OUT                         , INVALID                     , OUT) \
   KGL_RULE(260, GenLists              , P_OUT                       , INVALID                     , P_OUT) \
   KGL_RULE(261, IsList                , P_OUT                       , INVALID                     , P_OUT) \
   KGL_RULE(262, DeleteLists           , P_OUT                       , INVALID                     , P_OUT) \
   KGL_RULE(263, ListBase              , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(264, Flush                 , OUT                       , INVALID                     , OUT) \
   KGL_RULE(265, Finish                , OUT                       , INVALID                     , OUT) \
-  KGL_RULE(266, RenderMode            , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(267, IsEnabled             , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(268, GetBooleanv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(269, GetIntegerv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(270, GetFloatv             , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(271, GetDoublev            , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(272, GetClipPlane          , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(273, GetLightiv            , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(274, GetLightfv            , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(275, GetMaterialiv         , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(276, GetMaterialfv         , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(277, GetTexEnviv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(278, GetTexEnvfv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(279, GetTexGeniv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(280, GetTexGenfv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(281, GetTexGendv           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(282, GetTexParameteriv     , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(283, GetTexParameterfv     , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(284, GetTexLevelParameteriv, P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(285, GetTexLevelParameterfv, P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(286, GetPixelMapuiv        , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(287, GetPixelMapusv        , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(288, GetPixelMapfv         , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(289, GetMapiv              , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(290, GetMapfv              , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(291, GetMapdv              , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(292, GetTexImage           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(293, GetPolygonStipple     , P_OUT                       , INVALID                     , P_OUT) \
+  KGL_RULE(266, RenderMode            , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(267, IsEnabled             , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(268, GetBooleanv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(269, GetIntegerv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(270, GetFloatv             , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(271, GetDoublev            , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(272, GetClipPlane          , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(273, GetLightiv            , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(274, GetLightfv            , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(275, GetMaterialiv         , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(276, GetMaterialfv         , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(277, GetTexEnviv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(278, GetTexEnvfv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(279, GetTexGeniv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(280, GetTexGenfv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(281, GetTexGendv           , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(282, GetTexParameteriv     , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(283, GetTexParameterfv     , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(284, GetTexLevelParameteriv, OUT                       , INVALID                     , OUT) \
+  KGL_RULE(285, GetTexLevelParameterfv, OUT                       , INVALID                     , OUT) \
+  KGL_RULE(286, GetPixelMapuiv        , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(287, GetPixelMapusv        , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(288, GetPixelMapfv         , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(289, GetMapiv              , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(290, GetMapfv              , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(291, GetMapdv              , OUT                       , INVALID                     , OUT) \
+  KGL_RULE(292, GetTexImage           , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(293, GetPolygonStipple     , OUT                       , INVALID                     , OUT) \
   KGL_RULE(294, GetString             , OUT                       , INVALID                     , OUT) \
   KGL_RULE(295, GetError              , OUT                       , IN                        , OUT) \
-  KGL_RULE(296, Hint                  , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(296, Hint                  , OUT                       , INVALID                     , P_COM) \
   KGL_RULE(297, TexCoord4i            , INV                       , INV                       , P_COM) \
   KGL_RULE(298, TexCoord4s            , INV                       , INV                       , P_COM) \
   KGL_RULE(299, TexCoord4iv           , INV                       , INV                       , P_COM) \
   KGL_RULE(300, TexCoord4sv           , INV                       , INV                       , P_COM) \
-  KGL_RULE(301, Fogf                  , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(302, Fogfv                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(303, Fogi                  , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(304, Fogiv                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(305, DrawPixels            , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(301, Fogf                  , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(302, Fogfv                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(303, Fogi                  , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(304, Fogiv                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(305, DrawPixels            , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(306, InitializeGC          , NOP                         , NOP                         , NOP) \
   KGL_RULE(307, DestroyGC             , NOP                         , NOP                         , NOP) \
   KGL_RULE(308, Render                , NOP                         , NOP                         , NOP) \
@@ -332,23 +332,23 @@
   KGL_RULE(313, dataReady             , NOP                         , NOP                         , NOP) \
   KGL_RULE(314, Swapbuffers           , NOP                         , NOP                         , NOP) \
   KGL_RULE(315, DefFontList           , NOP                         , NOP                         , NOP) \
-  KGL_RULE(316, OutEnable             , P_E(_out_Enable)            , P_E(_in_Enable)             , NOP) \
-  KGL_RULE(317, OutDisable            , P_E(_out_Disable)           , P_E(_in_Disable)            , NOP) \
-  KGL_RULE(318, SwapTmesh             , NOP                         , P_IN                        , NOP) \
-  KGL_RULE(319, Move                  , P_OUT                       , INVALID                     , NOP) \
-  KGL_RULE(320, Draw                  , P_OUT                       , INVALID                     , NOP) \
-  KGL_RULE(321, BitColorMask          , P_OUT                       , INVALID                     , NOP) \
-  KGL_RULE(322, RasposColor           , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(316, OutEnable             , E(_out_Enable)            , E(_in_Enable)             , NOP) \
+  KGL_RULE(317, OutDisable            , E(_out_Disable)           , E(_in_Disable)            , NOP) \
+  KGL_RULE(318, SwapTmesh             , NOP                         , IN                          , NOP) \
+  KGL_RULE(319, Move                  , OUT                       , INVALID                     , NOP) \
+  KGL_RULE(320, Draw                  , OUT                       , INVALID                     , NOP) \
+  KGL_RULE(321, BitColorMask          , OUT                         , INVALID                     , NOP) \
+  KGL_RULE(322, RasposColor           , OUT                         , INVALID                     , NOP) \
   KGL_RULE(323, BlendEquationEXT      , INVALID                     , INVALID                     , P_E(_com_BlendEquation)) \
-  KGL_RULE(324, PolygonOffsetEXT      , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(325, TexSubImage1D         , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(326, TexSubImage2D         , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(327, AreTexturesResident   , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(328, BindTexture           , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(329, DeleteTextures        , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(330, GenTextures           , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(331, IsTexture             , P_OUT                       , INVALID                     , P_OUT) \
-  KGL_RULE(332, PrioritizeTextures    , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(324, PolygonOffsetEXT      , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(325, TexSubImage1D         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(326, TexSubImage2D         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(327, AreTexturesResident   , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(328, BindTexture           , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(329, DeleteTextures        , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(330, GenTextures           , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(331, IsTexture             , OUT                         , INVALID                     , OUT) \
+  KGL_RULE(332, PrioritizeTextures    , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(333, ArrayElementEXT       , P_E(_inv_ArrayElement)      , P_E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
   KGL_RULE(334, DrawArraysEXT         , P_E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
   KGL_RULE(335, VertexPointerEXT      , P_INV                       , P_INV                       , P_INV) \
@@ -357,31 +357,31 @@
   KGL_RULE(338, IndexPointerEXT       , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(339, TexCoordPointerEXT    , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(340, EdgeFlagPointerEXT    , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(341, GetPointervEXT        , P_OUT                       , INVALID                     , P_E(_out_GetPointervEXT)) \
+  KGL_RULE(341, GetPointervEXT        , OUT                       , INVALID                     , E(_out_GetPointervEXT)) \
   KGL_RULE(342, TexImage3DEXT         , INVALID                     , INVALID                     , P_E(_com_TexImage3D)) \
   KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , P_E(_com_TexSubImage3D)) \
   KGL_RULE(344, ReconfigureGC         , NOP                         , NOP                         , NOP) \
-  KGL_RULE(345, PolygonOffset         , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(345, PolygonOffset         , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(346, ArrayElement          , P_INV                       , P_INV                       , P_COM) \
   KGL_RULE(347, ColorPointer          , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(348, DisableClientState    , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(348, DisableClientState    , INV                       , INV                       , INV) \
   KGL_RULE(349, DrawArrays            , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(350, DrawElements          , P_OUT                       , INVALID                     , P_COM) \
   KGL_RULE(351, EdgeFlagPointer       , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(352, EnableClientState     , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(353, GetPointerv           , P_E(_out_GetPointervEXT)    , INVALID                     , P_E(_out_GetPointervEXT)) \
+  KGL_RULE(352, EnableClientState     , INV                       , INV                       , INV) \
+  KGL_RULE(353, GetPointerv           , E(_out_GetPointervEXT)    , INVALID                     , E(_out_GetPointervEXT)) \
   KGL_RULE(354, IndexPointer          , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(355, InterleavedArrays     , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(356, NormalPointer         , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(357, TexCoordPointer       , P_INV                       , P_INV                       , P_INV) \
   KGL_RULE(358, VertexPointer         , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(359, CopyTexImage1D        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(360, CopyTexImage2D        , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(361, CopyTexSubImage1D     , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(362, CopyTexSubImage2D     , P_OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(359, CopyTexImage1D        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(360, CopyTexImage2D        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(361, CopyTexSubImage1D     , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(362, CopyTexSubImage2D     , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(363, CopyTexSubImage3DEXT  , INVALID                     , INVALID                     , P_E(_com_CopyTexSubImage3D)) \
-  KGL_RULE(364, PopClientAttrib       , P_OUT                       , INVALID                     , NOP) \
-  KGL_RULE(365, PushClientAttrib      , P_OUT                       , INVALID                     , NOP) \
+  KGL_RULE(364, PopClientAttrib       , OUT                       , INVALID                     , NOP) \
+  KGL_RULE(365, PushClientAttrib      , OUT                       , INVALID                     , NOP) \
   KGL_RULE(366, Indexub               , IDXRGB                    , IDXRGB                    , P_COM) \
   KGL_RULE(367, Indexubv              , IDXRGB                    , IDXRGB                    , P_COM) \
 /* end */

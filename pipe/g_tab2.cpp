@@ -88,7 +88,9 @@ KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
 #define KGL_CP_RGB_(Slot) _##Slot##_RGB,
 #define KGL_CP_LIT_(Slot) _##Slot##_RGB_lit,
 #endif
-static const _colorProcedures rgbColorProcs = {KGL_COLOR_SLOTS(KGL_CP_RGB_)};
+// Writable: ChangeColorProcTable may switch its float and double entries to
+// the saturating forms before the first table set is built.
+static _colorProcedures rgbColorProcs = {KGL_COLOR_SLOTS(KGL_CP_RGB_)};
 static const _colorProcedures litColorProcs = {KGL_COLOR_SLOTS(KGL_CP_LIT_)};
 
 KGL_EXPORT extern const _colorProcedures *const _ProcTables_Color[16] = {
@@ -96,6 +98,20 @@ KGL_EXPORT extern const _colorProcedures *const _ProcTables_Color[16] = {
     &litColorProcs, &litColorProcs, nullptr,        nullptr,        nullptr,        nullptr,
     &litColorProcs, &litColorProcs, &litColorProcs, &litColorProcs,
 };
+
+void ChangeColorProcTable(void)
+{
+#if !KGL_COLOR_VARIANTS_PENDING
+    rgbColorProcs.Color3d = _Color3d_RGB_Sat;
+    rgbColorProcs.Color3dv = _Color3dv_RGB_Sat;
+    rgbColorProcs.Color3f = _Color3f_RGB_Sat;
+    rgbColorProcs.Color3fv = _Color3fv_RGB_Sat;
+    rgbColorProcs.Color4d = _Color4d_RGB_Sat;
+    rgbColorProcs.Color4dv = _Color4dv_RGB_Sat;
+    rgbColorProcs.Color4f = _Color4f_RGB_Sat;
+    rgbColorProcs.Color4fv = _Color4fv_RGB_Sat;
+#endif
+}
 
 // --- builders ----------------------------------------------------------------
 static void SetColorProcs(__glProcTable *t, const _colorProcedures *cp)
@@ -265,7 +281,9 @@ void __glPickProcTables(__glContextRec *gc)
     } else {
         gc->state.vertArray.fast_va_flags &= ~0x80u;
     }
-    if (en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) {
+    // Feedback reports texture coordinates whether texturing is on or not,
+    // so its vertices keep taking them across every re-pick.
+    if ((en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) || gc->renderMode == GL_FEEDBACK) {
         vs |= __GL_VS_TEX;
         copy |= __GL_VC_T;
     }

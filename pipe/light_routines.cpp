@@ -9,7 +9,6 @@
 #include "kelpan/context.h"
 #include "pipe.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -118,8 +117,16 @@ void lightFast(__glContextRec *gc, __glVertexRec *vx, GLint n)
     constexpr bool frontFollows = cm && (!TwoSided || Face == FACE_F || Face == FACE_FB);
     constexpr bool backFollows = cm && TwoSided && (Face == FACE_B || Face == FACE_FB);
 
-    const __glLightSourceMachine *src[MaxL];
-    __glFloat Lv[MaxL][3], Hv[MaxL][3];
+    // The light vectors belong to the space of the normals read below; a
+    // normal enable switched since they were placed (by glEnable, or by an
+    // attribute pop or context copy) places them again.
+    const GLubyte normalize = gc->state.enables.transform.normalize;
+    if (gc->light.fastNormalize != normalize ||
+        gc->light.fastRescale != gc->state.enables.transform.rescale_normal)
+        TransformFastLights(gc);
+
+    const __glLightSourceMachine *src[MaxL] = {};
+    __glFloat Lv[MaxL][3] = {}, Hv[MaxL][3] = {};
     int nl = 0;
     for (const __glLightSourceMachine *s = gc->light.sources; s && nl < MaxL; s = s->next) {
         src[nl] = s;
@@ -135,7 +142,7 @@ void lightFast(__glContextRec *gc, __glVertexRec *vx, GLint n)
     const __glLightState *ls = &gc->state.light;
     const Rgb modelAmb = rgb(ls->model.ambient);
 
-    FaceFixed<MaxL> ffx;
+    FaceFixed<MaxL> ffx{};
     ffx.scene = rgb(gc->light.front.sceneColor);
     ffx.ambModel = mul(rgb(ls->front.ambient), modelAmb);
     ffx.emission = rgb(ls->front.emissive);
@@ -145,12 +152,12 @@ void lightFast(__glContextRec *gc, __glVertexRec *vx, GLint n)
         ffx.dif[i] = rgb(src[i]->diffuseLxM);
         ffx.spe[i] = rgb(src[i]->specularLxM);
     }
-    FaceTerms<MaxL> fft;
+    FaceTerms<MaxL> fft{};
     if (!frontFollows)
         faceTerms<CM_NONE>(fft, ffx, nullptr, modelAmb, src, nl);
 
-    FaceFixed<MaxL> bfx;
-    FaceTerms<MaxL> bft;
+    FaceFixed<MaxL> bfx{};
+    FaceTerms<MaxL> bft{};
     if (TwoSided) {
         const __glMaterialState *bm = &ls->back;
         bfx.scene = rgb(gc->light.back.sceneColor);
@@ -168,8 +175,7 @@ void lightFast(__glContextRec *gc, __glVertexRec *vx, GLint n)
 
     const __glExponentData *fed = &ls->front.ED;
     const __glExponentData *bed = &ls->back.ED;
-    const __glCoord3 *normals =
-        gc->state.enables.transform.normalize ? gc->vertex.transformed_normal : gc->vertex.normal;
+    const __glCoord3 *normals = normalize ? gc->vertex.transformed_normal : gc->vertex.normal;
     const __glColor *colors = gc->vertex.matcolor;
 
     int lastN = -1, lastC = -1;
@@ -351,6 +357,16 @@ inline __glFloat clampedDot(const __glCoord3 &a, const __glCoord3 &b)
     return (d + std::fabs(d)) * 0.5f;
 }
 
+// Colour index scales a power by the distance between two map entries,
+// which can be thousands of indices: the tail below the table's threshold
+// (under 1/512) is computed, not dropped.
+inline __glFloat ciPower(const __glExponentData *ed, __glFloat x)
+{
+    if (x >= ed->threshhold)
+        return __glLightPower(ed, x);
+    return x > 0.0f ? std::pow(x, ed->expn) : 0.0f;
+}
+
 // Adds one light's specular and diffuse intensities (sums[0], sums[1]).
 void addCILight(__glContextRec *gc, const __glVertexRec *vx, __glFloat sums[2], const __glLightSourceMachine *L,
                 const __glMaterialState *m, const __glCoord3 &n)
@@ -389,7 +405,7 @@ void addCILight(__glContextRec *gc, const __glVertexRec *vx, __glFloat sums[2], 
         if (!(cs >= L->cosCutOffAngle))
             F = 0.0f;
         else
-            F = a * __glLightPowerOrZero(&L->ED, cs);
+            F = a * ciPower(&L->ED, cs);
     }
     if (F == 0.0f)
         return;
@@ -397,7 +413,7 @@ void addCILight(__glContextRec *gc, const __glVertexRec *vx, __glFloat sums[2], 
     if (nL == 0.0f)
         return;
     const __glFloat nH = clampedDot(n, Hn);
-    const __glFloat s = (nH > m->ED.threshhold) ? __glLightPower(&m->ED, nH) : 0.0f;
+    const __glFloat s = ciPower(&m->ED, nH);
     sums[0] += (F * s) * L->sli;
     sums[1] += (F * nL) * L->dli;
 }
@@ -485,13 +501,19 @@ constexpr FastEntry fastRoutines[] = {
 };
 static_assert(sizeof(fastRoutines) / sizeof(fastRoutines[0]) == 88, "24 one-sided and 64 two-sided routines");
 
-constexpr __glColorProc findFast(bool two, bool multi, int mode, int face, bool sn, bool sc)
+// Index of a routine in fastRoutines; -1 when there is none.
+constexpr int findFast(bool two, bool multi, int mode, int face, bool sn, bool sc)
 {
-    for (const FastEntry &e : fastRoutines)
+    int i = 0;
+    for (const FastEntry &e : fastRoutines) {
         if (e.two == two && e.multi == multi && e.mode == mode && e.face == face && e.sn == sn && e.sc == sc)
-            return e.proc;
-    return nullptr;
+            return i;
+        i++;
+    }
+    return -1;
 }
+
+constexpr int kNopSlot = 1000;
 
 // Slot placement. Index bits: 0x100 two-sided, 0x80 several lights (or
 // none), 4-6 colour-material mode, 2-3 colour-material face, 0-1 the
@@ -500,14 +522,14 @@ constexpr __glColorProc findFast(bool two, bool multi, int mode, int face, bool 
 // one-sided half: plain, plain, Sn, Sn; with it: plain, Sc, plain, SnSc;
 // the several-light colour-material routines fill all four slots.  Unused
 // groups hold the do-nothing routine.
-constexpr __glColorProc placeFast(unsigned slot)
+constexpr int placeFast(unsigned slot)
 {
     const bool two = (slot & 0x100) != 0, multi = (slot & 0x80) != 0;
     int mode = (int)((slot >> 4) & 7);
     const int face = (int)((slot >> 2) & 3);
     const unsigned sparse = slot & 3;
     if (mode > CM_AD || face > FACE_FB)
-        return __glNopColors;
+        return kNopSlot;
     if (mode != CM_NONE && !two && face == FACE_B)
         mode = CM_NONE;
     const int f = (mode == CM_NONE || !two) ? FACE_F : face;
@@ -525,24 +547,20 @@ constexpr __glColorProc placeFast(unsigned slot)
     }
 }
 
-constexpr std::array<__glColorProc, 512> makeCalcColorsTable()
-{
-    std::array<__glColorProc, 512> t{};
-    for (unsigned i = 0; i < 512; i++)
-        t[i] = placeFast(i);
-    return t;
-}
-
-constexpr std::array<__glColorProc, 512> calcColorsTable = makeCalcColorsTable();
-
 constexpr bool tableComplete()
 {
-    for (__glColorProc p : calcColorsTable)
-        if (!p)
+    for (unsigned i = 0; i < 512; i++)
+        if (placeFast(i) < 0)
             return false;
     return true;
 }
 static_assert(tableComplete(), "every slot of the colour table holds a routine");
+
+constexpr __glColorProc slotProc(unsigned slot)
+{
+    const int k = placeFast(slot);
+    return k == kNopSlot ? __glNopColors : fastRoutines[k].proc;
+}
 
 struct NamedProc {
     const char *name;
@@ -588,7 +606,7 @@ void __glCalcBothCIColors(__glContextRec *gc, __glVertexRec *vx, GLint n)
 // The tables are never written; methods.calcFrontColors and calcBothColors
 // point into them through a pointer type without const.
 constinit __glColorProc const __glCalcColorsTable[512] = {
-#define KGL_T4(i) calcColorsTable[i], calcColorsTable[i + 1], calcColorsTable[i + 2], calcColorsTable[i + 3]
+#define KGL_T4(i) slotProc(i), slotProc(i + 1), slotProc(i + 2), slotProc(i + 3)
 #define KGL_T16(i) KGL_T4(i), KGL_T4(i + 4), KGL_T4(i + 8), KGL_T4(i + 12)
 #define KGL_T64(i) KGL_T16(i), KGL_T16(i + 16), KGL_T16(i + 32), KGL_T16(i + 48)
     KGL_T64(0), KGL_T64(64), KGL_T64(128), KGL_T64(192), KGL_T64(256), KGL_T64(320), KGL_T64(384), KGL_T64(448)

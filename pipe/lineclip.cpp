@@ -176,6 +176,10 @@ void __glClipLine(__glContextRec *gc, __glVertexRec *a, __glVertexRec *b)
             o.frontColor = b->frontColor;
         o.color = &o.frontColor;
     }
+    // The piece goes as a strip of one segment; a segment of GL_LINES
+    // still restarts the stipple pattern, as every separate line does.
+    if (gc->lastmode.s.prim == 1)
+        gc->rasterContext->Misc.ResetStipple = 1;
     __kglLock();
     (*gc->methods.PrenderLine[gc->constcolor ? 1 : 0])(gc->rasterContext, 2, out, GL_LINE_STRIP);
     __kglUnlock();

@@ -25,18 +25,36 @@ void enterMoveDraw(__glContextRec *gc)
 }
 
 // Appends the last point as a vertex, through the store of the vertex
-// variant in force, with that variant's current attributes.
+// variant in force, with that variant's current attributes. That entry
+// stores only between Begin and End, which the strip stands for while the
+// vertex goes in.
 void appendLast(__glContextRec *gc)
 {
     const GLfloat v[3] = {gc->raster.lastmovedraw[0], gc->raster.lastmovedraw[1], gc->raster.lastmovedraw[2]};
+    const GLubyte state = gc->lastmode.s.state;
+    gc->lastmode.s.state = 11;
     gc->inProc->Vertex3fv(v);
+    gc->lastmode.s.state = state;
 }
 
+// A strip still open keeps, like one between Begin and End, minus the
+// buffer index of its first vertex in that vertex's count: its length is
+// then "up to the end of the buffer", and the line-strip flush carries it
+// on into the next buffer when the buffer fills.
 void startStrip(__glContextRec *gc)
 {
     __glVertexMachineRec *vx = &gc->vertex;
     vx->PrimStart = vx->v0;
-    vx->PrimStart->count = 1;
+    vx->PrimStart->count = (GLbyte)-(GLint)vx->nV;
+}
+
+// Closes the open strip at its current length, before another one starts
+// behind it in the same buffer.
+void closeStrip(__glContextRec *gc)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    if (gc->raster.movedrawstate && vx->PrimStart && vx->PrimStart->count <= 0)
+        vx->PrimStart->count = (GLbyte)(vx->v0 - vx->PrimStart);
 }
 
 } // namespace
@@ -49,6 +67,7 @@ void _out_Move(GLfloat x, GLfloat y, GLfloat z)
     enterMoveDraw(gc);
     // The stipple pattern restarts at each Move.
     gc->rasterContext->Misc.ResetStipple = 1;
+    closeStrip(gc);
     startStrip(gc);
     gc->raster.lastmovedraw[0] = x;
     gc->raster.lastmovedraw[1] = y;
@@ -71,7 +90,6 @@ void _out_Draw(GLfloat x, GLfloat y, GLfloat z)
         appendLast(gc);
     }
     gc->raster.movedrawstate = 1;
-    gc->vertex.PrimStart->count = (GLbyte)(gc->vertex.PrimStart->count + 1);
     gc->raster.lastmovedraw[0] = x;
     gc->raster.lastmovedraw[1] = y;
     gc->raster.lastmovedraw[2] = z;
@@ -89,12 +107,8 @@ void TransformMoveDrawVertex(__glContextRec *gc, GLint n)
         // Full in the middle of a strip: the line-strip flush carries the
         // last vertex to the buffer start, where the strip goes on.
         clipXform(gc, n);
-        if (vx->nV > 0) {
-            vx->PrimStart = &vx->vbuf[0];
-            vx->PrimStart->count = 1;
-        } else {
+        if (vx->nV == 0)
             gc->raster.movedrawstate = 0;
-        }
     } else {
         // A state command or a Begin: the strip ends here.
         gc->raster.movedrawstate = 0;

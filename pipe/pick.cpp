@@ -24,22 +24,10 @@ void __glComputeNeeds(__glContextRec *gc)
         needs |= __GL_NEED_FOG | __GL_NEED_EYE;
     if (gc->state.enables.transform.clipPlanesMask)
         needs |= __GL_NEED_EYE;
-    if ((en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) && !gc->raster.colorIndexMode) {
-        needs |= __GL_NEED_TEX;
-        const __glTextureState *t = &gc->state.texture;
-        const GLenum modes[2] = {t->s.mode, t->t.mode};
-        for (int i = 0; i < 2; i++) {
-            if (!gc->state.enables.texture.texGen[i])
-                continue;
-            if (modes[i] == GL_EYE_LINEAR)
-                needs |= __GL_NEED_EYE;
-            else if (modes[i] == GL_SPHERE_MAP)
-                needs |= __GL_NEED_NORM | __GL_NEED_EYE;
-        }
-    } else {
-        needs &= ~(GLuint)__GL_NEED_TEX;
-    }
     vx->needs = needs;
+    // The texture part (the Tex bit and what generation reads) is the
+    // texture state's own rule.
+    __glPickTexVertexNeeds(gc);
 }
 
 static RenPolygonsFn *byMode(__glMethodsRec *m, GLenum mode)

@@ -13,6 +13,7 @@ void __glInitPolygonState(__glContextRec *gc);
 __glProcTable *__glApiTable(__glContextRec *gc);
 void __glFillOpPtrs(__glContextRec *gc, OpPtrs *o);
 void __glMakeCmapProcTable(__glProcTable *t);
+void ChangeColorProcTable(void);
 void __glNopContextProc(__glContextRec *gc);
 
 /* vertex machine, Begin/End, buffer transformation and assembly */
@@ -168,6 +169,38 @@ void __glFreeTextureMachine(__glContextRec *gc);
 void ValidateTextureMachine(__glTexObjectMachineRec *m);
 void __glPickTexGenProcs(__glContextRec *gc);
 void __glPickTexVertexNeeds(__glContextRec *gc);
+/* The name store: chain = name & 0x7F; `current` is the object of the
+ * rasterizer the machine serves now (null: only the other one has it). */
+TexObject *FindTextureObject(__glTexObjectMachineRec *m, GLuint name);
+/* GL_FALSE (and a message) when the entry cannot be allocated. */
+GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject *obj);
+_TexObjHashElement *RemoveTextureHashElement(__glTexObjectMachineRec *m, GLuint name);
+void DestroyTextureHashElement(__glContextRec *gc, _TexObjHashElement *e);
+TexObject *GetAndConvertTexObject(__glContextRec *gc, GLuint name);
+/* Tests only: the allocator of store entries (null: the process heap). */
+void __glSetTexEntryAllocator(void *(*alloc)(size_t));
+/* Per-vertex texture-coordinate routines (methods.calcTexture). */
+void __glCalcTexture(__glContextRec *gc, __glVertexRec *first, GLint n);
+void __glCalcObjectLinear(__glContextRec *gc, __glVertexRec *first, GLint n);
+void __glCalcEyeLinear(__glContextRec *gc, __glVertexRec *first, GLint n);
+void __glCalcSphereMap(__glContextRec *gc, __glVertexRec *first, GLint n);
+void __glCalcMixedTexture(__glContextRec *gc, __glVertexRec *first, GLint n);
+void CalcSphereMapCoord(__glContextRec *gc, const __glVertexRec *v, __glFloat *s, __glFloat *t);
+/* Value counts of a pname for the list compiler; -GL_INVALID_ENUM when unknown. */
+GLint __glTexParameterfv_size(GLenum pname);
+GLint __glTexParameteriv_size(GLenum pname);
+GLint __glTexEnvfv_size(GLenum pname);
+GLint __glTexEnviv_size(GLenum pname);
+GLint __glTexGendv_size(GLenum pname);
+GLint __glTexGenfv_size(GLenum pname);
+GLint __glTexGeniv_size(GLenum pname);
+/* A texture priority clamped to [0, 1]; NaN gives 0. */
+inline GLfloat __glClampTexPriority(GLfloat p)
+{
+    if (!(p > 0.0f))
+        return 0.0f;
+    return p > 1.0f ? 1.0f : p;
+}
 
 /* evaluators, feedback, selection */
 void __glInitEvaluatorState(__glContextRec *gc);
@@ -180,6 +213,25 @@ void __glFeedbackTriangle(RasterContext *rc, GLint n, __glVertexRec *first, GLin
 void __glSelectPoint(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
 void __glSelectLine(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
 void __glSelectTriangle(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
+/* One float into the feedback buffer (dropped once it is full). */
+void __glFeedbackTag(__glContextRec *gc, GLfloat value);
+/* Window x, y, z of n consecutive vertices from their ndc, into their slots. */
+void ValidateWindowAll(__glContextRec *gc, const __glVertexRec *v, GLint n);
+/* One vertex in the feedback buffer's layout. */
+void FeedbackVertex(__glContextRec *gc, const __glVertexRec *v);
+/* The records of glBitmap, glDrawPixels and glCopyPixels in feedback mode:
+ * the token and the raster position vertex as it stands. */
+void __glFeedbackBitmap(__glContextRec *gc, const __glVertexRec *rasterPos);
+void __glFeedbackDrawPixels(__glContextRec *gc, const __glVertexRec *rasterPos);
+void __glFeedbackCopyPixels(__glContextRec *gc, const __glVertexRec *rasterPos);
+/* One selection hit at window depth z; a new pass. */
+void __glSelectHit(__glContextRec *gc, GLfloat z);
+void __glStartSelect(__glContextRec *gc);
+
+/* polygon stipple between client memory (pixel-store state of rc) and the
+ * rasterizer's pattern; reading marks the PolyStipple group dirty */
+void __glPolygonStipple(RasterContext *rc, const GLubyte *mask);
+void __glGetPolygonStipple(RasterContext *rc, GLubyte *mask);
 
 /* display lists */
 void __glInitListState(__glContextRec *gc);
@@ -189,6 +241,15 @@ void __glFreeListState(__glContextRec *gc);
 
 /* vertex arrays */
 void __glInitVertexArrayState(__glContextRec *gc);
+
+/* state core: queries, move and draw, the rasterizer switch, tracing */
+void __glDoGet(GLenum pname, void *params, GLint resultType);
+void __glConvertResult(__glContextRec *gc, GLint srcClass, const void *values, GLint resultType, void *params,
+                       GLint count);
+int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCreateContextFn create,
+                      unsigned type);
+TexObject *__glConvertTextureObject(__glContextRec *gc, TexObject *obj, GLenum target);
+void __glInitTrace(__glContextRec *gc);
 
 }
 

@@ -228,22 +228,6 @@ void TransformClipVertexW_UDCP(__glContextRec *gc, GLint n) { transformT<true, t
 void TransformBBoxVertex_UDCP(__glContextRec *gc, GLint n) { transformT<false, false, false, true>(gc, n); }
 void TransformBBoxClipVertex_UDCP(__glContextRec *gc, GLint n) { transformT<true, false, false, true>(gc, n); }
 
-// The move-and-draw strip: a full buffer carries its last vertex on as the
-// first of the continued strip, which Draw then counts on from; any other
-// flush closes the strip.
-void TransformMoveDrawVertex(__glContextRec *gc, GLint n)
-{
-    const bool userClip = gc->methods.curr_transformers == &gc->methods.transformersUserClip;
-    if (n >= kBufferSize) {
-        userClip ? TransformClipVertex_UDCP(gc, n) : TransformClipVertex(gc, n);
-        if (gc->vertex.PrimStart)
-            gc->vertex.PrimStart->count = 1;
-    } else {
-        gc->raster.movedrawstate = 0;
-        userClip ? TransformClipVertex_UDCP(gc, n) : TransformClipVertex(gc, n);
-    }
-}
-
 void __glInitTransformersAndFlushers(__glContextRec *gc)
 {
     __glMethodsRec *m = &gc->methods;

@@ -104,6 +104,7 @@ static void beginPrim(GLenum mode)
     if (Kind != PRIM_QSTRIP)
         __glDrawBuffered(gc);
     gc->useW = GL_FALSE;
+    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
     gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
     gc->lastmode.s.state = gc->lastmode.s.prim = (GLubyte)mode;
     gc->outProc->Begin = __gl.beginPrim[mode];
@@ -135,6 +136,11 @@ static void endPrim(void)
         drop = vx->nV & 3;
     vx->nV = (GLubyte)(vx->nV - drop);
     vx->v0 -= drop;
+    // A dropped four-component vertex must not leave its w behind for the
+    // next vertex stored in its slot.
+    if (gc->useW)
+        for (GLint i = 0; i < drop; i++)
+            vx->obj[vx->v0[i].gindex].w = 1.0f;
     if (Kind == PRIM_LLOOP || Kind == PRIM_LSTRIP || Kind == PRIM_TSTRIP || Kind == PRIM_TFAN ||
         Kind == PRIM_POLYGON || Kind == PRIM_MOVEDRAW) {
         if (vx->PrimStart)

@@ -88,6 +88,9 @@ template <unsigned A, int N>
         o->w = c[3];
         gc->methods.qcopy = copyProcs[gc->vertexcopystate | __GL_VC_W];
     }
+    // Two and three components leave w alone: the plain path takes object
+    // w as 1, and on the w path the slot holds 1 from the fill above (a w
+    // flush puts 1 back into the slots it frees).
     v->state.Clear = 0;
     if constexpr (N == 4)
         vx->needs |= __GL_NEED_W;

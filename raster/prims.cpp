@@ -25,6 +25,7 @@ struct Ctx {
     bool flat;
     bool tex;
     bool fog;
+    TexDeriv td;      /* of the primitive being drawn */
 };
 
 void ctxInit(Ctx &cx, RasterContext *rc) {
@@ -69,7 +70,7 @@ void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
         f.g = (int)satll(std::floor(v.c[1] + 0.5), 0, 255);
         f.b = (int)satll(std::floor(v.c[2] + 0.5), 0, 255);
         f.a = (int)satll(std::floor(v.c[3] + 0.5), 0, 255);
-        if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, f);
+        if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
             double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
@@ -106,6 +107,7 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
         y0 = (long long)std::floor(py + 0.5) - s / 2;
     }
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
+    cx.td = TexDeriv{};
     for (long long y = y0; y < y0 + s; ++y)
         for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, v, FRAG_POINT);
 }
@@ -149,6 +151,11 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     long long count = step > 0 ? last - first + 1 : first - last + 1;
     if (count <= 0) return;
+    /* Texture coordinates change along the major axis only. */
+    cx.td = TexDeriv{};
+    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
+    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
+    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     /* Only the part that can reach the buffer is walked; the stipple
      * counter still advances over the part before it. */
     long long lo = (xmajor ? cx.fb.x0 : cx.fb.y0) - w, hi = (long long)(xmajor ? cx.fb.x1 : cx.fb.y1) + w;
@@ -245,6 +252,20 @@ void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov
         area = -area;
     }
     double zoff = polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset);
+    if (cx.tex) {
+        /* The coordinates are linear in window space over the triangle, so
+         * their plane gives the exact rates for every fragment. */
+        double ux = b->x - a->x, uy = b->y - a->y, vx = c->x - a->x, vy = c->y - a->y;
+        double det = ux * vy - vx * uy;
+        auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
+            double du = pb - pa, dv = pc - pa;
+            ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
+            ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
+        };
+        rates(a->s, b->s, c->s, cx.td.dsdx, cx.td.dsdy);
+        rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
+        rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
+    }
     long long minx = std::min({fa.x, fb.x, fc.x}), maxx = std::max({fa.x, fb.x, fc.x});
     long long miny = std::min({fa.y, fb.y, fc.y}), maxy = std::max({fa.y, fb.y, fc.y});
     long long px0 = std::max<long long>(-floorDiv(-(minx - 8), 16), cx.fb.x0);

@@ -115,7 +115,12 @@ GLuint packPixel(int r, int g, int b, int a);
 /* True when a texture target is enabled and its object is complete; then
  * applies the environment to the fragment colour. */
 bool texActive(RasterContext *rc);
-void texApply(RasterContext *rc, double s, double t, double r, Frag &f);
+/* Screen-space rates of change of (s, t, r) over one primitive, which pick
+ * the mipmap level; all zero (magnification) where a primitive has none. */
+struct TexDeriv {
+    double dsdx = 0, dtdx = 0, drdx = 0, dsdy = 0, dtdy = 0, drdy = 0;
+};
+void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &d, Frag &f);
 
 /* ---- pixel transfer (pixels.cpp) ---- */
 struct PixelStore {

@@ -1,9 +1,11 @@
 /* Texture objects, their level images, and texturing of fragments. */
 #include "rpriv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 namespace ras {
 
@@ -143,10 +145,18 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
         setError(rc, GL_INVALID_VALUE);
         return;
     }
+    /* Everything is unpacked and stored aside first: a failure leaves the
+     * level as it was. */
     std::vector<float> rgba;
-    if (!proxy && !unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
-        setError(rc, GL_INVALID_ENUM);
-        return;
+    std::vector<GLubyte> texels;
+    if (!proxy && (size_t)w * (size_t)h * (size_t)d > 0) {
+        if (!unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
+            setError(rc, GL_INVALID_ENUM);
+            return;
+        }
+        size_t n = (size_t)w * (size_t)h * (size_t)d;
+        texels.resize(n * 4);
+        for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
     }
     lv->width = w;
     lv->height = h;
@@ -154,54 +164,73 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
     lv->border = border;
     lv->internalFormat = internalformat;
     lv->base = base;
-    lv->texels.clear();
+    lv->texels.swap(texels);
     if (proxy) return;
-    size_t n = (size_t)w * (size_t)h * (size_t)d;
-    lv->texels.resize(n * 4);
-    for (size_t i = 0; i < n; ++i) storeTexel(&lv->texels[i * 4], base, &rgba[i * 4]);
+    boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
+}
+
+int targetDims(GLenum target) {
+    switch (target) {
+    case GL_TEXTURE_1D: return 1;
+    case GL_TEXTURE_2D: return 2;
+    case GL_TEXTURE_3D_EXT: return 3;
+    default: return 0;
+    }
+}
+
+/* The level a sub-image goes to, once its place is checked against the
+ * image (the border counts only along the target's own axes); null, with
+ * the error recorded, when there is none. Nothing is read or allocated
+ * before this answer. */
+TexLevel *subImageLevel(RasterContext *rc, GLenum target, GLint level, const long long off[3],
+                        const long long size[3]) {
+    if (proxyIndex(target) >= 0) {
+        setError(rc, GL_INVALID_ENUM);
+        return nullptr;
+    }
+    TexLevel *lv = levelFor(rc, target, level, false);
+    if (!lv || !lv->base) {
+        setError(rc, GL_INVALID_OPERATION); /* no image yet (or the error already recorded) */
+        return nullptr;
+    }
+    int dims = targetDims(target);
+    long long full[3] = {lv->width, lv->height, lv->depth};
+    for (int a = 0; a < 3; ++a) {
+        long long b = a < dims ? lv->border : 0;
+        if (size[a] < 0 || off[a] < -b || off[a] + size[a] > full[a] - b) {
+            setError(rc, GL_INVALID_VALUE);
+            return nullptr;
+        }
+    }
+    return lv;
+}
+
+void writeSubImage(RasterContext *rc, GLenum target, TexLevel *lv, const long long off[3], const long long size[3],
+                   const std::vector<float> &rgba) {
+    int dims = targetDims(target);
+    long long bx = lv->border, by = dims >= 2 ? lv->border : 0, bz = dims >= 3 ? lv->border : 0;
+    for (long long k = 0; k < size[2]; ++k)
+        for (long long j = 0; j < size[1]; ++j)
+            for (long long i = 0; i < size[0]; ++i) {
+                size_t tx = (size_t)(off[0] + bx + i), ty = (size_t)(off[1] + by + j), tz = (size_t)(off[2] + bz + k);
+                size_t t = ((tz * (size_t)lv->height + ty) * (size_t)lv->width + tx) * 4;
+                size_t s = (((size_t)k * (size_t)size[1] + (size_t)j) * (size_t)size[0] + (size_t)i) * 4;
+                storeTexel(&lv->texels[t], lv->base, &rgba[s]);
+            }
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
 
 void texSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GLint yo, GLint zo, GLsizei w, GLsizei h,
-                 GLsizei d, const std::vector<float> *src, GLenum format, GLenum type, const GLvoid *pixels) {
-    if (proxyIndex(target) >= 0) {
-        setError(rc, GL_INVALID_ENUM);
-        return;
-    }
-    TexLevel *lv = levelFor(rc, target, level, false);
-    if (!lv) {
-        setError(rc, GL_INVALID_OPERATION); /* no image yet (or the error already recorded) */
-        return;
-    }
-    if (!lv->base) {
-        setError(rc, GL_INVALID_OPERATION);
-        return;
-    }
-    long long b = lv->border;
-    auto fits = [&](long long off, long long size, long long full) {
-        return size >= 0 && off >= -b && off + size <= full - b;
-    };
-    if (!fits(xo, w, lv->width) || !fits(yo, h, lv->height) || !fits(zo, d, lv->depth)) {
-        setError(rc, GL_INVALID_VALUE);
-        return;
-    }
-    if (w == 0 || h == 0 || d == 0) return;
+                 GLsizei d, GLenum format, GLenum type, const GLvoid *pixels) {
+    const long long off[3] = {xo, yo, zo}, size[3] = {w, h, d};
+    TexLevel *lv = subImageLevel(rc, target, level, off, size);
+    if (!lv || w == 0 || h == 0 || d == 0) return;
     std::vector<float> rgba;
-    if (src) {
-        rgba = *src;
-    } else if (!unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
+    if (!unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
         setError(rc, GL_INVALID_ENUM);
         return;
     }
-    for (GLsizei k = 0; k < d; ++k)
-        for (GLsizei j = 0; j < h; ++j)
-            for (GLsizei i = 0; i < w; ++i) {
-                size_t tx = (size_t)(xo + b + i), ty = (size_t)(yo + b + j), tz = (size_t)(zo + b + k);
-                size_t t = ((tz * (size_t)lv->height + ty) * (size_t)lv->width + tx) * 4;
-                size_t s = (((size_t)k * (size_t)h + (size_t)j) * (size_t)w + (size_t)i) * 4;
-                storeTexel(&lv->texels[t], lv->base, &rgba[s]);
-            }
-    boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
+    writeSubImage(rc, target, lv, off, size, rgba);
 }
 
 void copyTexImage(RasterContext *rc, int dims, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
@@ -223,32 +252,47 @@ void copyTexImage(RasterContext *rc, int dims, GLenum target, GLint level, GLenu
     }
     std::vector<float> rgba;
     readColorRect(rc, x, y, w, h, rgba);
+    size_t n = (size_t)w * (size_t)h;
+    std::vector<GLubyte> texels(n * 4, 0);
+    for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
     lv->width = w;
     lv->height = h;
     lv->depth = 1;
     lv->border = border;
     lv->internalFormat = (GLint)internalformat;
     lv->base = base;
-    size_t n = (size_t)w * (size_t)h;
-    lv->texels.assign(n * 4, 0);
-    for (size_t i = 0; i < n; ++i) storeTexel(&lv->texels[i * 4], base, &rgba[i * 4]);
+    lv->texels.swap(texels);
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
 
 void copyTexSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GLint yo, GLint zo, GLint x, GLint y,
                      GLsizei w, GLsizei h) {
-    if (w < 0 || h < 0) {
-        setError(rc, GL_INVALID_VALUE);
-        return;
-    }
+    const long long off[3] = {xo, yo, zo}, size[3] = {w, h, 1};
+    TexLevel *lv = subImageLevel(rc, target, level, off, size);
+    if (!lv || w == 0 || h == 0) return;
     std::vector<float> rgba;
     readColorRect(rc, x, y, w, h, rgba);
-    texSubImage(rc, target, level, xo, yo, zo, w, h, 1, &rgba, 0, 0, nullptr);
+    writeSubImage(rc, target, lv, off, size, rgba);
+}
+
+/* Runs an image operation; storage the host cannot give is GL_OUT_OF_MEMORY,
+ * with the level left as it was or emptied, never half written. */
+template <class F>
+void guarded(RasterContext *rc, F &&f) {
+    try {
+        f();
+    } catch (const std::bad_alloc &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    } catch (const std::length_error &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    }
 }
 
 /* ---- sampling ---- */
 
-const TexLevel *activeLevel(RasterContext *rc, TexObject **objOut, int *dims) {
+/* The enabled target's object and its dimensions; null when texturing
+ * has nothing to sample (no object, or no level 0 image). */
+TexObject *activeObject(RasterContext *rc, int *dims) {
     GLuint en = rc->Attrs.Enable.bits;
     TexObject *obj = nullptr;
     int d = 0;
@@ -263,102 +307,210 @@ const TexLevel *activeLevel(RasterContext *rc, TexObject **objOut, int *dims) {
         d = 1;
     }
     if (!obj || !obj->Images) return nullptr;
-    const TexLevel *lv = &obj->Images->level[0];
-    if (!lv->base || lv->texels.empty()) return nullptr;
-    if (objOut) *objOut = obj;
-    if (dims) *dims = d;
-    return lv;
+    const TexLevel &l0 = obj->Images->level[0];
+    if (!l0.base || l0.texels.empty()) return nullptr;
+    *dims = d;
+    return obj;
 }
 
 bool mipmapped(GLenum minFilter) { return minFilter != GL_NEAREST && minFilter != GL_LINEAR; }
 
-/* A mipmapped filter needs every level down to 1x1 with matching sizes
- * and format; without it texturing is off for the fragment. */
-bool complete(const TexObject *obj, const TexLevel *l0, int dims) {
+/* The size of a level without its border along each axis the target has
+ * (1 for the others). */
+void innerSize(const TexLevel &l, int dims, long long out[3]) {
+    out[0] = (long long)l.width - 2ll * l.border;
+    out[1] = dims >= 2 ? (long long)l.height - 2ll * l.border : 1;
+    out[2] = dims >= 3 ? (long long)l.depth - 2ll * l.border : 1;
+}
+
+/* The last level of the mipmap chain: log2 of the largest side of level 0. */
+int lastLevel(const TexLevel &l0, int dims) {
+    long long sz[3];
+    innerSize(l0, dims, sz);
+    long long m = std::max({sz[0], sz[1], sz[2]});
+    int q = 0;
+    while (m > 1) {
+        m >>= 1;
+        ++q;
+    }
+    return q;
+}
+
+/* A mipmapped filter needs every level down to 1x1 with matching sizes,
+ * format and border; without them texturing is off for the fragment. */
+bool complete(const TexObject *obj, int dims) {
+    const TexLevel &l0 = obj->Images->level[0];
+    long long sz[3];
+    innerSize(l0, dims, sz);
+    if (sz[0] <= 0 || sz[1] <= 0 || sz[2] <= 0) return false;
     if (!mipmapped(obj->MinFilter)) return true;
-    long long w = l0->width - 2 * l0->border, h = l0->height - 2 * l0->border, d = l0->depth - 2 * l0->border;
-    if (dims < 2) h = 1;
-    if (dims < 3) d = 1;
-    for (int i = 1; i < kMaxLevels; ++i) {
-        if (w == 1 && h == 1 && d == 1) return true;
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-        d = d > 1 ? d / 2 : 1;
+    int q = lastLevel(l0, dims);
+    if (q >= kMaxLevels) return false;
+    for (int i = 1; i <= q; ++i) {
+        for (long long &v : sz) v = v > 1 ? v / 2 : 1;
         const TexLevel &l = obj->Images->level[i];
-        long long lw = l.width - 2 * l.border, lh = dims >= 2 ? l.height - 2 * l.border : 1,
-                  ld = dims >= 3 ? l.depth - 2 * l.border : 1;
-        if (!l.base || l.internalFormat != l0->internalFormat || l.border != l0->border || lw != w || lh != h ||
-            ld != d)
+        long long lz[3];
+        innerSize(l, dims, lz);
+        if (!l.base || l.texels.empty() || l.internalFormat != l0.internalFormat || l.border != l0.border ||
+            lz[0] != sz[0] || lz[1] != sz[1] || lz[2] != sz[2])
             return false;
     }
-    return false;
+    return true;
 }
 
-long long wrapIndex(long long i, long long n, GLenum mode) {
-    if (mode == GL_CLAMP) return i < 0 ? 0 : (i >= n ? n - 1 : i);
-    long long m = i % n;
-    return m < 0 ? m + n : m;
-}
-
-void fetch(const TexLevel &lv, long long i, long long j, long long k, double out[4]) {
-    size_t b = (size_t)lv.border;
-    size_t idx = (((size_t)k + (lv.depth > 1 || lv.border ? b : 0)) * (size_t)lv.height + ((size_t)j + b)) *
-                     (size_t)lv.width +
-                 ((size_t)i + b);
-    const GLubyte *t = &lv.texels[idx * 4];
+/* One texel by its indices counted without the border (-1 and the size
+ * address the border); an index outside the stored image gives the border
+ * colour, as GL_CLAMP asks of a linear filter at the edge. */
+void fetch(const TexLevel &lv, int dims, const TexObject *obj, const long long idx[3], const long long sz[3],
+           double out[4]) {
+    const long long b = lv.border;
+    for (int a = 0; a < dims; ++a)
+        if (idx[a] < -b || idx[a] >= sz[a] + b) {
+            out[0] = obj->BorderRed;
+            out[1] = obj->BorderGreen;
+            out[2] = obj->BorderBlue;
+            out[3] = obj->BorderAlpha;
+            return;
+        }
+    size_t i = (size_t)(idx[0] + b);
+    size_t j = dims >= 2 ? (size_t)(idx[1] + b) : 0;
+    size_t k = dims >= 3 ? (size_t)(idx[2] + b) : 0;
+    size_t at = ((k * (size_t)lv.height + j) * (size_t)lv.width + i) * 4;
+    const GLubyte *t = &lv.texels[at];
     for (int q = 0; q < 4; ++q) out[q] = t[q] / 255.0;
+}
+
+/* Samples one level with the nearest or the linear filter. */
+void sampleLevel(const TexObject *obj, const TexLevel &lv, int dims, const double coord[3], bool linear,
+                 double c[4]) {
+    long long sz[3];
+    innerSize(lv, dims, sz);
+    const GLenum wrap[3] = {obj->WrapS, obj->WrapT, obj->WrapR};
+    double u[3];
+    for (int a = 0; a < 3; ++a) {
+        double v = coord[a];
+        if (!(v == v)) v = 0.0;
+        if (wrap[a] == GL_CLAMP) v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+        v = std::fmax(std::fmin(v, 1e6), -1e6);
+        u[a] = v * (double)sz[a];
+    }
+    auto wrapIndex = [&](int a, long long i) {
+        if (wrap[a] == GL_CLAMP) return i; /* the border or the border colour beyond */
+        long long m = i % sz[a];
+        return m < 0 ? m + sz[a] : m;
+    };
+    if (!linear) {
+        long long idx[3] = {0, 0, 0};
+        for (int a = 0; a < dims; ++a) {
+            long long i = (long long)std::floor(u[a]);
+            if (wrap[a] == GL_CLAMP) i = i < 0 ? 0 : (i >= sz[a] ? sz[a] - 1 : i);
+            idx[a] = wrapIndex(a, i);
+        }
+        fetch(lv, dims, obj, idx, sz, c);
+        return;
+    }
+    long long i0[3] = {0, 0, 0};
+    double f[3] = {0, 0, 0};
+    for (int a = 0; a < dims; ++a) {
+        double x = u[a] - 0.5;
+        double fl = std::floor(x);
+        i0[a] = (long long)fl;
+        f[a] = x - fl;
+    }
+    for (int q = 0; q < 4; ++q) c[q] = 0.0;
+    const int nk = dims >= 3 ? 2 : 1, nj = dims >= 2 ? 2 : 1;
+    for (int dk = 0; dk < nk; ++dk)
+        for (int dj = 0; dj < nj; ++dj)
+            for (int di = 0; di < 2; ++di) {
+                double wgt = (di ? f[0] : 1.0 - f[0]);
+                if (dims >= 2) wgt *= (dj ? f[1] : 1.0 - f[1]);
+                if (dims >= 3) wgt *= (dk ? f[2] : 1.0 - f[2]);
+                long long idx[3] = {wrapIndex(0, i0[0] + di), dims >= 2 ? wrapIndex(1, i0[1] + dj) : 0,
+                                    dims >= 3 ? wrapIndex(2, i0[2] + dk) : 0};
+                double tx[4];
+                fetch(lv, dims, obj, idx, sz, tx);
+                for (int n = 0; n < 4; ++n) c[n] += wgt * tx[n];
+            }
+}
+
+/* The level of detail: log2 of the largest screen-space rate of change of
+ * the texel coordinates; minus infinity for a primitive without one. */
+double lodOf(const TexLevel &l0, int dims, const TexDeriv &d) {
+    long long sz[3];
+    innerSize(l0, dims, sz);
+    double w = (double)sz[0], h = dims >= 2 ? (double)sz[1] : 0.0, dp = dims >= 3 ? (double)sz[2] : 0.0;
+    double ux = d.dsdx * w, vx = d.dtdx * h, wx = d.drdx * dp;
+    double uy = d.dsdy * w, vy = d.dtdy * h, wy = d.drdy * dp;
+    double rx = std::sqrt(ux * ux + vx * vx + wx * wx), ry = std::sqrt(uy * uy + vy * vy + wy * wy);
+    double rho = rx > ry ? rx : ry;
+    if (!(rho > 0.0)) return -HUGE_VAL; /* also NaN */
+    return std::log2(rho);
+}
+
+/* The filtered texture colour at one fragment. */
+void sampleTexture(const TexObject *obj, int dims, const double coord[3], const TexDeriv &deriv, double c[4]) {
+    const TexLevel *lv = obj->Images->level;
+    const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
+    double lambda = lodOf(lv[0], dims, deriv);
+    /* With a linear magnification and a nearest-within-level minification
+     * the switch-over moves to 0.5, so that the two filters meet smoothly. */
+    double cut = (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR))
+                     ? 0.5
+                     : 0.0;
+    if (!(lambda > cut)) {
+        sampleLevel(obj, lv[0], dims, coord, magF == GL_LINEAR, c);
+        return;
+    }
+    switch (minF) {
+    case GL_NEAREST:
+    case GL_LINEAR:
+        sampleLevel(obj, lv[0], dims, coord, minF == GL_LINEAR, c);
+        return;
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST: {
+        int q = lastLevel(lv[0], dims);
+        int d = lambda <= 0.5 ? 0 : (int)std::min<double>(q, std::ceil(lambda + 0.5) - 1.0);
+        sampleLevel(obj, lv[d], dims, coord, minF == GL_LINEAR_MIPMAP_NEAREST, c);
+        return;
+    }
+    default: { /* the two *_MIPMAP_LINEAR filters */
+        int q = lastLevel(lv[0], dims);
+        bool linear = minF == GL_LINEAR_MIPMAP_LINEAR;
+        if (lambda >= (double)q) {
+            sampleLevel(obj, lv[q], dims, coord, linear, c);
+            return;
+        }
+        int d1 = (int)std::floor(lambda);
+        double fr = lambda - (double)d1;
+        double c1[4], c2[4];
+        sampleLevel(obj, lv[d1], dims, coord, linear, c1);
+        sampleLevel(obj, lv[d1 + 1], dims, coord, linear, c2);
+        for (int n = 0; n < 4; ++n) c[n] = (1.0 - fr) * c1[n] + fr * c2[n];
+        return;
+    }
+    }
 }
 
 } // namespace
 
 bool texActive(RasterContext *rc) {
-    TexObject *obj = nullptr;
     int dims = 0;
-    const TexLevel *lv = activeLevel(rc, &obj, &dims);
-    return lv && complete(obj, lv, dims);
+    const TexObject *obj = activeObject(rc, &dims);
+    return obj && complete(obj, dims);
 }
 
-void texApply(RasterContext *rc, double s, double t, double r, Frag &f) {
-    TexObject *obj = nullptr;
+void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
     int dims = 0;
-    const TexLevel *lvp = activeLevel(rc, &obj, &dims);
-    if (!lvp) return;
-    const TexLevel &lv = *lvp;
-    long long w = lv.width - 2 * lv.border, h = lv.height - 2 * lv.border, d = lv.depth - 2 * lv.border;
-    if (dims < 2) { h = 1; t = 0.0; }
-    if (dims < 3) { d = 1; r = 0.0; }
-    if (w <= 0 || h <= 0 || d <= 0) return;
-    double c[4] = {0, 0, 0, 0};
-    auto coord = [](double v, GLenum wrap) {
-        if (!(v == v)) v = 0.0;
-        if (wrap == GL_CLAMP) v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-        return std::fmax(std::fmin(v, 1e6), -1e6);
-    };
-    double u = coord(s, obj->WrapS) * (double)w, v = coord(t, obj->WrapT) * (double)h,
-           q = coord(r, obj->WrapR) * (double)d;
-    if (obj->MagFilter == GL_LINEAR) {
-        double fu = u - 0.5, fv = dims >= 2 ? v - 0.5 : 0.0, fq = dims >= 3 ? q - 0.5 : 0.0;
-        long long i0 = (long long)std::floor(fu), j0 = (long long)std::floor(fv), k0 = (long long)std::floor(fq);
-        double a = fu - (double)i0, b = fv - (double)j0, g = fq - (double)k0;
-        for (int dk = 0; dk < (dims >= 3 ? 2 : 1); ++dk)
-            for (int dj = 0; dj < (dims >= 2 ? 2 : 1); ++dj)
-                for (int di = 0; di < 2; ++di) {
-                    double wgt = (di ? a : 1.0 - a) * (dims >= 2 ? (dj ? b : 1.0 - b) : 1.0) *
-                                 (dims >= 3 ? (dk ? g : 1.0 - g) : 1.0);
-                    double tx[4];
-                    fetch(lv, wrapIndex(i0 + di, w, obj->WrapS), wrapIndex(j0 + dj, h, obj->WrapT),
-                          wrapIndex(k0 + dk, d, obj->WrapR), tx);
-                    for (int n = 0; n < 4; ++n) c[n] += wgt * tx[n];
-                }
-    } else {
-        fetch(lv, wrapIndex((long long)std::floor(u), w, obj->WrapS), wrapIndex((long long)std::floor(v), h, obj->WrapT),
-              wrapIndex((long long)std::floor(q), d, obj->WrapR), c);
-    }
+    const TexObject *obj = activeObject(rc, &dims);
+    if (!obj) return;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4];
+    sampleTexture(obj, dims, coord, deriv, c);
     const TextureAttrs &T = rc->Attrs.Texture;
     double cf[4] = {f.r / 255.0, f.g / 255.0, f.b / 255.0, f.a / 255.0};
     double cc[4] = {T.EnvRed, T.EnvGreen, T.EnvBlue, T.EnvAlpha};
     double o[4] = {cf[0], cf[1], cf[2], cf[3]};
-    GLenum base = lv.base;
+    GLenum base = obj->Images->level[0].base;
     bool hasColor = base != GL_ALPHA, hasAlpha = base == GL_ALPHA || base == GL_LUMINANCE_ALPHA || base == GL_RGBA ||
                                                  base == GL_INTENSITY;
     switch (T.EnvMode) {
@@ -423,7 +575,7 @@ void opTexImage1D(RasterContext *rc, GLenum target, GLint level, GLint internalf
     if (recording())
         recordOp("TexImage1D", rc, {(long)target, level, internalformat, width, border, (long)format, (long)type}, {},
                  pixels);
-    texImage(rc, 1, target, level, internalformat, width, 1, 1, border, format, type, pixels);
+    guarded(rc, [&] { texImage(rc, 1, target, level, internalformat, width, 1, 1, border, format, type, pixels); });
 }
 
 void opTexImage2D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
@@ -431,7 +583,7 @@ void opTexImage2D(RasterContext *rc, GLenum target, GLint level, GLint internalf
     if (recording())
         recordOp("TexImage2D", rc,
                  {(long)target, level, internalformat, width, height, border, (long)format, (long)type}, {}, pixels);
-    texImage(rc, 2, target, level, internalformat, width, height, 1, border, format, type, pixels);
+    guarded(rc, [&] { texImage(rc, 2, target, level, internalformat, width, height, 1, border, format, type, pixels); });
 }
 
 void opTexImage3D(RasterContext *rc, GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
@@ -440,14 +592,14 @@ void opTexImage3D(RasterContext *rc, GLenum target, GLint level, GLint internalf
         recordOp("TexImage3D", rc,
                  {(long)target, level, internalformat, width, height, depth, border, (long)format, (long)type}, {},
                  pixels);
-    texImage(rc, 3, target, level, internalformat, width, height, depth, border, format, type, pixels);
+    guarded(rc, [&] { texImage(rc, 3, target, level, internalformat, width, height, depth, border, format, type, pixels); });
 }
 
 void opTexSubImage1D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format,
                      GLenum type, const GLvoid *pixels) {
     if (recording())
         recordOp("TexSubImage1D", rc, {(long)target, level, xoffset, width, (long)format, (long)type}, {}, pixels);
-    texSubImage(rc, target, level, xoffset, 0, 0, width, 1, 1, nullptr, format, type, pixels);
+    guarded(rc, [&] { texSubImage(rc, target, level, xoffset, 0, 0, width, 1, 1, format, type, pixels); });
 }
 
 void opTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
@@ -455,7 +607,7 @@ void opTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffse
     if (recording())
         recordOp("TexSubImage2D", rc,
                  {(long)target, level, xoffset, yoffset, width, height, (long)format, (long)type}, {}, pixels);
-    texSubImage(rc, target, level, xoffset, yoffset, 0, width, height, 1, nullptr, format, type, pixels);
+    guarded(rc, [&] { texSubImage(rc, target, level, xoffset, yoffset, 0, width, height, 1, format, type, pixels); });
 }
 
 void opTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
@@ -464,80 +616,82 @@ void opTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffse
         recordOp("TexSubImage3D", rc,
                  {(long)target, level, xoffset, yoffset, zoffset, width, height, depth, (long)format, (long)type}, {},
                  pixels);
-    texSubImage(rc, target, level, xoffset, yoffset, zoffset, width, height, depth, nullptr, format, type, pixels);
+    guarded(rc, [&] { texSubImage(rc, target, level, xoffset, yoffset, zoffset, width, height, depth, format, type, pixels); });
 }
 
 void opCopyTexImage1D(RasterContext *rc, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
                       GLsizei width, GLint border) {
     if (recording()) recordOp("CopyTexImage1D", rc, {(long)target, level, (long)internalformat, x, y, width, border});
-    copyTexImage(rc, 1, target, level, internalformat, x, y, width, 1, border);
+    guarded(rc, [&] { copyTexImage(rc, 1, target, level, internalformat, x, y, width, 1, border); });
 }
 
 void opCopyTexImage2D(RasterContext *rc, GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
                       GLsizei width, GLsizei height, GLint border) {
     if (recording())
         recordOp("CopyTexImage2D", rc, {(long)target, level, (long)internalformat, x, y, width, height, border});
-    copyTexImage(rc, 2, target, level, internalformat, x, y, width, height, border);
+    guarded(rc, [&] { copyTexImage(rc, 2, target, level, internalformat, x, y, width, height, border); });
 }
 
 void opCopyTexSubImage1D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint x, GLint y,
                          GLsizei width) {
     if (recording()) recordOp("CopyTexSubImage1D", rc, {(long)target, level, xoffset, x, y, width});
-    copyTexSubImage(rc, target, level, xoffset, 0, 0, x, y, width, 1);
+    guarded(rc, [&] { copyTexSubImage(rc, target, level, xoffset, 0, 0, x, y, width, 1); });
 }
 
 void opCopyTexSubImage2D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x,
                          GLint y, GLsizei width, GLsizei height) {
     if (recording()) recordOp("CopyTexSubImage2D", rc, {(long)target, level, xoffset, yoffset, x, y, width, height});
-    copyTexSubImage(rc, target, level, xoffset, yoffset, 0, x, y, width, height);
+    guarded(rc, [&] { copyTexSubImage(rc, target, level, xoffset, yoffset, 0, x, y, width, height); });
 }
 
 void opCopyTexSubImage3D(RasterContext *rc, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
                          GLint x, GLint y, GLsizei width, GLsizei height) {
     if (recording())
         recordOp("CopyTexSubImage3D", rc, {(long)target, level, xoffset, yoffset, zoffset, x, y, width, height});
-    copyTexSubImage(rc, target, level, xoffset, yoffset, zoffset, x, y, width, height);
+    guarded(rc, [&] { copyTexSubImage(rc, target, level, xoffset, yoffset, zoffset, x, y, width, height); });
 }
 
 void opGetTexImage(RasterContext *rc, GLenum target, GLint level, GLenum format, GLenum type, GLvoid *pixels) {
     if (recording()) recordOp("GetTexImage", rc, {(long)target, level, (long)format, (long)type}, {}, pixels);
-    if (!isTarget(target)) {
-        setError(rc, GL_INVALID_ENUM);
-        return;
-    }
-    TexLevel *lv = levelFor(rc, target, level, false);
-    if (!lv || !lv->base || !pixels) return;
-    size_t n = (size_t)lv->width * (size_t)lv->height * (size_t)lv->depth;
-    std::vector<float> rgba(n * 4);
-    for (size_t i = 0; i < n; ++i) {
-        const GLubyte *t = &lv->texels[i * 4];
-        float c[4] = {t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
-        switch (lv->base) {
-        case GL_LUMINANCE: case GL_INTENSITY: c[1] = c[2] = 0.0f; c[3] = 1.0f; break;
-        case GL_LUMINANCE_ALPHA: c[1] = c[2] = 0.0f; break;
-        case GL_ALPHA: c[0] = c[1] = c[2] = 0.0f; break;
-        case GL_RGB: c[3] = 1.0f; break;
-        default: break;
-        }
-        for (int q = 0; q < 4; ++q) rgba[i * 4 + (size_t)q] = c[q];
-    }
-    PixelStore ps = packStore(rc);
-    size_t row = imageRowStride(ps, lv->width, format, type);
-    if (!row) {
-        setError(rc, GL_INVALID_ENUM);
-        return;
-    }
-    size_t imgRows = (size_t)(rc->Client.Pixel.PackImageHeight > 0 ? rc->Client.Pixel.PackImageHeight : lv->height);
-    size_t sliceSize = (size_t)lv->width * (size_t)lv->height * 4;
-    for (GLint k = 0; k < lv->depth; ++k) {
-        std::vector<float> slice(rgba.begin() + (ptrdiff_t)((size_t)k * sliceSize),
-                                 rgba.begin() + (ptrdiff_t)((size_t)(k + 1) * sliceSize));
-        GLubyte *dst = (GLubyte *)pixels + (size_t)k * imgRows * row;
-        if (!packColorImage(rc, ps, lv->width, lv->height, format, type, slice, dst)) {
+    guarded(rc, [&] {
+        if (!isTarget(target)) {
             setError(rc, GL_INVALID_ENUM);
             return;
         }
-    }
+        TexLevel *lv = levelFor(rc, target, level, false);
+        if (!lv || !lv->base || !pixels) return;
+        size_t n = (size_t)lv->width * (size_t)lv->height * (size_t)lv->depth;
+        std::vector<float> rgba(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            const GLubyte *t = &lv->texels[i * 4];
+            float c[4] = {t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
+            switch (lv->base) {
+            case GL_LUMINANCE: case GL_INTENSITY: c[1] = c[2] = 0.0f; c[3] = 1.0f; break;
+            case GL_LUMINANCE_ALPHA: c[1] = c[2] = 0.0f; break;
+            case GL_ALPHA: c[0] = c[1] = c[2] = 0.0f; break;
+            case GL_RGB: c[3] = 1.0f; break;
+            default: break;
+            }
+            for (int q = 0; q < 4; ++q) rgba[i * 4 + (size_t)q] = c[q];
+        }
+        PixelStore ps = packStore(rc);
+        size_t row = imageRowStride(ps, lv->width, format, type);
+        if (!row) {
+            setError(rc, GL_INVALID_ENUM);
+            return;
+        }
+        size_t imgRows = (size_t)(rc->Client.Pixel.PackImageHeight > 0 ? rc->Client.Pixel.PackImageHeight : lv->height);
+        size_t sliceSize = (size_t)lv->width * (size_t)lv->height * 4;
+        for (GLint k = 0; k < lv->depth; ++k) {
+            std::vector<float> slice(rgba.begin() + (ptrdiff_t)((size_t)k * sliceSize),
+                                     rgba.begin() + (ptrdiff_t)((size_t)(k + 1) * sliceSize));
+            GLubyte *dst = (GLubyte *)pixels + (size_t)k * imgRows * row;
+            if (!packColorImage(rc, ps, lv->width, lv->height, format, type, slice, dst)) {
+                setError(rc, GL_INVALID_ENUM);
+                return;
+            }
+        }
+    });
 }
 
 namespace {

@@ -136,6 +136,7 @@ TEST(GeomVertex, EachFormStoresItsCoordinates)
                 EXPECT_TRUE(vx.needs & __GL_NEED_W);
             } else {
                 EXPECT_EQ(o.w, 42.0f);  // w is never written
+                EXPECT_EQ(vx.obj[2].w, 43.0f);
                 EXPECT_FALSE(g.gc->useW);
             }
             glEnd();
@@ -166,7 +167,8 @@ TEST(GeomVertex, FourComponentsSwitchToTheWPath)
     EXPECT_EQ(m.qcopy, copyProcs[g.gc->vertexcopystate | __GL_VC_W]);
     EXPECT_EQ(m.transformBuffer, m.curr_transformers->transformPrimW[4]);
     EXPECT_EQ(m.flushBuffer, m.flushers.flushPrimW[4]);
-    // Once on the w path, later slots keep what they hold: no second fill.
+    // Once on the w path there is no second fill: later slots keep what
+    // they hold, and a two- or three-component vertex takes that w.
     vx.obj[4].w = 9.0f;
     glVertex4f(0, 0, 0, 3);
     glVertex2f(0, 0);
@@ -541,11 +543,13 @@ TEST(GeomColor, SaturatingEntriesUseTheirPacker)
     __glContextRec *gc = g.gc;
     // A value the two packers round differently (a tie of 255v).
     float tie = 0;
-    for (float v = 0.0095f; v < 0.0105f; v = std::nextafter(v, 1.0f))
-        if (ClampPackColor3MaxAlpha(v, 0, 0) != ClampPackColor3MaxAlpha_Sat(v, 0, 0)) {
-            tie = v;
-            break;
-        }
+    for (int k = 0; k < 255 && tie == 0; k += 2) {
+        float v = (k + 0.5f) / 255.0f;
+        for (int i = 0; i < 64; i++, v = std::nextafter(v, -1.0f)) {}
+        for (int i = 0; i < 128 && tie == 0; i++, v = std::nextafter(v, 2.0f))
+            if (ClampPackColor3MaxAlpha(v, 0, 0) != ClampPackColor3MaxAlpha_Sat(v, 0, 0))
+                tie = v;
+    }
     ASSERT_NE(tie, 0.0f);
     const float vals[] = {tie, 0, 1, 1.5f, -1, kNaN, 0.7f, 0.2f};
     for (float v : vals) {

@@ -119,16 +119,15 @@ typedef struct __glFeedbackMachine {
 } __glFeedbackMachine;
 
 typedef struct __glSelectMachineRec {
-    GLboolean hit;
-    GLboolean overFlowed;
-    GLuint *resultBase;
-    GLuint *result;
-    GLint resultLength;
-    GLint hits;
-    GLuint *hitCountAt;
-    GLfloat hitMinZ, hitMaxZ;
-    GLuint stack[__GL_NAME_STACK_DEPTH];
-    GLuint *sp;
+    GLboolean hit;                          /* a hit record is open for the current name stack */
+    GLuint stack[__GL_NAME_STACK_DEPTH];    /* bottom first */
+    GLuint *sp;                             /* next free entry */
+    GLboolean overFlowed;                   /* nothing more is recorded in this pass */
+    GLuint *resultBase;                     /* the application's buffer, or null */
+    GLuint *result;                         /* next word to write */
+    GLint resultLength;                     /* capacity in words */
+    GLint hits;                             /* records opened in this pass */
+    GLuint *z;                              /* the open record's minimum depth; its maximum follows */
 } __glSelectMachineRec;
 
 typedef struct __glListMachineSharedRec {

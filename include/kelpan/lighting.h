@@ -99,6 +99,10 @@ typedef struct __glLightMachine {
     /* Enabled lights, from the highest-numbered down, linked by next. */
     __glLightSourceMachine *sources;
     GLint activeLights;
+    /* GL_NORMALIZE and GL_RESCALE_NORMAL as they stood when the fast
+     * path's vectors were last placed: a fast routine that finds them
+     * changed places the vectors again before it lights anything. */
+    GLubyte fastNormalize, fastRescale;
 } __glLightMachine;
 
 #ifdef __cplusplus

@@ -25,7 +25,7 @@ execute_process(COMMAND "${WAVE}" ${argv}
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE err
                 TIMEOUT 120)
-message(STATUS "wave ${argv}: exit ${rc}\nstdout: ${out}\nstderr: ${err}")
+message(STATUS "wave ${argv} (keys \"${KEYS}\"): exit ${rc}\nstdout: ${out}\nstderr: ${err}")
 
 if(NOT OUT STREQUAL "" AND NOT out STREQUAL "${OUT}\n")
   message(FATAL_ERROR "standard output is \"${out}\", expected \"${OUT}\\n\"")

@@ -1,0 +1,206 @@
+// Pixel rectangles, bitmaps and accumulation: argument checks, then the
+// rasterizer does the pixel work.
+#include "kelpan/context.h"
+#include "kelpan/os.h"
+#include "entries.h"
+#include "pipe.h"
+
+extern "C" {
+
+static bool typeInRange(GLenum type) { return type >= GL_BYTE && type <= GL_FLOAT; }
+
+GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
+{
+    if (width < 0 || height < 0) {
+        __glSetError(gc, GL_INVALID_VALUE);
+        return GL_FALSE;
+    }
+    switch (format) {
+    case GL_COLOR_INDEX:
+    case GL_DEPTH_COMPONENT:
+        break;
+    case GL_STENCIL_INDEX:
+        if (!gc->raster.haveStencilBuffer) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        break;
+    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+        if (gc->raster.colorIndexMode) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        break;
+    case 0x190B:
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return GL_FALSE;
+    case GL_ABGR_EXT:
+        if (gc->extensionFlags.abgr)
+            break;
+        [[fallthrough]];
+    default:
+        __glSetError(gc, GL_INVALID_ENUM);
+        return GL_FALSE;
+    }
+    if (typeInRange(type))
+        return GL_TRUE;
+    if (type == GL_BITMAP && (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX))
+        return GL_TRUE;
+    __glSetError(gc, GL_INVALID_ENUM);
+    return GL_FALSE;
+}
+
+GLboolean __glCheckReadPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
+{
+    if (width < 0 || height < 0) {
+        __glSetError(gc, GL_INVALID_VALUE);
+        return GL_FALSE;
+    }
+    switch (format) {
+    case GL_COLOR_INDEX:
+        if (gc->raster.rgbMode) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        break;
+    case GL_STENCIL_INDEX:
+        if (!gc->raster.haveStencilBuffer) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        break;
+    case GL_DEPTH_COMPONENT:
+        if (!gc->raster.haveDepthBuffer) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        break;
+    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+        break;
+    case 0x190B:
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return GL_FALSE;
+    case GL_ABGR_EXT:
+        if (gc->extensionFlags.abgr)
+            break;
+        [[fallthrough]];
+    default:
+        __glSetError(gc, GL_INVALID_ENUM);
+        return GL_FALSE;
+    }
+    if (typeInRange(type))
+        return GL_TRUE;
+    if (type == GL_BITMAP) {
+        if (gc->raster.rgbMode) {
+            __glSetError(gc, GL_INVALID_OPERATION);
+            return GL_FALSE;
+        }
+        return GL_TRUE;
+    }
+    __glSetError(gc, GL_INVALID_ENUM);
+    return GL_FALSE;
+}
+
+void _out_ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels)
+{
+    __glContextRec *gc = __gl.context;
+    __glDrawBuffered(gc);
+    if (!__glCheckReadPixelArgs(gc, width, height, format, type))
+        return;
+    if (!pixels || width == 0 || height == 0)
+        return;
+    __kglLock();
+    gc->methods.ReadPixels(gc->rasterContext, x, y, width, height, format, type, pixels);
+    __kglUnlock();
+}
+
+void _out_DrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels)
+{
+    __glContextRec *gc = __gl.context;
+    __glDrawBuffered(gc);
+    if (!__glCheckDrawPixelArgs(gc, width, height, format, type))
+        return;
+    if (!gc->state.current.validRasterPos)
+        return;
+    if (gc->renderMode == GL_FEEDBACK)
+        __glFeedbackDrawPixels(gc, &gc->state.current.rasterPos);
+    if (gc->renderMode != GL_RENDER)
+        return;
+    __kglLock();
+    gc->methods.DrawPixels(gc->rasterContext, width, height, format, type, pixels, &gc->state.current.rasterPos,
+                           &gc->vertex.window[0]);
+    __kglUnlock();
+}
+
+void _out_CopyPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum type)
+{
+    __glContextRec *gc = __gl.context;
+    __glDrawBuffered(gc);
+    if (width < 0 || height < 0) {
+        __glSetError(gc, GL_INVALID_VALUE);
+        return;
+    }
+    if (type == GL_DEPTH && !gc->raster.haveDepthBuffer) {
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return;
+    }
+    if (type == GL_STENCIL && !gc->raster.haveStencilBuffer) {
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return;
+    }
+    if (type != GL_COLOR && type != GL_DEPTH && type != GL_STENCIL) {
+        __glSetError(gc, GL_INVALID_ENUM);
+        return;
+    }
+    if (!gc->state.current.validRasterPos)
+        return;
+    if (gc->renderMode == GL_FEEDBACK)
+        __glFeedbackCopyPixels(gc, &gc->state.current.rasterPos);
+    if (gc->renderMode != GL_RENDER)
+        return;
+    __kglLock();
+    gc->methods.CopyPixels(gc->rasterContext, x, y, width, height, type, &gc->state.current.rasterPos,
+                           &gc->vertex.window[0]);
+    __kglUnlock();
+}
+
+void _out_Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,
+                 const GLubyte *bitmap)
+{
+    __glContextRec *gc = __gl.context;
+    __glDrawBuffered(gc);
+    if (width < 0 || height < 0) {
+        __glSetError(gc, GL_INVALID_VALUE);
+        return;
+    }
+    if (!gc->state.current.validRasterPos)
+        return;
+    if (gc->renderMode == GL_FEEDBACK)
+        __glFeedbackBitmap(gc, &gc->state.current.rasterPos);
+    else if (gc->renderMode == GL_RENDER)
+        gc->methods.Bitmap(gc->rasterContext, width, height, xorig, yorig, bitmap, &gc->state.current.rasterPos,
+                           &gc->vertex.window[0]);
+    gc->vertex.window[0].x += xmove;
+    gc->vertex.window[0].y += ymove;
+}
+
+void _out_Accum(GLenum op, GLfloat value)
+{
+    __glContextRec *gc = __gl.context;
+    if (!gc->raster.haveAccumBuffer) {
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return;
+    }
+    __glDrawBuffered(gc);
+    if (op < GL_ACCUM || op > GL_ADD) {
+        __glSetError(gc, GL_INVALID_ENUM);
+        return;
+    }
+    __kglLock();
+    gc->methods.Accum(gc->rasterContext, op, value);
+    __kglUnlock();
+}
+
+} // extern "C"

@@ -1,0 +1,17 @@
+# Draws the probe frame headless with one display mode, then reads the image
+# back and checks it.   PROBE MODE PNG
+file(REMOVE "${PNG}")
+get_filename_component(dir "${PNG}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+set(ENV{TK_HEADLESS} 1)
+set(ENV{TK_FRAMES} 10)
+set(ENV{TK_PNG} "${PNG}")
+execute_process(COMMAND "${PROBE}" draw ${MODE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "tk_probe draw ${MODE} exited with ${rc}:\n${out}${err}")
+endif()
+execute_process(COMMAND "${PROBE}" check ${MODE} "${PNG}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "${out}${err}")
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "the image of mode ${MODE} is wrong")
+endif()
