@@ -4,6 +4,7 @@
 #include "kelpan/os.h"
 #include "entries.h"
 #include "pipe.h"
+#include "statecore.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,8 @@ static int trailingZeros(GLuint m)
 // The table the API library should dispatch through for this context now.
 __glProcTable *__glApiTable(__glContextRec *gc)
 {
+    if (gc->tracing)
+        return gc->procTables.trace;
     if (gc->list.openList && !gc->tracing)
         return gc->procTables.com;
     return gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
@@ -424,6 +427,7 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
     if (!gc->list.shared || !gc->texture)
         goto fail;
     gc->texture->useCount++;
+    __glInitTrace(gc);
     // The new context begins with no error of its own making.
     gc->error = GL_NO_ERROR;
     return gc;
@@ -441,6 +445,7 @@ KGL_EXPORT void __glDestroyContext(__glContextRec *gc)
 {
     if (!gc)
         return;
+    __glFreeAlternateRaster(gc);
     freePixelMaps(gc);
     // State groups first: cleaning the texture state asks the rasterizer to
     // destroy objects, so its context must still exist.

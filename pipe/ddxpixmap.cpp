@@ -99,6 +99,31 @@ void copyPixelMaps(__glContextRec *gc, RasterMisc *to, const RasterMisc *from)
     copyMap(gc, &to->PixmapAtoAp, &to->PixmapAtoAsize, from->PixmapAtoAp, from->PixmapAtoAsize);
 }
 
+// The ten map pointers and lengths of `from`, written into `to`.
+void setMapFields(RasterMisc *to, const RasterMisc *from)
+{
+    to->PixmapStoSp = from->PixmapStoSp;
+    to->PixmapStoSsize = from->PixmapStoSsize;
+    to->PixmapItoIp = from->PixmapItoIp;
+    to->PixmapItoIsize = from->PixmapItoIsize;
+    to->PixmapItoRp = from->PixmapItoRp;
+    to->PixmapItoGp = from->PixmapItoGp;
+    to->PixmapItoBp = from->PixmapItoBp;
+    to->PixmapItoAp = from->PixmapItoAp;
+    to->PixmapItoRsize = from->PixmapItoRsize;
+    to->PixmapItoGsize = from->PixmapItoGsize;
+    to->PixmapItoBsize = from->PixmapItoBsize;
+    to->PixmapItoAsize = from->PixmapItoAsize;
+    to->PixmapRtoRp = from->PixmapRtoRp;
+    to->PixmapGtoGp = from->PixmapGtoGp;
+    to->PixmapBtoBp = from->PixmapBtoBp;
+    to->PixmapAtoAp = from->PixmapAtoAp;
+    to->PixmapRtoRsize = from->PixmapRtoRsize;
+    to->PixmapGtoGsize = from->PixmapGtoGsize;
+    to->PixmapBtoBsize = from->PixmapBtoBsize;
+    to->PixmapAtoAsize = from->PixmapAtoAsize;
+}
+
 void freePixelMaps(__glContextRec *gc, RasterMisc *m)
 {
     __glFree(gc, m->PixmapStoSp);
@@ -384,31 +409,11 @@ int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCre
 
     // State carries over; the new record keeps its own validation mask and
     // its own pixel maps, filled with copies of the old ones.
-    GLuint keepMask = nrc->Misc.ValidationMask;
-    RasterMisc keepMaps = nrc->Misc;
+    const RasterMisc own = nrc->Misc;
     nrc->Attrs = old->Attrs;
     nrc->Misc = old->Misc;
-    nrc->Misc.ValidationMask = keepMask;
-    nrc->Misc.PixmapStoSp = keepMaps.PixmapStoSp;
-    nrc->Misc.PixmapStoSsize = keepMaps.PixmapStoSsize;
-    nrc->Misc.PixmapItoIp = keepMaps.PixmapItoIp;
-    nrc->Misc.PixmapItoIsize = keepMaps.PixmapItoIsize;
-    nrc->Misc.PixmapItoRp = keepMaps.PixmapItoRp;
-    nrc->Misc.PixmapItoGp = keepMaps.PixmapItoGp;
-    nrc->Misc.PixmapItoBp = keepMaps.PixmapItoBp;
-    nrc->Misc.PixmapItoAp = keepMaps.PixmapItoAp;
-    nrc->Misc.PixmapItoRsize = keepMaps.PixmapItoRsize;
-    nrc->Misc.PixmapItoGsize = keepMaps.PixmapItoGsize;
-    nrc->Misc.PixmapItoBsize = keepMaps.PixmapItoBsize;
-    nrc->Misc.PixmapItoAsize = keepMaps.PixmapItoAsize;
-    nrc->Misc.PixmapRtoRp = keepMaps.PixmapRtoRp;
-    nrc->Misc.PixmapGtoGp = keepMaps.PixmapGtoGp;
-    nrc->Misc.PixmapBtoBp = keepMaps.PixmapBtoBp;
-    nrc->Misc.PixmapAtoAp = keepMaps.PixmapAtoAp;
-    nrc->Misc.PixmapRtoRsize = keepMaps.PixmapRtoRsize;
-    nrc->Misc.PixmapGtoGsize = keepMaps.PixmapGtoGsize;
-    nrc->Misc.PixmapBtoBsize = keepMaps.PixmapBtoBsize;
-    nrc->Misc.PixmapAtoAsize = keepMaps.PixmapAtoAsize;
+    nrc->Misc.ValidationMask = own.ValidationMask;
+    setMapFields(&nrc->Misc, &own);
     copyPixelMaps(gc, &nrc->Misc, &old->Misc);
     // The bound objects are the old rasterizer's until converted below.
     nrc->Attrs.Texture.Object1D = nrc->Attrs.Texture.Object2D = nullptr;

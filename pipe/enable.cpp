@@ -210,19 +210,6 @@ static void setArray(__glContextRec *gc, GLuint bit, bool on)
     recomputeArrayMasks(gc);
 }
 
-static bool isArrayCap(GLenum cap, GLuint *bit)
-{
-    switch (cap) {
-    case GL_VERTEX_ARRAY: *bit = 0x01; return true;
-    case GL_EDGE_FLAG_ARRAY: *bit = 0x02; return true;
-    case GL_TEXTURE_COORD_ARRAY: *bit = 0x04; return true;
-    case GL_INDEX_ARRAY: *bit = 0x08; return true;
-    case GL_COLOR_ARRAY: *bit = 0x10; return true;
-    case GL_NORMAL_ARRAY: *bit = 0x20; return true;
-    default: return false;
-    }
-}
-
 // --- glEnable / glDisable ------------------------------------------------------------
 enum ApplyResult { APPLY_UNKNOWN, APPLY_DONE, APPLY_RETURN, APPLY_REFUSED_REPICK };
 
@@ -382,12 +369,12 @@ void _in_Disable(GLenum cap) { enableInside(cap, false); }
 static void clientState(GLenum array, bool on)
 {
     __glContextRec *gc = __gl.context;
-    GLuint bit;
-    if (!isArrayCap(array, &bit)) {
+    CapPlace p = findCap(gc, array);
+    if (p.kind != CAP_ARRAY) {
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }
-    setArray(gc, bit, on);
+    setArray(gc, p.bit, on);
 }
 
 void _inv_EnableClientState(GLenum array) { clientState(array, true); }

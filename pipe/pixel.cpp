@@ -7,100 +7,79 @@
 
 extern "C" {
 
-static bool typeInRange(GLenum type) { return type >= GL_BYTE && type <= GL_FLOAT; }
+// The format rules of drawing and reading differ only in a few cells.
+static GLboolean checkFormat(__glContextRec *gc, GLenum format, bool reading)
+{
+    GLenum err = GL_NO_ERROR;
+    switch (format) {
+    case GL_COLOR_INDEX:
+        if (reading && gc->raster.rgbMode)
+            err = GL_INVALID_OPERATION;
+        break;
+    case GL_STENCIL_INDEX:
+        if (!gc->raster.haveStencilBuffer)
+            err = GL_INVALID_OPERATION;
+        break;
+    case GL_DEPTH_COMPONENT:
+        if (reading && !gc->raster.haveDepthBuffer)
+            err = GL_INVALID_OPERATION;
+        break;
+    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+        if (!reading && gc->raster.colorIndexMode)
+            err = GL_INVALID_OPERATION;
+        break;
+    case 0x190B:
+        err = GL_INVALID_OPERATION;
+        break;
+    case GL_ABGR_EXT:
+        if (!gc->extensionFlags.abgr)
+            err = GL_INVALID_ENUM;
+        break;
+    default:
+        err = GL_INVALID_ENUM;
+        break;
+    }
+    if (err != GL_NO_ERROR) {
+        __glSetError(gc, err);
+        return GL_FALSE;
+    }
+    return GL_TRUE;
+}
 
-GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
+static GLboolean checkPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                bool reading)
 {
     if (width < 0 || height < 0) {
         __glSetError(gc, GL_INVALID_VALUE);
         return GL_FALSE;
     }
-    switch (format) {
-    case GL_COLOR_INDEX:
-    case GL_DEPTH_COMPONENT:
-        break;
-    case GL_STENCIL_INDEX:
-        if (!gc->raster.haveStencilBuffer) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        break;
-    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
-    case GL_LUMINANCE_ALPHA:
-        if (gc->raster.colorIndexMode) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        break;
-    case 0x190B:
-        __glSetError(gc, GL_INVALID_OPERATION);
+    if (!checkFormat(gc, format, reading))
         return GL_FALSE;
-    case GL_ABGR_EXT:
-        if (gc->extensionFlags.abgr)
-            break;
-        [[fallthrough]];
-    default:
-        __glSetError(gc, GL_INVALID_ENUM);
+    if (type >= GL_BYTE && type <= GL_FLOAT)
+        return GL_TRUE;
+    GLenum err = GL_INVALID_ENUM;
+    if (type == GL_BITMAP) {
+        if (reading)
+            err = gc->raster.rgbMode ? GL_INVALID_OPERATION : GL_NO_ERROR;
+        else if (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX)
+            err = GL_NO_ERROR;
+    }
+    if (err != GL_NO_ERROR) {
+        __glSetError(gc, err);
         return GL_FALSE;
     }
-    if (typeInRange(type))
-        return GL_TRUE;
-    if (type == GL_BITMAP && (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX))
-        return GL_TRUE;
-    __glSetError(gc, GL_INVALID_ENUM);
-    return GL_FALSE;
+    return GL_TRUE;
+}
+
+GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
+{
+    return checkPixelArgs(gc, width, height, format, type, false);
 }
 
 GLboolean __glCheckReadPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
 {
-    if (width < 0 || height < 0) {
-        __glSetError(gc, GL_INVALID_VALUE);
-        return GL_FALSE;
-    }
-    switch (format) {
-    case GL_COLOR_INDEX:
-        if (gc->raster.rgbMode) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        break;
-    case GL_STENCIL_INDEX:
-        if (!gc->raster.haveStencilBuffer) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        break;
-    case GL_DEPTH_COMPONENT:
-        if (!gc->raster.haveDepthBuffer) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        break;
-    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
-    case GL_LUMINANCE_ALPHA:
-        break;
-    case 0x190B:
-        __glSetError(gc, GL_INVALID_OPERATION);
-        return GL_FALSE;
-    case GL_ABGR_EXT:
-        if (gc->extensionFlags.abgr)
-            break;
-        [[fallthrough]];
-    default:
-        __glSetError(gc, GL_INVALID_ENUM);
-        return GL_FALSE;
-    }
-    if (typeInRange(type))
-        return GL_TRUE;
-    if (type == GL_BITMAP) {
-        if (gc->raster.rgbMode) {
-            __glSetError(gc, GL_INVALID_OPERATION);
-            return GL_FALSE;
-        }
-        return GL_TRUE;
-    }
-    __glSetError(gc, GL_INVALID_ENUM);
-    return GL_FALSE;
+    return checkPixelArgs(gc, width, height, format, type, true);
 }
 
 void _out_ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid *pixels)

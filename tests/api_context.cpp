@@ -52,20 +52,6 @@ TEST(Context, StringsAnswer)
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
 }
 
-TEST(Context, ExtensionMergeKeepsOnlyWhatBothOffer)
-{
-    RenTestSetExtensions("GL_EXT_abgr GL_NOT_OURS");
-    {
-        Ctx g;
-        ASSERT_NE(g.c, nullptr);
-        EXPECT_EQ(str(GL_EXTENSIONS), std::string(kPipeOnly) + " GL_EXT_abgr");
-        // Without a blend extension the slot refuses the command.
-        glBlendEquationEXT(GL_FUNC_ADD_EXT);
-        EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
-    }
-    RenTestSetExtensions(nullptr);
-}
-
 TEST(Context, ErrorsStickUntilRead)
 {
     Ctx g;

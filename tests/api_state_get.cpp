@@ -516,6 +516,30 @@ TEST(StateGet, RasterPositionThatWasClippedAwayReadsZeros)
         EXPECT_EQ(v, 0.0f);
 }
 
+// The distance belongs to the raster position: vertices drawn since, whose
+// eye coordinates were or were not computed, do not change it.
+TEST(StateGet, RasterDistanceIsTheRasterPositions)
+{
+    Ctx g;
+    glRasterPos3f(0.3f, 0.4f, 0.0f);
+    GLfloat d = -1;
+    glGetFloatv(GL_CURRENT_RASTER_DISTANCE, &d);
+    EXPECT_NEAR(d, 0.5f, 1e-6);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0.9f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.9f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.9f);
+    glEnd();
+    glEnable(GL_FOG);
+    glBegin(GL_POINTS);
+    glVertex3f(0.1f, 0.1f, 0.1f);
+    glEnd();
+    glFlush();
+    glGetFloatv(GL_CURRENT_RASTER_DISTANCE, &d);
+    EXPECT_NEAR(d, 0.5f, 1e-6);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST(StateGet, RasterColourAndIndex)
 {
     {

@@ -351,6 +351,7 @@ TEST(DrawableSwitch, StateTexturesAndPixelMapsMoveOver)
         Fix f;
         __glContextRec *gc = f.gc;
         RasterContext *old = gc->rasterContext;
+        __glXVisualConfigRec *visual = old->Visual.Config;
         // A named 2D texture bound, with only its last level defined: a 4x4
         // image at level TextureLevelMax.
         TexObject *obj = gc->methods.CreateTextureObject(old);
@@ -376,7 +377,7 @@ TEST(DrawableSwitch, StateTexturesAndPixelMapsMoveOver)
         old->Client.Pixel.PackAlignment = 2;
         __glTexObjectMachineRec *tm = gc->texture;
 
-        ASSERT_EQ(__glSwitchContext(gc, old->Visual.Config, RenCreateContext, 0), 1);
+        ASSERT_EQ(__glSwitchContext(gc, visual, RenCreateContext, 0), 1);
         RasterContext *nrc = gc->rasterContext;
         ASSERT_NE(nrc, old);
         EXPECT_EQ(gc->raster.AltRc, old);
@@ -421,7 +422,7 @@ TEST(DrawableSwitch, StateTexturesAndPixelMapsMoveOver)
         // A second switch of the same kind: the first alternate goes, the
         // record now current becomes the alternate, and nothing it still
         // uses is freed.
-        ASSERT_EQ(__glSwitchContext(gc, old->Visual.Config, RenCreateContext, 0), 1);
+        ASSERT_EQ(__glSwitchContext(gc, visual, RenCreateContext, 0), 1);
         EXPECT_EQ(gc->raster.AltRc, nrc);
         EXPECT_EQ(nrc->Misc.PixmapItoRp[2], 0.5f);
         EXPECT_EQ(gc->rasterContext->Misc.PixmapItoRp[1], 0.25f);
@@ -432,7 +433,7 @@ TEST(DrawableSwitch, StateTexturesAndPixelMapsMoveOver)
         // A rasterizer that cannot create leaves the context as it was.
         RasterContext *cur = gc->rasterContext;
         RenTestFailNextCreate(1);
-        EXPECT_EQ(__glSwitchContext(gc, old->Visual.Config, RenCreateContext, 1), 0);
+        EXPECT_EQ(__glSwitchContext(gc, visual, RenCreateContext, 1), 0);
         EXPECT_EQ(gc->rasterContext, cur);
         EXPECT_NE(glGetString(GL_EXTENSIONS), nullptr);
         glBegin(GL_POINTS);
