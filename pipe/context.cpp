@@ -471,19 +471,8 @@ void __glChangeContext(__glContextRec *gc, int)
     *gc->vex7ProcPtr = t;
     *gc->globalProcPtr = t;
     gc->useW = GL_FALSE;
-    __glFlushers *f = &gc->methods.flushers;
-    if (gc->rasterContext->Attrs.Enable.bits & RENABLE_LineStipple) {
-        f->flushPrim[2] = FlushStippleLLoopVertex;
-        f->flushPrimW[2] = FlushStippleLLoopVertexW;
-        f->flushPrim[3] = FlushStippleLStripVertex;
-        f->flushPrimW[3] = FlushStippleLStripVertexW;
-    } else {
-        f->flushPrim[2] = FlushLLoopVertex;
-        f->flushPrimW[2] = FlushLLoopVertexW;
-        f->flushPrim[3] = FlushLStripVertex;
-        f->flushPrimW[3] = FlushLStripVertexW;
-    }
-    gc->methods.flushBuffer = f->flushPrim[k];
+    // The line-loop and line-strip flushers follow the stipple enable.
+    __glPickLineStippleFlushers(gc);
     if (gc->texture && gc->texture->type != gc->raster.drawable_type) {
         gc->texture->type = gc->raster.drawable_type;
         ValidateTextureMachine(gc->texture);

@@ -305,3 +305,70 @@ TEST(Resize, StippleDirtyOnlyOffTheThirtyTwoRowGrid)
 }
 
 } // namespace
+
+namespace {
+
+// The table in force: visual kind x vertex state x slot -> the entry the
+// inside and outside tables must hold.
+TEST(TableSets, EntryByVisualVertexStateAndSlot)
+{
+    Direct rgba(true);
+    Direct ci(false);
+    using V = decltype(__glProcTable::Vertex3f);
+    const V vertexBy[16] = {_in_Vertex3f_Color,  _in_Vertex3f_Edge,       _in_Vertex3f_Color,
+                            _in_Vertex3f_Edge,   _in_Vertex3f_Lit,        _in_Vertex3f_EdgeLit,
+                            _in_Vertex3f_MatLit, _in_Vertex3f_EdgeMatLit, _in_Vertex3f_Tex,
+                            _in_Vertex3f_EdgeTex, _in_Vertex3f_Tex,       _in_Vertex3f_EdgeTex,
+                            _in_Vertex3f_LitTex, _in_Vertex3f_EdgeLitTex, _in_Vertex3f_MatLitTex,
+                            _in_Vertex3f_EdgeMatLitTex};
+    for (int kind = 0; kind < 2; kind++) {
+        const ProcTables &t = (kind ? rgba : ci).gc->procTables;
+        for (int vs = 0; vs < 16; vs++) {
+            const __glProcTable *in = t.in[vs];
+            EXPECT_EQ(in->Vertex3f, vertexBy[vs]) << kind << " " << vs;
+            EXPECT_EQ(in->Vertex2sv, vs == 12 ? _in_Vertex2sv_LitTex : in->Vertex2sv);
+            bool lit = vs & __GL_VS_LIT;
+            if (kind) {
+                EXPECT_EQ(in->Color3f, lit ? _Color3f_RGB_lit : _Color3f_RGB) << vs;
+                EXPECT_EQ(in->Color4ubv, lit ? _Color4ubv_RGB_lit : _Color4ubv_RGB) << vs;
+                EXPECT_EQ(in->Indexf, _inv_Indexf_RGB) << vs;
+            } else {
+                EXPECT_EQ(in->Color3f, _inv_Color3f_cmap) << vs;
+                EXPECT_EQ(in->Indexf, _inv_Indexf_cmap) << vs;
+            }
+            EXPECT_EQ(in->Normal3f, _inv_Normal3f);
+            EXPECT_EQ(in->GetError, _in_GetError);
+            EXPECT_EQ(in->Clear, ::kgl::invalid_for(decltype(__glProcTable::Clear){}));
+            EXPECT_EQ(in->OutEnable, _in_Enable);
+        }
+        for (int lit = 0; lit < 2; lit++) {
+            const __glProcTable *out = t.out[lit];
+            EXPECT_EQ(out->Vertex3f, ::kgl::nop_for(decltype(__glProcTable::Vertex3f){}));
+            EXPECT_EQ(out->Clear, _out_Clear);
+            EXPECT_EQ(out->GetError, _out_GetError);
+            EXPECT_EQ(out->OutEnable, _out_Enable);
+            if (kind)
+                EXPECT_EQ(out->Color3f, lit ? _Color3f_RGB_lit : _Color3f_RGB);
+            else
+                EXPECT_EQ(out->Color3f, _inv_Color3f_cmap);
+        }
+    }
+}
+
+TEST(Dispatch, LightingAndPolygonModePickTheirTables)
+{
+    Direct a;
+    a.current();
+    apiGlobal->Enable(GL_LIGHTING);
+    EXPECT_EQ(apiGlobal, a.gc->procTables.out[1]);
+    apiGlobal->PolygonMode(GL_FRONT, GL_LINE);
+    EXPECT_EQ(a.gc->vertexstate & 0xF, __GL_VS_EDGE | __GL_VS_LIT);
+    apiGlobal->Begin(GL_TRIANGLES);
+    EXPECT_EQ(apiGlobal, a.gc->procTables.in[5]);
+    EXPECT_EQ(apiGlobal->Vertex3f, _in_Vertex3f_EdgeLit);
+    apiGlobal->End();
+    apiGlobal->Disable(GL_LIGHTING);
+    EXPECT_EQ(apiGlobal, a.gc->procTables.out[0]);
+}
+
+} // namespace
