@@ -7,6 +7,7 @@
 
 #include "kelpan/context.h"
 #include "../pipe/pipe.h"
+#include "../tests/gl_fixture.h"
 
 namespace {
 
@@ -24,17 +25,9 @@ void sinkLines(RasterContext *, GLint n, __glVertexRec *first, GLint)
     benchmark::DoNotOptimize(first);
 }
 
-struct Bench {
-    OGLSurface *s;
-    OGLContext *c;
-    __glContextRec *gc;
-
-    explicit Bench(bool textureAndFog)
+struct Bench : glfix::GLContext {
+    explicit Bench(bool textureAndFog) : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64)
     {
-        s = oglCreateSurface(64, 64, OGL_RGBA | OGL_DEPTH);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
-        gc = __gl.context;
         const __glCoord frustum[6] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1},
                                       {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}};
         for (int i = 0; i < 6; i++)
@@ -46,12 +39,6 @@ struct Bench {
         __glGenericPickParameterClipProcs(gc);
         gc->methods.cullTriangle = sinkTriangles;
         gc->methods.renderLine = gc->methods.renderLineCC = sinkLines;
-    }
-    ~Bench()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
     }
 
     // Buffer entry i as the transform leaves it.

@@ -6,24 +6,12 @@
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
 
+#include "../tests/gl_fixture.h"
+
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
-    {
-        s = oglCreateSurface(256, 256, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA | OGL_DEPTH, 256, 256) {}
 };
 
 constexpr int kTriangles = 1000;

@@ -2,6 +2,7 @@
 // general routine, for one and for eight directional lights, one-sided and
 // two-sided, over a full vertex buffer with a normal per vertex.
 #include "../pipe/pipe.h"
+#include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>
 #include <GL/ogl.h>
@@ -11,17 +12,9 @@
 
 namespace {
 
-struct Setup {
-    OGLSurface *s;
-    OGLContext *c;
-    __glContextRec *gc;
-
-    Setup(int lights, bool twoSided)
+struct Setup : glfix::GLContext {
+    Setup(int lights, bool twoSided) : GLContext(OGL_RGBA | OGL_DEPTH, 16, 16)
     {
-        s = oglCreateSurface(16, 16, OGL_RGBA | OGL_DEPTH);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
-        gc = __gl.context;
         glEnable(GL_LIGHTING);
         for (int i = 0; i < lights; i++) {
             const GLfloat p[4] = {std::cos(0.7f * (float)i), std::sin(0.7f * (float)i), 1.5f, 0.0f};
@@ -47,12 +40,6 @@ struct Setup {
             vm->vbuf[k].cindex = 0;
             vm->vbuf[k].gindex = (GLubyte)(k + 1);
         }
-    }
-    ~Setup()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
     }
 };
 

@@ -101,6 +101,17 @@ inline void finishBuffer(__glContextRec *gc, GLint carried)
         gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
 }
 
+/* The end of a flush whose last primitive goes on in the next buffer: the
+ * carried vertices stay at the buffer start, and the primitive starts
+ * again at entry 0, still open. */
+template <bool W>
+inline void finishBufferOpen(__glContextRec *gc, GLint carried)
+{
+    finishBuffer<W>(gc, carried);
+    gc->vertex.vbuf[0].count = 0;
+    gc->vertex.PrimStart = &gc->vertex.vbuf[0];
+}
+
 /* Length of the strip, loop, fan or polygon that starts at entry p: its
  * count once End has run, else (still open) up to the end of the buffer.
  * Never 0 and never past the buffer end, whatever the count holds. */
@@ -118,6 +129,22 @@ inline GLint primLength(const __glVertexRec *vbuf, GLint p, GLint n)
 inline bool primOpen(const __glVertexRec *vbuf, GLint p, GLint len, GLint n)
 {
     return n == kBufferSize && p + len == n && vbuf[p].count <= 0;
+}
+
+/* Calls draw(f, p, len) for each strip, fan or polygon in the n entries of
+ * vbuf in turn (f = vbuf + p); last and lastLen get where the last one
+ * starts and its length (both 0 when n is 0). */
+template <class Draw>
+inline void forEachPiece(__glVertexRec *vbuf, GLint n, GLint &last, GLint &lastLen, Draw &&draw)
+{
+    last = lastLen = 0;
+    for (GLint p = 0; p < n;) {
+        const GLint len = primLength(vbuf, p, n);
+        draw(vbuf + p, p, len);
+        last = p;
+        lastLen = len;
+        p += len;
+    }
 }
 
 inline bool allInside(const __glVertexRec *v, GLint n)

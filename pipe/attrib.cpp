@@ -108,16 +108,7 @@ static void copyCurrentState(__glCurrentState *to, const __glCurrentState *from)
 
 static void copyTexParams(TexObject *to, const TexObject *from)
 {
-    to->BorderRed = from->BorderRed;
-    to->BorderGreen = from->BorderGreen;
-    to->BorderBlue = from->BorderBlue;
-    to->BorderAlpha = from->BorderAlpha;
-    to->MinFilter = from->MinFilter;
-    to->MagFilter = from->MagFilter;
-    to->WrapS = from->WrapS;
-    to->WrapT = from->WrapT;
-    to->WrapR = from->WrapR;
-    to->Priority = from->Priority;
+    kgl_state::copyTexObjectParams(to, from);
     to->Dirty |= TEXOBJ_DIRTY_PARAMS;
 }
 

@@ -39,16 +39,7 @@ void copyObjectFields(TexObject *to, const TexObject *from)
     to->Deleted = from->Deleted;
     to->Dimension = from->Dimension;
     to->UseCount = from->UseCount;
-    to->BorderRed = from->BorderRed;
-    to->BorderGreen = from->BorderGreen;
-    to->BorderBlue = from->BorderBlue;
-    to->BorderAlpha = from->BorderAlpha;
-    to->MinFilter = from->MinFilter;
-    to->MagFilter = from->MagFilter;
-    to->WrapS = from->WrapS;
-    to->WrapT = from->WrapT;
-    to->WrapR = from->WrapR;
-    to->Priority = from->Priority;
+    kgl_state::copyTexObjectParams(to, from);
 }
 
 TexObject *Convert3DTexture(__glContextRec *gc, TexObject *obj)

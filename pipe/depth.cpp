@@ -22,7 +22,7 @@ void _out_DepthFunc(GLenum func)
 {
     __GL_SETUP();
     __glDrawBuffered(gc);
-    if (func < GL_NEVER || func > GL_ALWAYS) {
+    if (!__glIsCompareFunc(func)) {
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }

@@ -3,34 +3,12 @@
 // and what is left goes to the rasterizer as a two-vertex line strip.
 #include "kelpan/context.h"
 #include "kelpan/os.h"
+#include "cliputil.h"
 #include "pipe.h"
 
+using namespace kgl_clip;
+
 namespace {
-
-inline GLfloat planeDistance(const __glCoord &p, const __glCoord &v)
-{
-    return p.x * v.x + p.y * v.y + p.z * v.z + p.w * v.w;
-}
-
-// The clip coordinates the clipper works on: the non-w transformers leave w
-// in the object slot, and an inside vertex keeps only its projection. An
-// inside vertex with w = 0 can only be the clip-space origin.
-inline void restoreClipCoords(__glContextRec *gc, const __glVertexRec *v)
-{
-    __glVertexMachineRec *vx = &gc->vertex;
-    __glCoord &c = vx->clip[v->gindex];
-    if (!gc->useW)
-        c.w = vx->obj[v->gindex].w;
-    if (v->clipCode == 0) {
-        if (c.w != 0.0f) {
-            c.x = v->ndc.x * c.w;
-            c.y = v->ndc.y * c.w;
-            c.z = v->ndc.z * c.w;
-        } else {
-            c.x = c.y = c.z = 0.0f;
-        }
-    }
-}
 
 // Projected coordinates of a drawn endpoint from its clip coordinates. What
 // survives every plane has w >= |x|, |y|, |z|, so w is positive except at
@@ -48,15 +26,6 @@ inline void projectFromClip(__glContextRec *gc, __glVertexRec *v, const __glCoor
     }
 }
 
-// t in [0, 1]: rounding or an infinite distance must not push the new
-// point past either endpoint, and a NaN distance keeps the inside one.
-inline GLfloat clampParam(GLfloat t)
-{
-    if (!(t >= 0.0f))
-        return 0.0f;
-    return t > 1.0f ? 1.0f : t;
-}
-
 inline void validateEndpoint(__glContextRec *gc, __glVertexRec *v)
 {
     if (v->state.Select.validated)
@@ -70,6 +39,26 @@ inline void markTemp(__glVertexRec *t)
     t->state.Select.validated = 1;
     t->clipCode = 0;
     t->color = &t->frontColor;
+}
+
+// The point new = in + t (out - in) of the segment from the inside endpoint
+// in to the outside one out, into the temporary dst (which may be out
+// itself), with its eye coordinates for user planes.
+template <bool User>
+inline void cutSegment(__glContextRec *gc, __glVertexRec *dst, __glVertexRec *out, __glVertexRec *in, GLfloat t)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    // Eye coordinates are read first: the fog interpolation writes the
+    // temporary's eye z.
+    __glCoord eo{}, ei{};
+    if constexpr (User) {
+        eo = vx->eye[out->gindex];
+        ei = vx->eye[in->gindex];
+    }
+    gc->methods.lineClipParam(gc, dst, out, in, t);
+    if constexpr (User)
+        lerpCoord(vx->eye[dst->gindex], ei, eo, t);
+    markTemp(dst);
 }
 
 // One plane. p and q are the current endpoints, t0 and t1 the temporaries
@@ -87,41 +76,11 @@ bool clipToPlane(__glContextRec *gc, const __glCoord &plane, __glVertexRec *&p, 
         return false;
     if (d0 < 0.0f) {
         // The first endpoint is outside: new = q + t (p - q).
-        GLfloat t = clampParam(d1 / (d1 - d0));
-        // Eye coordinates are read first: the fog interpolation writes the
-        // temporary's eye z, and the temporary may be p itself.
-        __glCoord ep{}, eq{};
-        if constexpr (User) {
-            ep = vx->eye[p->gindex];
-            eq = vx->eye[q->gindex];
-        }
-        gc->methods.lineClipParam(gc, t0, p, q, t);
-        if constexpr (User) {
-            __glCoord &e = vx->eye[t0->gindex];
-            e.x = eq.x + t * (ep.x - eq.x);
-            e.y = eq.y + t * (ep.y - eq.y);
-            e.z = eq.z + t * (ep.z - eq.z);
-            e.w = eq.w + t * (ep.w - eq.w);
-        }
-        markTemp(t0);
+        cutSegment<User>(gc, t0, p, q, clampParam(d1 / (d1 - d0)));
         p = t0;
     } else if (d1 < 0.0f) {
         // The second endpoint is outside: new = p + t (q - p).
-        GLfloat t = clampParam(d0 / (d0 - d1));
-        __glCoord ep{}, eq{};
-        if constexpr (User) {
-            ep = vx->eye[p->gindex];
-            eq = vx->eye[q->gindex];
-        }
-        gc->methods.lineClipParam(gc, t1, q, p, t);
-        if constexpr (User) {
-            __glCoord &e = vx->eye[t1->gindex];
-            e.x = ep.x + t * (eq.x - ep.x);
-            e.y = ep.y + t * (eq.y - ep.y);
-            e.z = ep.z + t * (eq.z - ep.z);
-            e.w = ep.w + t * (eq.w - ep.w);
-        }
-        markTemp(t1);
+        cutSegment<User>(gc, t1, q, p, clampParam(d0 / (d0 - d1)));
         q = t1;
     }
     return true;

@@ -109,10 +109,8 @@ void flushLStrip(__glContextRec *gc, GLint nInside, GLint n)
         validateOne(gc, &vbuf[n - 1], lineNeeds(gc));
         if (n - 1 != 0)
             gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[0]);
-        finishBuffer<W>(gc, 1);
-        vbuf[0].count = 0;
+        finishBufferOpen<W>(gc, 1);
         vbuf[0].state.Select.validated = 1;
-        vx->PrimStart = &vbuf[0];
         return;
     }
     finishBuffer<W>(gc, 0);
@@ -180,9 +178,7 @@ void flushLLoop(__glContextRec *gc, GLint nInside, GLint n)
         if (start != &vbuf[0])
             gc->methods.qcopy(gc, start, &vbuf[0]);
         gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[1]);
-        finishBuffer<W>(gc, 2);
-        vx->PrimStart = &vbuf[0];
-        vbuf[0].count = 0;
+        finishBufferOpen<W>(gc, 2);
         vbuf[0].state.Select.validated = kLoopMark;
         vbuf[1].state.Select.validated = 1;
         return;

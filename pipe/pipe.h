@@ -202,6 +202,10 @@ inline GLfloat __glClampTexPriority(GLfloat p)
     return p > 1.0f ? 1.0f : p;
 }
 
+/* Whether f is one of the eight comparison functions of the depth,
+ * stencil and alpha tests. */
+inline bool __glIsCompareFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
+
 /* evaluators, feedback, selection */
 void __glInitEvaluatorState(__glContextRec *gc);
 void __glFreeEvaluatorState(__glContextRec *gc);

@@ -4,7 +4,10 @@
 // fixed pool of 24 temporaries; the result goes to the triangle path as one
 // GL_POLYGON.
 #include "kelpan/context.h"
+#include "cliputil.h"
 #include "pipe.h"
+
+using namespace kgl_clip;
 
 namespace {
 
@@ -13,18 +16,6 @@ namespace {
 // the polygon.
 constexpr int kMaxClipIn = __GL_VERTEX_BUFFER_SIZE;
 constexpr int kMaxClipList = kMaxClipIn + 12;
-
-inline GLfloat planeDistance(const __glCoord &p, const __glCoord &v)
-{
-    return p.x * v.x + p.y * v.y + p.z * v.z + p.w * v.w;
-}
-
-inline GLfloat clampParam(GLfloat t)
-{
-    if (!(t >= 0.0f))
-        return 0.0f;
-    return t > 1.0f ? 1.0f : t;
-}
 
 // new = b + t (a - b): everything the state needs, and for user planes the
 // eye coordinates the next plane measures.
@@ -35,12 +26,7 @@ inline void makeIntersection(__glContextRec *gc, __glVertexRec *dst, const __glV
     gc->methods.polyClipParam(gc, dst, a, b, t);
     if constexpr (User) {
         __glVertexMachineRec *vx = &gc->vertex;
-        const __glCoord &ea = vx->eye[a->gindex], &eb = vx->eye[b->gindex];
-        __glCoord &e = vx->eye[dst->gindex];
-        e.x = eb.x + t * (ea.x - eb.x);
-        e.y = eb.y + t * (ea.y - eb.y);
-        e.z = eb.z + t * (ea.z - eb.z);
-        e.w = eb.w + t * (ea.w - eb.w);
+        lerpCoord(vx->eye[dst->gindex], vx->eye[b->gindex], vx->eye[a->gindex], t);
     }
     dst->state.Select.boundaryEdge = edge;
     dst->state.Select.validated = 1;
@@ -110,26 +96,6 @@ GLint clipToPlane(__glContextRec *gc, __glVertexRec *const *in, GLint n, __glVer
     }
     gc->transform.nextClipTemp = temp;
     return m;
-}
-
-// Clip coordinates of a listed vertex: the non-w transformers leave w in
-// the object slot, and an inside vertex keeps only its projection. An
-// inside vertex with w = 0 can only be the clip-space origin.
-inline void restoreClipCoords(__glContextRec *gc, const __glVertexRec *v)
-{
-    __glVertexMachineRec *vx = &gc->vertex;
-    __glCoord &c = vx->clip[v->gindex];
-    if (!gc->useW)
-        c.w = vx->obj[v->gindex].w;
-    if (v->clipCode == 0) {
-        if (c.w != 0.0f) {
-            c.x = v->ndc.x * c.w;
-            c.y = v->ndc.y * c.w;
-            c.z = v->ndc.z * c.w;
-        } else {
-            c.x = c.y = c.z = 0.0f;
-        }
-    }
 }
 
 } // namespace

@@ -40,6 +40,24 @@ void drawLoneTriangle(__glContextRec *gc, __glVertexRec *a, __glVertexRec *b, __
     cullRun(gc, tri, 3, GL_TRIANGLES);
 }
 
+// The carry of a fan or polygon that goes on: the first vertex of the last
+// piece (at last, lastLen long) and, unless it is alone, the last vertex so
+// far travel validated to entries 0 and 1. Returns how many were carried.
+GLint carryFirstAndLast(__glContextRec *gc, GLint last, GLint lastLen, GLint n)
+{
+    __glVertexRec *vbuf = gc->vertex.vbuf;
+    const GLuint idx = polyNeeds(gc);
+    __glVertexRec *first = vbuf + last;
+    validateOne(gc, first, idx);
+    if (first != &vbuf[0])
+        gc->methods.qcopy(gc, first, &vbuf[0]);
+    if (lastLen <= 1)
+        return 1;
+    validateOne(gc, &vbuf[n - 1], idx);
+    gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[1]);
+    return 2;
+}
+
 // Separate triangles (K = 3) or quads (K = 4).
 template <int K>
 void flushSeparate(__glContextRec *gc, GLint nInside, GLint n)
@@ -130,10 +148,8 @@ void flushTStrip(__glContextRec *gc, GLint nInside, GLint n)
     __glVertexRec *vbuf = vx->vbuf;
     setSparseIndex(gc);
     const bool whole = nInside == n;
-    GLint p = 0, last = 0, lastLen = 0;
-    while (p < n) {
-        const GLint len = primLength(vbuf, p, n);
-        __glVertexRec *f = vbuf + p;
+    GLint last, lastLen;
+    forEachPiece(vbuf, n, last, lastLen, [&](__glVertexRec *f, GLint p, GLint len) {
         // Of a strip that goes on in the next buffer only an even number of
         // vertices is drawn here: the triangles after them are drawn from
         // the carried vertices, so none is drawn twice.
@@ -144,10 +160,7 @@ void flushTStrip(__glContextRec *gc, GLint nInside, GLint n)
             else
                 drawStripPieces(gc, f, drawn);
         }
-        last = p;
-        lastLen = len;
-        p += len;
-    }
+    });
     if (n > 0 && primOpen(vbuf, last, lastLen, n)) {
         // Carry 1 (a lone vertex), 2 (even length) or 3 (odd length)
         // vertices, so that the first carried one has an even position in
@@ -160,9 +173,7 @@ void flushTStrip(__glContextRec *gc, GLint nInside, GLint n)
             if (from != &vbuf[j])
                 gc->methods.qcopy(gc, from, &vbuf[j]);
         }
-        finishBuffer<W>(gc, k);
-        vbuf[0].count = 0;
-        vx->PrimStart = &vbuf[0];
+        finishBufferOpen<W>(gc, k);
         return;
     }
     finishBuffer<W>(gc, 0);
@@ -210,37 +221,19 @@ void flushTFan(__glContextRec *gc, GLint nInside, GLint n)
     __glVertexRec *vbuf = vx->vbuf;
     setSparseIndex(gc);
     const bool whole = nInside == n;
-    GLint p = 0, last = 0, lastLen = 0;
-    while (p < n) {
-        const GLint len = primLength(vbuf, p, n);
-        __glVertexRec *f = vbuf + p;
+    GLint last, lastLen;
+    forEachPiece(vbuf, n, last, lastLen, [&](__glVertexRec *f, GLint, GLint len) {
         if (len >= 3) {
             if (whole || allInside(f, len))
                 cullRun(gc, f, len, GL_TRIANGLE_FAN);
             else
                 drawFanPieces(gc, f, len);
         }
-        last = p;
-        lastLen = len;
-        p += len;
-    }
+    });
     if (n > 0 && primOpen(vbuf, last, lastLen, n)) {
         // The centre and the last vertex go on; a piece of the centre alone
         // carries only the centre.
-        const GLuint idx = polyNeeds(gc);
-        __glVertexRec *centre = vbuf + last;
-        validateOne(gc, centre, idx);
-        if (centre != &vbuf[0])
-            gc->methods.qcopy(gc, centre, &vbuf[0]);
-        GLint k = 1;
-        if (lastLen > 1) {
-            validateOne(gc, &vbuf[n - 1], idx);
-            gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[1]);
-            k = 2;
-        }
-        finishBuffer<W>(gc, k);
-        vbuf[0].count = 0;
-        vx->PrimStart = &vbuf[0];
+        finishBufferOpen<W>(gc, carryFirstAndLast(gc, last, lastLen, n));
         return;
     }
     finishBuffer<W>(gc, 0);
@@ -333,12 +326,9 @@ void flushPolygon(__glContextRec *gc, GLint nInside, GLint n)
     __glVertexRec *vbuf = vx->vbuf;
     setSparseIndex(gc);
     const bool whole = nInside == n;
-    GLint p = 0, last = 0, lastLen = 0;
-    bool open = false;
-    while (p < n) {
-        const GLint len = primLength(vbuf, p, n);
-        __glVertexRec *f = vbuf + p;
-        open = primOpen(vbuf, p, len, n);
+    GLint last, lastLen;
+    forEachPiece(vbuf, n, last, lastLen, [&](__glVertexRec *f, GLint p, GLint len) {
+        const bool open = primOpen(vbuf, p, len, n);
         if (len >= 3) {
             // A piece that the buffer end cut closes back to its first
             // vertex along a line inside the polygon: no edge.
@@ -358,31 +348,16 @@ void flushPolygon(__glContextRec *gc, GLint nInside, GLint n)
                 __glClipPolygon(gc, f, len);
             z->state.Select.boundaryEdge = ez;
         }
-        last = p;
-        lastLen = len;
-        p += len;
-    }
-    if (n > 0 && open) {
+    });
+    if (n > 0 && primOpen(vbuf, last, lastLen, n)) {
         // Pieces share the polygon's first vertex; the next piece starts
         // with it and the last vertex so far.
-        const GLuint idx = polyNeeds(gc);
-        __glVertexRec *first = vbuf + last;
-        validateOne(gc, first, idx);
-        if (first != &vbuf[0])
-            gc->methods.qcopy(gc, first, &vbuf[0]);
-        GLint k = 1;
-        if (lastLen > 1) {
-            validateOne(gc, &vbuf[n - 1], idx);
-            gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[1]);
-            // Once a piece was drawn, the edge from the first vertex to the
-            // last one so far runs inside the polygon.
-            if (lastLen > 2)
-                vbuf[0].state.Select.boundaryEdge = 0;
-            k = 2;
-        }
-        finishBuffer<W>(gc, k);
-        vbuf[0].count = 0;
-        vx->PrimStart = &vbuf[0];
+        const GLint k = carryFirstAndLast(gc, last, lastLen, n);
+        // Once a piece was drawn, the edge from the first vertex to the
+        // last one so far runs inside the polygon.
+        if (lastLen > 2)
+            vbuf[0].state.Select.boundaryEdge = 0;
+        finishBufferOpen<W>(gc, k);
         return;
     }
     finishBuffer<W>(gc, 0);

@@ -20,8 +20,6 @@ inline GLfloat clampf(GLfloat v, GLfloat lo, GLfloat hi)
     return v;
 }
 
-inline bool isCompareFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
-
 // What glDrawBuffer and glReadBuffer accept for mode with this visual:
 // GL_NO_ERROR, or the error the mode earns. Both commands share the
 // single-buffer and auxiliary rules; they differ only in GL_NONE and
@@ -188,7 +186,7 @@ void _out_AlphaFunc(GLenum func, GLclampf ref)
 {
     __GL_SETUP();
     __glDrawBuffered(gc);
-    if (!isCompareFunc(func)) {
+    if (!__glIsCompareFunc(func)) {
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }

@@ -17,34 +17,55 @@
 
 namespace kgl_state {
 
+/* The saturated answer for a v that no 32-bit integer holds: 0 for NaN,
+ * else the nearer limit. False (r untouched) when v is within range. */
+inline bool outsideInt32(double v, GLint &r)
+{
+    if (!(v == v))
+        r = 0;
+    else if (v >= 2147483647.0)
+        r = 2147483647;
+    else if (v <= -2147483648.0)
+        r = (GLint)-2147483647 - 1;
+    else
+        return false;
+    return true;
+}
+
 /* Float to 32-bit integer, rounded to nearest (halves away from zero),
  * saturating at the type's limits; NaN gives 0. */
 inline GLint roundSat(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return (GLint)-2147483647 - 1;
-    return (GLint)std::lround(v);
+    GLint r;
+    return outsideInt32(v, r) ? r : (GLint)std::lround(v);
 }
 
 /* Float to 32-bit integer toward zero, saturating; NaN gives 0. */
 inline GLint truncSat(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return (GLint)-2147483647 - 1;
-    return (GLint)v;
+    GLint r;
+    return outsideInt32(v, r) ? r : (GLint)v;
 }
 
 /* A colour or normal component on the integer scale: [-1, 1] spans the
  * integer range (1.0 reads as 2147482500). */
 inline GLint colorToInt(double v) { return truncSat(std::floor(4294965000.0 * v * 0.5)); }
+
+/* The parameters of a texture object (border colour, filters, wraps,
+ * priority) from another; nothing else, no dirty bit. */
+inline void copyTexObjectParams(TexObject *to, const TexObject *from)
+{
+    to->BorderRed = from->BorderRed;
+    to->BorderGreen = from->BorderGreen;
+    to->BorderBlue = from->BorderBlue;
+    to->BorderAlpha = from->BorderAlpha;
+    to->MinFilter = from->MinFilter;
+    to->MagFilter = from->MagFilter;
+    to->WrapS = from->WrapS;
+    to->WrapT = from->WrapT;
+    to->WrapR = from->WrapR;
+    to->Priority = from->Priority;
+}
 
 } // namespace kgl_state
 

@@ -38,7 +38,7 @@ void _out_StencilFunc(GLenum func, GLint ref, GLuint mask)
 {
     __GL_SETUP();
     __glDrawBuffered(gc);
-    if (func < GL_NEVER || func > GL_ALWAYS) {
+    if (!__glIsCompareFunc(func)) {
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }

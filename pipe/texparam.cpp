@@ -410,6 +410,26 @@ inline GLint texEnvSize(GLenum pname)
     }
 }
 
+// The level queries: the rasterizer answers those levelQuery leaves to it.
+template <class T>
+void getTexLevelParameter(GLenum target, GLint level, GLenum pname, T *params)
+{
+    __GL_SETUP();
+    GLint fixed = 0;
+    bool answered;
+    if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
+        if constexpr (std::is_integral_v<T>) {
+            if (params && gc->methods.GetTexLevelParameteriv)
+                gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
+        } else {
+            if (params && gc->methods.GetTexLevelParameterfv)
+                gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
+        }
+    } else if (answered && params) {
+        params[0] = (T)fixed;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -431,28 +451,12 @@ void _out_GetTexEnvfv(GLenum target, GLenum pname, GLfloat *params) { getTexEnv(
 
 void _out_GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint *params)
 {
-    __GL_SETUP();
-    GLint fixed = 0;
-    bool answered;
-    if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
-        if (params && gc->methods.GetTexLevelParameteriv)
-            gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
-    } else if (answered && params) {
-        params[0] = fixed;
-    }
+    getTexLevelParameter(target, level, pname, params);
 }
 
 void _out_GetTexLevelParameterfv(GLenum target, GLint level, GLenum pname, GLfloat *params)
 {
-    __GL_SETUP();
-    GLint fixed = 0;
-    bool answered;
-    if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
-        if (params && gc->methods.GetTexLevelParameterfv)
-            gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
-    } else if (answered && params) {
-        params[0] = (GLfloat)fixed;
-    }
+    getTexLevelParameter(target, level, pname, params);
 }
 
 GLint __glTexParameterfv_size(GLenum pname) { return texParameterSize(pname); }

@@ -8,6 +8,7 @@
 #include "kelpan/rtest.h"
 
 #include "clip_reference.h"
+#include "gl_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,55 +21,26 @@ namespace {
 
 using clipref::RV;
 
-struct Fix : ::testing::Test {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
+struct Fix : ::testing::Test, glfix::GLContext {
+    Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64) {}
     void SetUp() override
     {
-        s = oglCreateSurface(64, 64, OGL_RGBA | OGL_DEPTH);
         ASSERT_NE(s, nullptr);
-        c = oglCreateContext(s, nullptr);
         ASSERT_NE(c, nullptr);
-        oglMakeCurrent(c, s);
-        RenRecordClear();
-        RenRecordEnable(1);
-    }
-    void TearDown() override
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
+        glfix::startRecording();
     }
 };
 
-struct Call {
-    std::string op;
-    int mode = 0;
-    std::vector<__glVertexRec> v;
-};
+using Call = glfix::DrawCall;
 
 // The render calls since the last clear, and clears.
 std::vector<Call> takeDraws()
 {
     glFlush();
-    std::vector<Call> out;
-    for (int i = 0; i < RenRecordCount(); ++i) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (!e)
-            continue;
-        std::string op = e->op;
-        if (op != "Points" && op != "PointsCC" && op != "Lines" && op != "LinesCC" && op != "Polygons")
-            continue;
-        Call c;
-        c.op = op;
-        c.mode = (int)e->args[1];
-        c.v.assign(e->verts, e->verts + e->nverts);
-        for (int k = 0; k < e->nverts; k++)
-            c.v[(size_t)k].frontColor = e->verts[k].color ? *e->verts[k].color : e->verts[k].frontColor;
-        out.push_back(std::move(c));
-    }
+    std::vector<Call> out = glfix::drawCalls();
+    for (Call &c : out)
+        for (__glVertexRec &v : c.v)
+            v.frontColor = v.color ? *v.color : v.frontColor;
     RenRecordClear();
     return out;
 }

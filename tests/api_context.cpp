@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <string>
 
@@ -12,23 +13,7 @@ namespace {
 
 const char *kPipeOnly = "GL_EXT_texture_object GL_EXT_vertex_array GL_EXT_rescale_normal GL_ZOR_rasterpos_clip";
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH, int w = 16, int h = 16)
-    {
-        s = oglCreateSurface(w, h, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
-};
+using Ctx = glfix::GLContext;
 
 std::string str(GLenum name)
 {

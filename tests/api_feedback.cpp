@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cmath>
 #include <functional>
@@ -18,25 +19,8 @@ namespace {
 
 constexpr int kSize = 100; // viewport: window = 50 * ndc + 50
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(kSize, kSize, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        glViewport(0, 0, kSize, kSize);
-    }
-    ~Ctx()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode, kSize, kSize) { glViewport(0, 0, kSize, kSize); }
 };
 
 // A vertex as the application gives it (object = clip coordinates: every

@@ -6,6 +6,8 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,15 +17,9 @@ namespace {
 
 constexpr int W = 16, H = 16;
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_ALPHA | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM)
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = glfix::kAllBuffers) : GLContext(mode, W, H)
     {
-        s = oglCreateSurface(W, H, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
         // One unit is one pixel; pixel (x, y) has its centre at x + 0.5, y + 0.5.
         glViewport(0, 0, W, H);
         glMatrixMode(GL_PROJECTION);
@@ -33,12 +29,6 @@ struct Ctx {
         glLoadIdentity();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,50 +18,24 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_ALPHA | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM, int w = 16, int h = 16)
-    {
-        s = oglCreateSurface(w, h, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = glfix::kAllBuffers, int w = 16, int h = 16) : GLContext(mode, w, h) {}
 };
 
 // The rasterizer's record of the current context, as its Clear operation
 // sees it.
 RasterContext *currentRecord()
 {
-    RenRecordClear();
-    RenRecordEnable(1);
+    glfix::startRecording();
     glClear(0);
     RenRecordEnable(0);
-    RasterContext *rc = nullptr;
-    for (int i = 0; i < RenRecordCount(); i++)
-        if (std::string(RenRecordGet(i)->op) == "Clear")
-            rc = RenRecordGet(i)->rc;
+    const RenRecordEntry *clear = glfix::lastOp("Clear");
+    RasterContext *rc = clear ? clear->rc : nullptr;
     RenRecordClear();
     return rc;
 }
 
-int countOps(const char *prefix)
-{
-    int n = 0;
-    for (int i = 0; i < RenRecordCount(); i++)
-        if (std::string(RenRecordGet(i)->op).rfind(prefix, 0) == 0)
-            n++;
-    return n;
-}
+int countOps(const char *prefix) { return glfix::countOpsStartingWith(prefix); }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,60 +17,12 @@
 
 namespace {
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Fix()
-    {
-        s = oglCreateSurface(64, 64, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        RenRecordClear();
-        RenRecordEnable(1);
-    }
-    ~Fix()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Fix : glfix::GLContext {
+    Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64) { glfix::startRecording(); }
 };
 
-struct Call {
-    std::string op;
-    int n = 0;
-    int mode = 0;
-    std::vector<__glVertexRec> v;
-};
-
-bool isDraw(const char *op)
-{
-    static const char *const ops[] = {"Points", "PointsCC", "Lines", "LinesCC", "Polygons"};
-    for (const char *o : ops)
-        if (std::strcmp(o, op) == 0)
-            return true;
-    return false;
-}
-
-std::vector<Call> drawCalls()
-{
-    std::vector<Call> out;
-    for (int i = 0; i < RenRecordCount(); ++i) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (!e || !isDraw(e->op))
-            continue;
-        Call c;
-        c.op = e->op;
-        c.n = (int)e->args[0];
-        c.mode = (int)e->args[1];
-        c.v.assign(e->verts, e->verts + e->nverts);
-        out.push_back(std::move(c));
-    }
-    return out;
-}
+using Call = glfix::DrawCall;
+using glfix::drawCalls;
 
 // Vertex i of a test primitive lies at x = -0.9 + 0.001 i, so the index
 // comes back from the projected x of whatever reached the rasterizer.

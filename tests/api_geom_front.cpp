@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -13,26 +14,8 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(32, 32, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        RenRecordClear();
-        RenRecordEnable(1);
-    }
-    ~Ctx()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode, 32, 32) { glfix::startRecording(); }
 };
 
 struct V {
@@ -44,15 +27,8 @@ struct V {
 std::vector<V> renderedVertices(const char *op)
 {
     std::vector<V> out;
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (std::string(e->op).rfind(op, 0) != 0)  // "Points" takes "PointsCC" too
-            continue;
-        for (int k = 0; k < e->nverts; k++) {
-            const __glVertexRec &v = e->verts[k];
-            out.push_back({v.ndc.x, v.ndc.y, v.ndc.z, v.ndc.w, v.color ? v.color->Pack : 0u});
-        }
-    }
+    for (const glfix::RecordedVertex &r : glfix::verticesOf(op)) // "Points" takes "PointsCC" too
+        out.push_back({r.v.ndc.x, r.v.ndc.y, r.v.ndc.z, r.v.ndc.w, r.v.color ? r.v.color->Pack : 0u});
     return out;
 }
 
@@ -84,10 +60,12 @@ TEST(GeomFrontDraw, TriangleReachesTheRasterizer)
     EXPECT_TRUE(contains(vs, 0.0f, 0.5f));
     for (const V &v : vs) {
         EXPECT_EQ(v.color, 0xFFFF0080u);
-        if (v.x == 0.5f)
+        if (v.x == 0.5f) {
             EXPECT_FLOAT_EQ(v.z, 0.25f);
-        if (v.x == 0.0f)
+        }
+        if (v.x == 0.0f) {
             EXPECT_FLOAT_EQ(v.w, 0.5f);
+        }
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <string>
 
 TEST(GeomW, DroppedFourComponentVertexLeavesNoW)
 {
-    OGLSurface *s = oglCreateSurface(16, 16, OGL_RGBA);
-    OGLContext *c = oglCreateContext(s, nullptr);
-    oglMakeCurrent(c, s);
+    glfix::GLContext g(OGL_RGBA);
     glBegin(GL_TRIANGLES);
     glVertex4f(0, 0, 0, 2);
     glVertex4f(1, 0, 0, 2);
@@ -23,25 +22,14 @@ TEST(GeomW, DroppedFourComponentVertexLeavesNoW)
     glVertex3f(0.9f, 0.5f, 0);
     glVertex3f(0.5f, 0.9f, 0);
     glEnd();
-    RenRecordClear();
-    RenRecordEnable(1);
+    glfix::startRecording();
     glFlush();
     RenRecordEnable(0);
     bool found = false;
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (std::string(e->op) != "Polygons")
-            continue;
-        for (int v = 0; v < e->nverts; v++)
-            if (e->verts[v].ndc.x > 0.45f && e->verts[v].ndc.x < 0.55f && e->verts[v].ndc.y > 0.45f &&
-                e->verts[v].ndc.y < 0.55f) {
-                found = true;
-                EXPECT_FLOAT_EQ(e->verts[v].ndc.w, 1.0f);
-            }
-    }
+    for (const glfix::RecordedVertex &r : glfix::verticesOf("Polygons"))
+        if (r.v.ndc.x > 0.45f && r.v.ndc.x < 0.55f && r.v.ndc.y > 0.45f && r.v.ndc.y < 0.55f) {
+            found = true;
+            EXPECT_FLOAT_EQ(r.v.ndc.w, 1.0f);
+        }
     EXPECT_TRUE(found);
-    RenRecordClear();
-    oglMakeCurrent(nullptr, nullptr);
-    oglDestroyContext(c);
-    oglDestroySurface(s);
 }

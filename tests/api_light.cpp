@@ -9,6 +9,7 @@
 
 #include "kelpan/rtest.h"
 #include "light_reference.h"
+#include "gl_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,28 +21,14 @@ namespace {
 
 using namespace lightref;
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Fix()
+struct Fix : glfix::GLContext {
+    Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64)
     {
-        s = oglCreateSurface(64, 64, OGL_RGBA | OGL_DEPTH);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
         glViewport(0, 0, 64, 64);
         glMatrixMode(GL_PROJECTION);
         glOrtho(-10, 10, -10, 10, -100, 100);
         glMatrixMode(GL_MODELVIEW);
-        RenRecordClear();
-        RenRecordEnable(1);
-    }
-    ~Fix()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
+        glfix::startRecording();
     }
 };
 
@@ -62,23 +49,8 @@ void apply(const Scene &sc)
     if (sc.rescale)
         glEnable(GL_RESCALE_NORMAL_EXT);
     for (size_t i = 0; i < sc.lights.size(); i++) {
-        const RefLight &L = sc.lights[i];
         const GLenum id = GL_LIGHT0 + (GLenum)i;
-        const GLfloat a[4] = {(GLfloat)L.amb.r, (GLfloat)L.amb.g, (GLfloat)L.amb.b, (GLfloat)L.amb.a};
-        const GLfloat d[4] = {(GLfloat)L.dif.r, (GLfloat)L.dif.g, (GLfloat)L.dif.b, (GLfloat)L.dif.a};
-        const GLfloat s[4] = {(GLfloat)L.spe.r, (GLfloat)L.spe.g, (GLfloat)L.spe.b, (GLfloat)L.spe.a};
-        const GLfloat p[4] = {(GLfloat)L.pos[0], (GLfloat)L.pos[1], (GLfloat)L.pos[2], (GLfloat)L.pos[3]};
-        const GLfloat dir[3] = {(GLfloat)L.dir[0], (GLfloat)L.dir[1], (GLfloat)L.dir[2]};
-        glLightfv(id, GL_AMBIENT, a);
-        glLightfv(id, GL_DIFFUSE, d);
-        glLightfv(id, GL_SPECULAR, s);
-        glLightfv(id, GL_POSITION, p);
-        glLightfv(id, GL_SPOT_DIRECTION, dir);
-        glLightf(id, GL_SPOT_EXPONENT, (GLfloat)L.spotExp);
-        glLightf(id, GL_SPOT_CUTOFF, (GLfloat)L.cutoff);
-        glLightf(id, GL_CONSTANT_ATTENUATION, (GLfloat)L.k0);
-        glLightf(id, GL_LINEAR_ATTENUATION, (GLfloat)L.k1);
-        glLightf(id, GL_QUADRATIC_ATTENUATION, (GLfloat)L.k2);
+        loadLight(id, sc.lights[i]);
         glEnable(id);
     }
     const GLfloat ma[4] = {(GLfloat)sc.modelAmb.r, (GLfloat)sc.modelAmb.g, (GLfloat)sc.modelAmb.b,
@@ -109,22 +81,12 @@ struct In {
     C4 color;
 };
 
-struct Drawn {
-    __glVertexRec v;
-    int colorIsBack;
-};
+using Drawn = glfix::RecordedVertex;
 
 std::vector<Drawn> takeVertices()
 {
     glFlush();
-    std::vector<Drawn> out;
-    for (int i = 0; i < RenRecordCount(); ++i) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (!e || std::string(e->op) != "Polygons")
-            continue;
-        for (int k = 0; k < e->nverts; k++)
-            out.push_back({e->verts[k], e->colorIsBack[k]});
-    }
+    std::vector<Drawn> out = glfix::verticesOf("Polygons");
     RenRecordClear();
     return out;
 }

@@ -3,23 +3,12 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 namespace {
 
-struct Surface {
-    OGLSurface *s;
-    OGLContext *c;
-    explicit Surface(unsigned mode)
-    {
-        s = oglCreateSurface(8, 8, mode);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
-    }
-    ~Surface()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Surface : glfix::GLContext {
+    explicit Surface(unsigned mode) : GLContext(mode, 8, 8) {}
 };
 
 TEST(Pixels, ReadBackOfAClear)

@@ -6,29 +6,16 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
-    {
-        s = oglCreateSurface(32, 32, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        glViewport(0, 0, 32, 32);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA | OGL_DEPTH, 32, 32) { glViewport(0, 0, 32, 32); }
 };
 
 // Window depth z scaled as a hit record holds it.

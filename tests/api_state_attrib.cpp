@@ -8,6 +8,7 @@
 
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cstring>
 #include <functional>
@@ -18,23 +19,11 @@ namespace {
 
 constexpr unsigned kMode = OGL_RGBA | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM | OGL_ALPHA | OGL_DOUBLE;
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
+struct Ctx : glfix::GLContext {
     explicit Ctx(bool makeCurrent = true)
+        : GLContext(kMode, 16, 16, makeCurrent ? glfix::Current::Yes : glfix::Current::No)
     {
-        s = oglCreateSurface(16, 16, kMode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c && makeCurrent)
-            oglMakeCurrent(c, s);
     }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
-    void current() { oglMakeCurrent(c, s); }
 };
 
 __glContextRec *gc() { return __gl.context; }

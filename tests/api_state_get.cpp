@@ -12,6 +12,7 @@
 
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <climits>
 #include <cmath>
@@ -23,24 +24,10 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM | OGL_ALPHA | OGL_DOUBLE)
-    {
-        s = oglCreateSurface(16, 16, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
-    __glContextRec *gc() const { return __gl.context; }
-    RasterContext *rc() const { return __gl.context->rasterContext; }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = glfix::kAllBuffers | OGL_DOUBLE) : GLContext(mode) {}
+    __glContextRec *gc() const { return glfix::currentGc(); }
+    RasterContext *rc() const { return glfix::currentRc(); }
 };
 
 // How a stored value reads in the four forms.

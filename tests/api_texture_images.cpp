@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <climits>
 #include <cstring>
@@ -15,42 +16,12 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
-    {
-        s = oglCreateSurface(16, 16, OGL_RGBA);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA) {}
 };
 
-int countOps(const char *op)
-{
-    int n = 0;
-    for (int i = 0; i < RenRecordCount(); i++)
-        if (std::string(RenRecordGet(i)->op) == op)
-            n++;
-    return n;
-}
-
-const RenRecordEntry *lastOp(const char *op)
-{
-    for (int i = RenRecordCount() - 1; i >= 0; i--)
-        if (std::string(RenRecordGet(i)->op) == op)
-            return RenRecordGet(i);
-    return nullptr;
-}
+using glfix::countOps;
+using glfix::lastOp;
 
 // A texel buffer large enough for every image of the table.
 std::vector<GLubyte> &pixels()

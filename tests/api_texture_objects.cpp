@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -13,22 +14,8 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
-    {
-        s = oglCreateSurface(16, 16, OGL_RGBA);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA) {}
 };
 
 GLint binding(GLenum pname)
@@ -51,12 +38,8 @@ long liveObjects() { return RenTestTexObjectsCreated() - RenTestTexObjectsDestro
 // The object the rasterizer made in the last CreateTextureObject it recorded.
 const TexObject *lastCreated()
 {
-    for (int i = RenRecordCount() - 1; i >= 0; i--) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (std::string(e->op) == "CreateTextureObject")
-            return (const TexObject *)e->ptr;
-    }
-    return nullptr;
+    const RenRecordEntry *e = glfix::lastOp("CreateTextureObject");
+    return e ? (const TexObject *)e->ptr : nullptr;
 }
 
 TEST(TexObjects, OneContextLifecycle)
@@ -167,10 +150,7 @@ TEST(TexObjects, BindingMarksTheRasterizerAndCountsUses)
     RenRecordEnable(0);
     const TexObject *o = lastCreated();
     ASSERT_NE(o, nullptr);
-    RasterContext *rc = nullptr;
-    for (int i = 0; i < RenRecordCount(); i++)
-        if (std::string(RenRecordGet(i)->op) == "CreateTextureObject")
-            rc = RenRecordGet(i)->rc;
+    RasterContext *rc = glfix::lastOp("CreateTextureObject")->rc;
     ASSERT_NE(rc, nullptr);
     EXPECT_EQ(o->Name, 9u);
     EXPECT_EQ(o->Dimension, GL_TEXTURE_2D);

@@ -5,33 +5,25 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/rtest.h"
+#include "gl_fixture.h"
 
 #include <climits>
 #include <string>
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    explicit Ctx(const char *extensions = nullptr)
+// extensions: what the rasterizer offers this context (null: the default).
+struct Ctx : glfix::GLContext {
+    explicit Ctx(const char *extensions = nullptr) : GLContext(withExtensions(extensions))
+    {
+        if (extensions)
+            RenTestSetExtensions(nullptr);
+    }
+    static unsigned withExtensions(const char *extensions)
     {
         if (extensions)
             RenTestSetExtensions(extensions);
-        s = oglCreateSurface(16, 16, OGL_RGBA);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (extensions)
-            RenTestSetExtensions(nullptr);
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
+        return OGL_RGBA;
     }
 };
 
@@ -61,11 +53,10 @@ Bound bindNew2D(GLuint name)
     glBindTexture(GL_TEXTURE_2D, name);
     RenRecordEnable(0);
     Bound b;
-    for (int i = 0; i < RenRecordCount(); i++)
-        if (std::string(RenRecordGet(i)->op) == "CreateTextureObject") {
-            b.obj = (TexObject *)RenRecordGet(i)->ptr;
-            b.rc = RenRecordGet(i)->rc;
-        }
+    if (const RenRecordEntry *e = glfix::lastOp("CreateTextureObject")) {
+        b.obj = (TexObject *)e->ptr;
+        b.rc = e->rc;
+    }
     return b;
 }
 

@@ -5,6 +5,8 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -13,26 +15,15 @@ namespace {
 
 constexpr int W = 16;
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA | OGL_ALPHA, W, W)
     {
-        s = oglCreateSurface(W, W, OGL_RGBA | OGL_ALPHA);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
         if (c) {
-            oglMakeCurrent(c, s);
             glViewport(0, 0, W, W);
             glDisable(GL_DITHER);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glEnable(GL_TEXTURE_2D);
         }
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
     }
 };
 

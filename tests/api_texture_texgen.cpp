@@ -6,28 +6,16 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    Ctx()
-    {
-        s = oglCreateSurface(64, 64, OGL_RGBA);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    Ctx() : GLContext(OGL_RGBA, 64, 64) {}
 };
 
 struct Vtx {

@@ -11,6 +11,7 @@
 #include "pipe.h"
 
 #include "clip_reference.h"
+#include "gl_fixture.h"
 
 #include <algorithm>
 #include <array>
@@ -62,20 +63,14 @@ struct In {
     GLubyte edge = 1;
 };
 
-struct ClipFixture : ::testing::Test {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
+struct ClipFixture : ::testing::Test, glfix::GLContext {
     GLuint userMask = 0;
 
+    ClipFixture() : GLContext(OGL_RGBA | OGL_DEPTH, 32, 32) {}
     void SetUp() override
     {
-        s = oglCreateSurface(32, 32, OGL_RGBA | OGL_DEPTH);
         ASSERT_NE(s, nullptr);
-        c = oglCreateContext(s, nullptr);
         ASSERT_NE(c, nullptr);
-        oglMakeCurrent(c, s);
-        gc = __gl.context;
         ASSERT_NE(gc, nullptr);
         for (int i = 0; i < 6; i++)
             gc->state.transform.clipPlanes[i] = kFrustum[i];
@@ -85,16 +80,7 @@ struct ClipFixture : ::testing::Test {
         gc->methods.cullTriangle = captureTriangles;
         pick();
         gPolys.clear();
-        RenRecordClear();
-        RenRecordEnable(1);
-    }
-    void TearDown() override
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
+        glfix::startRecording();
     }
     void pick() { __glGenericPickParameterClipProcs(gc); }
 
@@ -873,16 +859,7 @@ TEST_F(ClipFixture, FlatShadingTakesTheProvokingVertexColours)
 // ---------------------------------------------------------------------------
 // Lines.
 
-std::vector<const RenRecordEntry *> lineOps()
-{
-    std::vector<const RenRecordEntry *> r;
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (std::strcmp(e->op, "Lines") == 0 || std::strcmp(e->op, "LinesCC") == 0)
-            r.push_back(e);
-    }
-    return r;
-}
+using glfix::lineOps;
 
 void expectEndpoint(const __glVertexRec &got, const RV &ref)
 {

@@ -8,6 +8,8 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,24 +18,8 @@
 
 namespace {
 
-struct Context {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    explicit Context(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(100, 80, mode);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
-        gc = __gl.context;
-        glViewport(0, 0, 100, 80);
-    }
-    ~Context()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Context : glfix::GLContext {
+    explicit Context(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode, 100, 80) { glViewport(0, 0, 100, 80); }
 };
 
 double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }

@@ -9,28 +9,14 @@
 #include "kelpan/context.h"
 #include "entries.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <cstring>
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(8, 8, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c && oglMakeCurrent(c, s))
-            gc = __gl.context;
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode, 8, 8) {}
 };
 
 TEST(PolygonState, ModeKeepsEdgeFlagsOnlyWhileAFaceIsNotFilled)

@@ -8,30 +8,15 @@
 #include "kelpan/rtest.h"
 #include "entries.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    Fix()
-    {
-        s = oglCreateSurface(32, 32, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        gc = __gl.context;
-    }
-    ~Fix()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Fix : glfix::GLContext {
+    Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 32, 32) {}
 };
 
 TEST(GeomValidate, TableFollowsTheNeedBits)

@@ -6,6 +6,7 @@
 
 #include "kelpan/context.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <array>
 #include <cmath>
@@ -13,23 +14,8 @@
 
 namespace {
 
-struct Ctx {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(32, 32, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c && oglMakeCurrent(c, s))
-            gc = __gl.context;
-    }
-    ~Ctx()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Ctx : glfix::GLContext {
+    explicit Ctx(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode, 32, 32) {}
 };
 
 // A double-precision reference in OpenGL's own column-major convention:

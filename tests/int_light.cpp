@@ -6,6 +6,7 @@
 #include "kelpan/context.h"
 #include "pipe.h"
 #include "light_reference.h"
+#include "gl_fixture.h"
 
 #include <GL/gl.h>
 #include <GL/ogl.h>
@@ -24,23 +25,8 @@ using namespace lightref;
 
 // --- the context and the state ------------------------------------------------
 
-struct Context {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    explicit Context(unsigned mode = OGL_RGBA | OGL_DEPTH)
-    {
-        s = oglCreateSurface(16, 16, mode);
-        c = oglCreateContext(s, nullptr);
-        oglMakeCurrent(c, s);
-        gc = __gl.context;
-    }
-    ~Context()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Context : glfix::GLContext {
+    explicit Context(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode) {}
 };
 
 // glEnable, and where the enable entries are not in place yet, what they do
@@ -119,23 +105,8 @@ void applyScene(__glContextRec *gc, const Scene &sc)
     setEnable(gc, GL_NORMALIZE, sc.normalize);
     setEnable(gc, GL_RESCALE_NORMAL_EXT, sc.rescale);
     for (size_t i = 0; i < sc.lights.size(); i++) {
-        const RefLight &L = sc.lights[i];
         const GLenum id = GL_LIGHT0 + (GLenum)i;
-        const GLfloat a[4] = {(GLfloat)L.amb.r, (GLfloat)L.amb.g, (GLfloat)L.amb.b, (GLfloat)L.amb.a};
-        const GLfloat d[4] = {(GLfloat)L.dif.r, (GLfloat)L.dif.g, (GLfloat)L.dif.b, (GLfloat)L.dif.a};
-        const GLfloat s[4] = {(GLfloat)L.spe.r, (GLfloat)L.spe.g, (GLfloat)L.spe.b, (GLfloat)L.spe.a};
-        const GLfloat p[4] = {(GLfloat)L.pos[0], (GLfloat)L.pos[1], (GLfloat)L.pos[2], (GLfloat)L.pos[3]};
-        const GLfloat dir[3] = {(GLfloat)L.dir[0], (GLfloat)L.dir[1], (GLfloat)L.dir[2]};
-        glLightfv(id, GL_AMBIENT, a);
-        glLightfv(id, GL_DIFFUSE, d);
-        glLightfv(id, GL_SPECULAR, s);
-        glLightfv(id, GL_POSITION, p);
-        glLightfv(id, GL_SPOT_DIRECTION, dir);
-        glLightf(id, GL_SPOT_EXPONENT, (GLfloat)L.spotExp);
-        glLightf(id, GL_SPOT_CUTOFF, (GLfloat)L.cutoff);
-        glLightf(id, GL_CONSTANT_ATTENUATION, (GLfloat)L.k0);
-        glLightf(id, GL_LINEAR_ATTENUATION, (GLfloat)L.k1);
-        glLightf(id, GL_QUADRATIC_ATTENUATION, (GLfloat)L.k2);
+        loadLight(id, sc.lights[i]);
         setEnable(gc, id, true);
     }
     const GLfloat ma[4] = {(GLfloat)sc.modelAmb.r, (GLfloat)sc.modelAmb.g, (GLfloat)sc.modelAmb.b,

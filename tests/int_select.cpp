@@ -7,6 +7,7 @@
 
 #include "kelpan/context.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <limits>
 
@@ -14,10 +15,9 @@ namespace {
 
 TEST(SelectDepth, ClampedBeforeScaling)
 {
-    OGLSurface *s = oglCreateSurface(4, 4, OGL_RGBA);
-    OGLContext *c = oglCreateContext(s, nullptr);
-    ASSERT_TRUE(oglMakeCurrent(c, s));
-    __glContextRec *gc = __gl.context;
+    glfix::GLContext g(OGL_RGBA, 4, 4, glfix::Current::No);
+    ASSERT_TRUE(g.current());
+    __glContextRec *gc = glfix::currentGc();
     GLuint buf[32];
     glSelectBuffer(32, buf);
     glRenderMode(GL_SELECT);
@@ -39,9 +39,6 @@ TEST(SelectDepth, ClampedBeforeScaling)
         EXPECT_EQ(buf[3 * i + 1], cases[i].want);
         EXPECT_EQ(buf[3 * i + 2], cases[i].want);
     }
-    oglMakeCurrent(nullptr, nullptr);
-    oglDestroyContext(c);
-    oglDestroySurface(s);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "entries.h"
 #include "pipe.h"
 #include "statecore.h"
+#include "gl_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,29 +19,11 @@
 
 namespace {
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
+struct Fix : glfix::GLContext {
     explicit Fix(bool makeCurrent = true)
+        : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64, makeCurrent ? glfix::Current::Yes : glfix::Current::Released)
     {
-        s = oglCreateSurface(64, 64, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        gc = __gl.context;
-        if (!makeCurrent)
-            oglMakeCurrent(nullptr, nullptr);
     }
-    ~Fix()
-    {
-        RenRecordEnable(0);
-        RenRecordClear();
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
-    void current() { oglMakeCurrent(c, s); }
     __glProcTable *api() const { return *gc->globalProcPtr; }
 };
 
@@ -191,10 +174,7 @@ TEST(Repicks, EnablingWithVerticesBufferedDrawsThemFirst)
     glEnable(GL_FOG);
     RenRecordEnable(0);
     EXPECT_EQ(f.gc->vertex.nV, 0);
-    int points = 0;
-    for (int i = 0; i < RenRecordCount(); i++)
-        points += !strncmp(RenRecordGet(i)->op, "Points", 6);
-    EXPECT_EQ(points, 1);
+    EXPECT_EQ(glfix::countOpsStartingWith("Points"), 1);
     EXPECT_TRUE(f.gc->vertex.needs & __GL_NEED_FOG);
     // Array capabilities change no table and draw nothing.
     glBegin(GL_POINTS);
@@ -215,10 +195,7 @@ struct Strip {
 std::vector<Strip> lineCalls()
 {
     std::vector<Strip> out;
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (strcmp(e->op, "Lines") && strcmp(e->op, "LinesCC"))
-            continue;
+    for (const RenRecordEntry *e : glfix::lineOps()) {
         Strip s{e->nverts, e->nargs > 1 ? (int)e->args[1] : -1, {}, {}};
         for (int k = 0; k < e->nverts; k++) {
             s.x.push_back(e->verts[k].ndc.x);

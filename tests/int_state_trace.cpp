@@ -6,6 +6,7 @@
 
 #include "kelpan/context.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,24 +17,8 @@
 
 namespace {
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    Fix()
-    {
-        s = oglCreateSurface(32, 32, OGL_RGBA | OGL_DEPTH);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        gc = __gl.context;
-    }
-    ~Fix()
-    {
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Fix : glfix::GLContext {
+    Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 32, 32) {}
 };
 
 std::vector<std::string> lines(const std::string &path)

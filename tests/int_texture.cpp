@@ -10,31 +10,16 @@
 #include "kelpan/rtest.h"
 #include "entries.h"
 #include "pipe.h"
+#include "gl_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-struct Fix {
-    OGLSurface *s = nullptr;
-    OGLContext *c = nullptr;
-    __glContextRec *gc = nullptr;
-    explicit Fix(unsigned mode = OGL_RGBA)
-    {
-        s = oglCreateSurface(16, 16, mode);
-        c = s ? oglCreateContext(s, nullptr) : nullptr;
-        if (c)
-            oglMakeCurrent(c, s);
-        gc = __gl.context;
-    }
-    ~Fix()
-    {
-        __glSetTexEntryAllocator(nullptr);
-        oglMakeCurrent(nullptr, nullptr);
-        oglDestroyContext(c);
-        oglDestroySurface(s);
-    }
+struct Fix : glfix::GLContext {
+    explicit Fix(unsigned mode = OGL_RGBA) : GLContext(mode) {}
+    ~Fix() { __glSetTexEntryAllocator(nullptr); }
 };
 
 long liveObjects() { return RenTestTexObjectsCreated() - RenTestTexObjectsDestroyed(); }

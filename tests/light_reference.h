@@ -173,6 +173,49 @@ inline std::vector<EyeLight> eyeLights(const Scene &sc)
 
 inline double pw(double x, double e) { return std::pow(x, e); }
 
+// The unit vector VP from the eye-space vertex V toward light e, and (the
+// result) the light's attenuation times its spotlight effect at V.
+inline double towardLight(const EyeLight &e, D3 V, D3 &VP)
+{
+    const RefLight &L = *e.L;
+    double att = 1;
+    if (e.P[3] != 0) {
+        const D3 P = {e.P[0] / e.P[3], e.P[1] / e.P[3], e.P[2] / e.P[3]};
+        const D3 d = P - V;
+        const double dist = std::sqrt(dot(d, d));
+        VP = d * (1.0 / dist);
+        att = 1.0 / (L.k0 + L.k1 * dist + L.k2 * dist * dist);
+    } else {
+        VP = unit({e.P[0], e.P[1], e.P[2]});
+    }
+    double spot = 1;
+    if (L.cutoff != 180) {
+        const double cs = -dot(VP, e.s);
+        spot = cs >= std::cos(L.cutoff * M_PI / 180) ? pw(std::max(cs, 0.0), L.spotExp) : 0.0;
+    }
+    return att * spot;
+}
+
+// Hands light L to light id through the gl entries (all but the enable).
+inline void loadLight(GLenum id, const RefLight &L)
+{
+    const GLfloat a[4] = {(GLfloat)L.amb.r, (GLfloat)L.amb.g, (GLfloat)L.amb.b, (GLfloat)L.amb.a};
+    const GLfloat d[4] = {(GLfloat)L.dif.r, (GLfloat)L.dif.g, (GLfloat)L.dif.b, (GLfloat)L.dif.a};
+    const GLfloat s[4] = {(GLfloat)L.spe.r, (GLfloat)L.spe.g, (GLfloat)L.spe.b, (GLfloat)L.spe.a};
+    const GLfloat p[4] = {(GLfloat)L.pos[0], (GLfloat)L.pos[1], (GLfloat)L.pos[2], (GLfloat)L.pos[3]};
+    const GLfloat dir[3] = {(GLfloat)L.dir[0], (GLfloat)L.dir[1], (GLfloat)L.dir[2]};
+    glLightfv(id, GL_AMBIENT, a);
+    glLightfv(id, GL_DIFFUSE, d);
+    glLightfv(id, GL_SPECULAR, s);
+    glLightfv(id, GL_POSITION, p);
+    glLightfv(id, GL_SPOT_DIRECTION, dir);
+    glLightf(id, GL_SPOT_EXPONENT, (GLfloat)L.spotExp);
+    glLightf(id, GL_SPOT_CUTOFF, (GLfloat)L.cutoff);
+    glLightf(id, GL_CONSTANT_ATTENUATION, (GLfloat)L.k0);
+    glLightf(id, GL_LINEAR_ATTENUATION, (GLfloat)L.k1);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, (GLfloat)L.k2);
+}
+
 // One face of one vertex, RGBA: n the face's normal (already reversed for
 // the back), V the eye-space vertex, m the current colour.
 inline C4 litRGBA(const Scene &sc, const std::vector<EyeLight> &els, bool backFace, D3 n, D3 V, C4 m)
@@ -194,24 +237,9 @@ inline C4 litRGBA(const Scene &sc, const std::vector<EyeLight> &els, bool backFa
     for (const EyeLight &e : els) {
         const RefLight &L = *e.L;
         D3 VP;
-        double att = 1;
-        if (e.P[3] != 0) {
-            const D3 P = {e.P[0] / e.P[3], e.P[1] / e.P[3], e.P[2] / e.P[3]};
-            const D3 d = P - V;
-            const double dist = std::sqrt(dot(d, d));
-            VP = d * (1.0 / dist);
-            att = 1.0 / (L.k0 + L.k1 * dist + L.k2 * dist * dist);
-        } else {
-            VP = unit({e.P[0], e.P[1], e.P[2]});
-        }
-        double spot = 1;
-        if (L.cutoff != 180) {
-            const double cs = -dot(VP, e.s);
-            spot = cs >= std::cos(L.cutoff * M_PI / 180) ? pw(std::max(cs, 0.0), L.spotExp) : 0.0;
-        }
+        const double f = towardLight(e, V, VP);
         const D3 h = unit(sc.local ? VP + unit(V * -1.0) : VP + D3{0, 0, 1});
         const double nl = dot(n, VP), nh = dot(n, h);
-        const double f = att * spot;
         const double sp = nl > 0 ? (nh > 0 ? pw(nh, mat.shin) : 0.0) : 0.0;
         const double dl = std::max(nl, 0.0);
         c[0] += f * (mat.amb.r * L.amb.r + dl * mat.dif.r * L.dif.r + sp * mat.spe.r * L.spe.r);
@@ -229,26 +257,11 @@ inline double litCI(const Scene &sc, const std::vector<EyeLight> &els, bool back
     for (const EyeLight &e : els) {
         const RefLight &L = *e.L;
         D3 VP;
-        double att = 1;
-        if (e.P[3] != 0) {
-            const D3 P = {e.P[0] / e.P[3], e.P[1] / e.P[3], e.P[2] / e.P[3]};
-            const D3 d = P - V;
-            const double dist = std::sqrt(dot(d, d));
-            VP = d * (1.0 / dist);
-            att = 1.0 / (L.k0 + L.k1 * dist + L.k2 * dist * dist);
-        } else {
-            VP = unit({e.P[0], e.P[1], e.P[2]});
-        }
-        double spot = 1;
-        if (L.cutoff != 180) {
-            const double cs = -dot(VP, e.s);
-            spot = cs >= std::cos(L.cutoff * M_PI / 180) ? pw(std::max(cs, 0.0), L.spotExp) : 0.0;
-        }
+        const double f = towardLight(e, V, VP);
         const D3 h = unit(sc.local ? VP + unit(V * -1.0) : VP + D3{0, 0, 1});
         const double nl = std::max(dot(n, VP), 0.0), nh = std::max(dot(n, h), 0.0);
         if (nl == 0)
             continue;
-        const double f = att * spot;
         const double sli = 0.3 * L.spe.r + 0.59 * L.spe.g + 0.11 * L.spe.b;
         const double dli = 0.3 * L.dif.r + 0.59 * L.dif.g + 0.11 * L.dif.b;
         S += f * (nh > 0 ? pw(nh, mat.shin) : 0.0) * sli;

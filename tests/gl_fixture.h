@@ -1,0 +1,190 @@
+// Scaffolding shared by the tests and benchmarks: a surface with a context
+// made current for the lifetime of one object, and readers of what the
+// recording rasterizer was handed. Public headers only, so that api_ tests,
+// int_ tests and benchmarks can all use it.
+#ifndef KELPAN_TESTS_GL_FIXTURE_H
+#define KELPAN_TESTS_GL_FIXTURE_H
+
+#include <GL/gl.h>
+#include <GL/ogl.h>
+
+#include "kelpan/context.h"
+#include "kelpan/rtest.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace glfix {
+
+// Every buffer a surface can have, colour with alpha.
+constexpr unsigned kAllBuffers = OGL_RGBA | OGL_ALPHA | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM;
+
+// What the constructor leaves current.
+enum class Current {
+    Yes,      // the new context, on the new surface
+    No,       // nothing: the context has never been current
+    Released, // nothing, but the context was current once (so gc is known)
+};
+
+// A surface of w x h pixels with the given OGL_* buffers and a context on it.
+// s, c and gc are null when creation (or making current) failed. The
+// destructor also stops and clears the rasterizer's recording, so no test
+// leaves entries behind that point into a destroyed context.
+struct GLContext {
+    OGLSurface *s = nullptr;
+    OGLContext *c = nullptr;
+    __glContextRec *gc = nullptr;
+
+    explicit GLContext(unsigned mode = OGL_RGBA | OGL_DEPTH, int w = 16, int h = 16, Current cur = Current::Yes)
+    {
+        s = oglCreateSurface(w, h, mode);
+        c = s ? oglCreateContext(s, nullptr) : nullptr;
+        if (c && cur != Current::No && oglMakeCurrent(c, s))
+            gc = __gl.context;
+        if (cur == Current::Released)
+            oglMakeCurrent(nullptr, nullptr);
+    }
+    ~GLContext()
+    {
+        RenRecordEnable(0);
+        RenRecordClear();
+        oglMakeCurrent(nullptr, nullptr);
+        oglDestroyContext(c);
+        oglDestroySurface(s);
+    }
+    GLContext(const GLContext &) = delete;
+    GLContext &operator=(const GLContext &) = delete;
+
+    bool current() { return oglMakeCurrent(c, s) != 0; }
+};
+
+// The current context's record, and its rasterizer's record (white-box
+// tests and tests that store state straight into the context).
+inline __glContextRec *currentGc() { return __gl.context; }
+inline RasterContext *currentRc() { return __gl.context->rasterContext; }
+
+// --- the recording -------------------------------------------------------------------
+
+// Clears the recording and starts it.
+inline void startRecording()
+{
+    RenRecordClear();
+    RenRecordEnable(1);
+}
+
+inline bool opIs(const RenRecordEntry *e, const char *op) { return e && std::strcmp(e->op, op) == 0; }
+inline bool opStartsWith(const RenRecordEntry *e, const char *prefix)
+{
+    return e && std::strncmp(e->op, prefix, std::strlen(prefix)) == 0;
+}
+
+// The drawing operations: points, lines (with or without clip checks) and polygons.
+inline bool isDrawOp(const char *op)
+{
+    static const char *const ops[] = {"Points", "PointsCC", "Lines", "LinesCC", "Polygons"};
+    for (const char *o : ops)
+        if (std::strcmp(o, op) == 0)
+            return true;
+    return false;
+}
+
+// Recorded entries named op, in order.
+inline std::vector<const RenRecordEntry *> opsNamed(const char *op)
+{
+    std::vector<const RenRecordEntry *> r;
+    for (int i = 0; i < RenRecordCount(); i++)
+        if (opIs(RenRecordGet(i), op))
+            r.push_back(RenRecordGet(i));
+    return r;
+}
+
+// Recorded line operations (Lines and LinesCC), in order.
+inline std::vector<const RenRecordEntry *> lineOps()
+{
+    std::vector<const RenRecordEntry *> r;
+    for (int i = 0; i < RenRecordCount(); i++) {
+        const RenRecordEntry *e = RenRecordGet(i);
+        if (opIs(e, "Lines") || opIs(e, "LinesCC"))
+            r.push_back(e);
+    }
+    return r;
+}
+
+// How many entries are named op / have a name starting with prefix.
+inline int countOps(const char *op)
+{
+    int n = 0;
+    for (int i = 0; i < RenRecordCount(); i++)
+        n += opIs(RenRecordGet(i), op);
+    return n;
+}
+inline int countOpsStartingWith(const char *prefix)
+{
+    int n = 0;
+    for (int i = 0; i < RenRecordCount(); i++)
+        n += opStartsWith(RenRecordGet(i), prefix);
+    return n;
+}
+
+// The last entry named op, or null.
+inline const RenRecordEntry *lastOp(const char *op)
+{
+    for (int i = RenRecordCount() - 1; i >= 0; i--)
+        if (opIs(RenRecordGet(i), op))
+            return RenRecordGet(i);
+    return nullptr;
+}
+
+// One recorded vertex with the side of the colour it was drawn with
+// (RenRecordEntry::colorIsBack).
+struct RecordedVertex {
+    __glVertexRec v;
+    int colorIsBack;
+};
+
+// Every vertex handed to the operations whose name starts with prefix
+// ("Points" takes "PointsCC" too), in order. The copies' colour pointers
+// point into the recording: valid until RenRecordClear.
+inline std::vector<RecordedVertex> verticesOf(const char *prefix)
+{
+    std::vector<RecordedVertex> out;
+    for (int i = 0; i < RenRecordCount(); i++) {
+        const RenRecordEntry *e = RenRecordGet(i);
+        if (!opStartsWith(e, prefix))
+            continue;
+        for (int k = 0; k < e->nverts; k++)
+            out.push_back({e->verts[k], e->colorIsBack ? e->colorIsBack[k] : -1});
+    }
+    return out;
+}
+
+// One drawing operation: its name, its count and mode arguments, its vertices.
+struct DrawCall {
+    std::string op;
+    int n = 0;
+    int mode = 0;
+    std::vector<__glVertexRec> v;
+};
+
+// Every recorded drawing operation, in order.
+inline std::vector<DrawCall> drawCalls()
+{
+    std::vector<DrawCall> out;
+    for (int i = 0; i < RenRecordCount(); ++i) {
+        const RenRecordEntry *e = RenRecordGet(i);
+        if (!e || !isDrawOp(e->op))
+            continue;
+        DrawCall c;
+        c.op = e->op;
+        c.n = (int)e->args[0];
+        c.mode = (int)e->args[1];
+        c.v.assign(e->verts, e->verts + e->nverts);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+} // namespace glfix
+
+#endif
