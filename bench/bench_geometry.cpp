@@ -1,7 +1,7 @@
 // Immediate-mode triangle throughput: vertex entries, buffer transformation
 // and assembly for unlit triangles. With both faces culled nothing reaches
-// the rasterizer, so the pipeline alone is measured; the tiny-triangle case
-// adds the hand-over and a minimal rasterization.
+// the rasterizer, so the pipeline alone is measured; the tiny-triangle cases
+// add the hand-over and a minimal rasterization. Items are vertices.
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ void BM_TrianglesCulled(benchmark::State &state)
     glCullFace(GL_FRONT_AND_BACK);
     for (auto _ : state)
         drawTriangles(0.01f);
-    state.SetItemsProcessed(state.iterations() * kTriangles);
+    state.SetItemsProcessed(state.iterations() * kTriangles * 3);
 }
 BENCHMARK(BM_TrianglesCulled);
 
@@ -54,9 +54,25 @@ void BM_TrianglesTiny(benchmark::State &state)
     }
     for (auto _ : state)
         drawTriangles(0.004f);
-    state.SetItemsProcessed(state.iterations() * kTriangles);
+    state.SetItemsProcessed(state.iterations() * kTriangles * 3);
 }
 BENCHMARK(BM_TrianglesTiny);
+
+// The same triangles through an 8 x 8 viewport: each covers a small
+// fraction of a pixel, so the rasterizer does almost nothing per triangle.
+void BM_TrianglesSmallViewport(benchmark::State &state)
+{
+    Ctx ctx;
+    if (!ctx.c) {
+        state.SkipWithError("no context");
+        return;
+    }
+    glViewport(0, 0, 8, 8);
+    for (auto _ : state)
+        drawTriangles(0.01f);
+    state.SetItemsProcessed(state.iterations() * kTriangles * 3);
+}
+BENCHMARK(BM_TrianglesSmallViewport);
 
 // Half of every triangle lies right of the view volume: the per-primitive
 // path and the clipper.
@@ -80,7 +96,7 @@ void BM_TrianglesHalfClipped(benchmark::State &state)
         glEnd();
         glFlush();
     }
-    state.SetItemsProcessed(state.iterations() * kTriangles);
+    state.SetItemsProcessed(state.iterations() * kTriangles * 3);
 }
 BENCHMARK(BM_TrianglesHalfClipped);
 

@@ -1,6 +1,10 @@
 // Per-vertex lighting cost: the fast routine the state selects against the
 // general routine, for one and for eight directional lights, one-sided and
-// two-sided, over a full vertex buffer with a normal per vertex.
+// two-sided, over a full vertex buffer with a normal per vertex; and lit
+// immediate-mode vertices through the whole front end (glNormal, glVertex,
+// transform, lighting, assembly) with the rasterizer's polygon operation
+// replaced by one that draws nothing. (Culling every polygon would not do:
+// a culled polygon's vertices are never lit.)
 #include "../pipe/pipe.h"
 #include "../tests/gl_fixture.h"
 
@@ -73,6 +77,101 @@ void BM_LightGeneral(benchmark::State &state) { run(state, false); }
 
 BENCHMARK(BM_LightFast)->ArgsProduct({{1, 8}, {0, 1}});
 BENCHMARK(BM_LightGeneral)->ArgsProduct({{1, 8}, {0, 1}});
+
+// --- immediate mode --------------------------------------------------------------------
+
+enum ImmKind { kUnlit, kDirectional, kDirectionalTwoSided, kFourPositional };
+
+constexpr int kImmVerts = 3 * 1024; // vertices per iteration: 1024 triangles
+
+struct ImmSetup : glfix::GLContext {
+    GLfloat normal[kImmVerts][3];
+    GLfloat pos[kImmVerts][3];
+
+    explicit ImmSetup(ImmKind kind) : GLContext(OGL_RGBA | OGL_DEPTH, 64, 64)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(-2, 2, -2, 2, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glTranslatef(0, 0, -2);
+        if (kind != kUnlit) {
+            glEnable(GL_LIGHTING);
+            const GLfloat w[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+            const GLfloat spec[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, spec);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 16.0f);
+            const int lights = kind == kFourPositional ? 4 : 1;
+            for (int i = 0; i < lights; i++) {
+                const GLenum l = GL_LIGHT0 + (GLenum)i;
+                const GLfloat p[4] = {std::cos(1.3f * (float)i), std::sin(1.3f * (float)i), 1.0f,
+                                      kind == kFourPositional ? 1.0f : 0.0f};
+                glLightfv(l, GL_POSITION, p);
+                glLightfv(l, GL_DIFFUSE, w);
+                glLightfv(l, GL_SPECULAR, w);
+                if (kind == kFourPositional)
+                    glLightf(l, GL_LINEAR_ATTENUATION, 0.25f);
+                glEnable(l);
+            }
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, kind == kDirectionalTwoSided ? 1 : 0);
+        }
+        for (int k = 0; k < kImmVerts; k++) {
+            const float a = 0.37f * (float)k, b = 0.21f * (float)k;
+            normal[k][0] = std::cos(a) * std::sin(b);
+            normal[k][1] = std::sin(a) * std::sin(b);
+            normal[k][2] = std::cos(b);
+            pos[k][0] = std::cos(0.11f * (float)k);
+            pos[k][1] = std::sin(0.13f * (float)k);
+            pos[k][2] = 0.5f * std::sin(0.07f * (float)k);
+        }
+    }
+
+    void draw()
+    {
+        glBegin(GL_TRIANGLES);
+        for (int k = 0; k < kImmVerts; k++) {
+            glNormal3fv(normal[k]);
+            glVertex3fv(pos[k]);
+        }
+        glEnd();
+    }
+};
+
+int g_polygonCalls = 0;
+void noPolygons(RasterContext *, GLint, __glVertexRec *, GLint) { g_polygonCalls++; }
+
+// range(0): ImmKind.
+void BM_LitImmediate(benchmark::State &state)
+{
+    const ImmKind kind = (ImmKind)state.range(0);
+    ImmSetup st(kind);
+    static const char *const labels[] = {"unlit", "1 directional, one-sided", "1 directional, two-sided",
+                                         "4 positional, one-sided"};
+    state.SetLabel(labels[kind]);
+    // Every triangle reaches the (empty) polygon operation lit: the state is
+    // complete, so nothing re-picks the operation while the loop runs.
+    glFlush();
+    st.gc->methods.renderTriangle = noPolygons;
+    g_polygonCalls = 0;
+    st.gc->vertex.vbuf[0].frontColor.Pack = 0xDEADBEEFu;
+    st.draw();
+    glFlush();
+    if (g_polygonCalls == 0 || glGetError() != GL_NO_ERROR) {
+        state.SkipWithError("the triangles did not reach the polygon operation");
+        return;
+    }
+    if (kind != kUnlit && st.gc->vertex.vbuf[0].frontColor.Pack == 0xDEADBEEFu) {
+        state.SkipWithError("the vertices were not lit");
+        return;
+    }
+    for (auto _ : state) {
+        st.draw();
+        benchmark::ClobberMemory();
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * kImmVerts);
+}
+
+BENCHMARK(BM_LitImmediate)->DenseRange(kUnlit, kFourPositional);
 
 } // namespace
 

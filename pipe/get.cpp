@@ -802,6 +802,14 @@ static void getMaterial(GLenum face, GLenum pname, T *params)
     }
     if (!params)
         return;
+    // A property under colour material follows the current (RGBA) colour;
+    // the stored copy only catches up when a vertex is lit.
+    const __glLightState *ls = &gc->state.light;
+    if (color && gc->raster.rgbMode && gc->state.enables.lighting.colorMaterial &&
+        (ls->colorMaterialFace == GL_FRONT_AND_BACK || ls->colorMaterialFace == face) &&
+        (ls->colorMaterialParam == pname ||
+         (ls->colorMaterialParam == GL_AMBIENT_AND_DIFFUSE && (pname == GL_AMBIENT || pname == GL_DIFFUSE))))
+        color = &gc->vertex.matcolor[gc->vertex.nC];
     if (color) {
         const GLfloat c[4] = {color->r, color->g, color->b, color->a};
         putColor(params, c);

@@ -10,6 +10,7 @@
 #include "kelpan/rtest.h"
 #include "gl_fixture.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -571,6 +572,159 @@ TEST(AttribStack, PoppedGroupsAreAnnouncedDirty)
     EXPECT_FALSE(m->Dirty & GL_POINT_BIT);
 }
 
+// Every group, restored, is announced dirty to the rasterizer once it has
+// validated the group since the push; so is the enable group, and every
+// group of GL_ALL_ATTRIB_BITS at once.
+TEST(AttribStack, EveryPoppedGroupIsAnnouncedDirty)
+{
+    const std::vector<Group> gs = groups();
+    for (const Group &g : gs) {
+        SCOPED_TRACE(g.name);
+        Ctx ctx;
+        RasterMisc *m = &rc()->Misc;
+        glPushAttrib(g.bit);
+        m->Validated = RDIRTY_ALL;
+        g.change();
+        m->Dirty = 0;
+        glPopAttrib();
+        ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        EXPECT_EQ(m->Dirty & g.bit, g.bit);
+        // Only the popped group (and the enables, when they moved).
+        EXPECT_EQ(m->Dirty & ~(g.bit | RDIRTY_Enable), 0u);
+    }
+    {
+        Ctx ctx;
+        RasterMisc *m = &rc()->Misc;
+        glPushAttrib(GL_ENABLE_BIT);
+        m->Validated = RDIRTY_ALL;
+        glEnable(GL_DEPTH_TEST);
+        m->Dirty = 0;
+        glPopAttrib();
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
+        EXPECT_TRUE(m->Dirty & RDIRTY_Enable);
+    }
+    {
+        Ctx ctx;
+        RasterMisc *m = &rc()->Misc;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        m->Validated = RDIRTY_ALL;
+        changeAll(gs);
+        m->Dirty = 0;
+        glPopAttrib();
+        for (const Group &g : gs)
+            EXPECT_EQ(m->Dirty & g.bit, g.bit) << g.name;
+        EXPECT_TRUE(m->Dirty & RDIRTY_Enable);
+    }
+}
+
+// A refused push or pop changes no state, no stack depth and no dirty bit;
+// the levels below a refused push are intact.
+TEST(AttribStack, RefusedPushAndPopChangeNothing)
+{
+    const std::vector<Group> gs = groups();
+    Ctx ctx;
+    RasterMisc *m = &rc()->Misc;
+    std::vector<Reading> initial;
+    for (const Group &h : gs)
+        initial.push_back(read(h));
+    m->Dirty = 0x5u;
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), (GLenum)GL_STACK_UNDERFLOW);
+    EXPECT_EQ(m->Dirty, 0x5u);
+    for (size_t k = 0; k < gs.size(); k++)
+        EXPECT_TRUE(read(gs[k]) == initial[k]) << gs[k].name << " changed by a refused pop";
+
+    for (int i = 0; i < 16; i++)
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    changeAll(gs);
+    std::vector<Reading> changed;
+    for (const Group &h : gs)
+        changed.push_back(read(h));
+    const GLuint dirty = m->Dirty, validated = m->Validated;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    EXPECT_EQ(glGetError(), (GLenum)GL_STACK_OVERFLOW);
+    EXPECT_EQ(m->Dirty, dirty);
+    EXPECT_EQ(m->Validated, validated);
+    for (size_t k = 0; k < gs.size(); k++)
+        EXPECT_TRUE(read(gs[k]) == changed[k]) << gs[k].name << " changed by a refused push";
+    for (int i = 0; i < 16; i++)
+        glPopAttrib();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    for (size_t k = 0; k < gs.size(); k++)
+        EXPECT_TRUE(read(gs[k]) == initial[k]) << gs[k].name << " not restored after the refused push";
+    GLint depth = -1;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 0);
+}
+
+// Both client groups restore what glGet reads back; the pixel store is
+// announced to the rasterizer; refused pushes and pops change nothing.
+TEST(ClientAttribStack, EveryGroupRestoresThroughGlGet)
+{
+    Ctx ctx;
+    static const GLfloat data[8] = {};
+    auto vertexArrays = [] {
+        GLint v[6];
+        glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &v[0]);
+        glGetIntegerv(GL_VERTEX_ARRAY_TYPE, &v[1]);
+        glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &v[2]);
+        glGetIntegerv(GL_NORMAL_ARRAY_STRIDE, &v[3]);
+        v[4] = glIsEnabled(GL_VERTEX_ARRAY);
+        v[5] = glIsEnabled(GL_NORMAL_ARRAY);
+        GLvoid *p = nullptr;
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &p);
+        std::vector<double> r(v, v + 6);
+        r.push_back((double)(reinterpret_cast<std::uintptr_t>(p) & 0xFFFFFFu));
+        return r;
+    };
+    auto pixelStore = [] {
+        return cat(cat(getd(GL_PACK_ALIGNMENT, 1), getd(GL_UNPACK_ROW_LENGTH, 1)),
+                   cat(getd(GL_UNPACK_SKIP_PIXELS, 1), getd(GL_PACK_SWAP_BYTES, 1)));
+    };
+    const std::vector<double> va0 = vertexArrays(), ps0 = pixelStore();
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glVertexPointer(2, GL_FLOAT, 8, data);
+    glNormalPointer(GL_FLOAT, 12, data);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 3);
+    glPixelStorei(GL_PACK_SWAP_BYTES, 1);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    const std::vector<double> va1 = vertexArrays(), ps1 = pixelStore();
+    ASSERT_NE(va1, va0);
+    ASSERT_NE(ps1, ps0);
+    rc()->Misc.DirtyPix = 0;
+    glPopClientAttrib();
+    EXPECT_EQ(vertexArrays(), va0);
+    EXPECT_EQ(pixelStore(), ps0);
+    EXPECT_EQ(rc()->Misc.DirtyPix & (RDIRTYPIX_Pack | RDIRTYPIX_Unpack), RDIRTYPIX_Pack | RDIRTYPIX_Unpack);
+
+    // A refused pop, then a refused push over a full stack.
+    rc()->Misc.DirtyPix = 0;
+    glPopClientAttrib();
+    EXPECT_EQ(glGetError(), (GLenum)GL_STACK_UNDERFLOW);
+    EXPECT_EQ(vertexArrays(), va0);
+    EXPECT_EQ(pixelStore(), ps0);
+    EXPECT_EQ(rc()->Misc.DirtyPix, 0u);
+    for (int i = 0; i < 16; i++)
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glVertexPointer(3, GL_FLOAT, 0, data);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    const std::vector<double> va2 = vertexArrays(), ps2 = pixelStore();
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    EXPECT_EQ(glGetError(), (GLenum)GL_STACK_OVERFLOW);
+    EXPECT_EQ(vertexArrays(), va2);
+    EXPECT_EQ(pixelStore(), ps2);
+    for (int i = 0; i < 16; i++)
+        glPopClientAttrib();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(vertexArrays(), va0);
+    EXPECT_EQ(pixelStore(), ps0);
+}
+
 TEST(ClientAttribStack, GroupsStacksAndErrors)
 {
     Ctx ctx;
@@ -708,6 +862,136 @@ TEST(Hints, EveryTargetAndTheErrors)
     glEnd();
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
     EXPECT_EQ(rc()->Attrs.Hint.Fog, 0x1102);
+}
+
+// --- flush, finish, surfaces --------------------------------------------------------
+
+// Both draw the primitive still buffered, before the rasterizer's own
+// flush or finish.
+TEST(FlushFinish, DrawWhatIsBuffered)
+{
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "glFinish" : "glFlush");
+        Ctx ctx;
+        glfix::startRecording();
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.5f, -0.5f);
+        glVertex2f(0.5f, -0.5f);
+        glVertex2f(0.0f, 0.5f);
+        glEnd();
+        glBegin(GL_LINES);
+        glVertex2f(-0.5f, 0.0f);
+        glVertex2f(0.5f, 0.0f);
+        glEnd();
+        // Beginning the lines drew the triangle; the lines are still buffered.
+        ASSERT_GT(gc()->vertex.nV, 0) << "the lines are buffered";
+        EXPECT_EQ(glfix::lineOps().size(), 0u);
+        finish ? glFinish() : glFlush();
+        RenRecordEnable(0);
+        EXPECT_EQ(gc()->vertex.nV, 0);
+        int polys = -1, lines = -1, done = -1;
+        for (int i = 0; i < RenRecordCount(); i++) {
+            const RenRecordEntry *e = RenRecordGet(i);
+            if (glfix::opIs(e, "Polygons") && polys < 0)
+                polys = i;
+            if ((glfix::opIs(e, "Lines") || glfix::opIs(e, "LinesCC")) && lines < 0)
+                lines = i;
+            if (glfix::opIs(e, finish ? "Finish" : "Flush"))
+                done = i;
+        }
+        ASSERT_GE(polys, 0);
+        ASSERT_GE(lines, 0);
+        ASSERT_GE(done, 0);
+        EXPECT_LT(polys, lines);
+        EXPECT_LT(lines, done);
+        EXPECT_EQ(glfix::lastOp("Polygons")->nverts, 3);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+}
+
+// The viewport and scissor box take the surface's size the first time the
+// context sees it; later sizes leave them alone (the program owns them),
+// while drawing goes to the new buffers.
+TEST(Surface, ResizeSetsViewportAndScissorOnlyTheFirstTime)
+{
+    {
+        Ctx ctx;
+        EXPECT_EQ(getd(GL_VIEWPORT, 4), (std::vector<double>{0, 0, 16, 16}));
+        EXPECT_EQ(getd(GL_SCISSOR_BOX, 4), (std::vector<double>{0, 0, 16, 16}));
+        oglResizeSurface(ctx.s, 40, 24);
+        EXPECT_EQ(getd(GL_VIEWPORT, 4), (std::vector<double>{0, 0, 16, 16}));
+        EXPECT_EQ(getd(GL_SCISSOR_BOX, 4), (std::vector<double>{0, 0, 16, 16}));
+        int w = 0, h = 0;
+        ASSERT_NE(oglSurfacePixels(ctx.s, &w, &h), nullptr);
+        EXPECT_EQ(w, 40);
+        EXPECT_EQ(h, 24);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLubyte px[4] = {};
+        glReadPixels(39, 23, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        EXPECT_EQ(px[1], 255);
+        EXPECT_EQ(px[0], 0);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+    {
+        // Resized before it was ever current: the first size it sees is
+        // the resized one.
+        Ctx ctx(false);
+        oglResizeSurface(ctx.s, 20, 12);
+        ASSERT_TRUE(ctx.current());
+        EXPECT_EQ(getd(GL_VIEWPORT, 4), (std::vector<double>{0, 0, 20, 12}));
+        EXPECT_EQ(getd(GL_SCISSOR_BOX, 4), (std::vector<double>{0, 0, 20, 12}));
+        glViewport(1, 2, 3, 4);
+        oglResizeSurface(ctx.s, 30, 30);
+        EXPECT_EQ(getd(GL_VIEWPORT, 4), (std::vector<double>{1, 2, 3, 4}));
+        EXPECT_EQ(getd(GL_SCISSOR_BOX, 4), (std::vector<double>{0, 0, 20, 12}));
+    }
+}
+
+// A swap of a double-buffered surface shows what was drawn into the back
+// buffer; before it the displayed buffer is untouched.
+TEST(Surface, SwapShowsTheBackBuffer)
+{
+    Ctx ctx; // double-buffered: drawing goes to the back buffer
+    GLint db = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &db);
+    EXPECT_EQ(db, GL_BACK);
+    int w = 0, h = 0;
+    const unsigned *front = oglSurfacePixels(ctx.s, &w, &h);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 16);
+    const std::vector<unsigned> shownBefore(front, front + w * h);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glFinish();
+    front = oglSurfacePixels(ctx.s, nullptr, nullptr);
+    EXPECT_EQ(std::vector<unsigned>(front, front + w * h), shownBefore) << "drawn into the displayed buffer";
+    std::vector<GLubyte> back((size_t)(w * h * 4));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    int red = 0, blue = 0;
+    std::vector<unsigned> drawn((size_t)(w * h));
+    for (int i = 0; i < w * h; i++) {
+        const GLubyte *p = &back[(size_t)i * 4];
+        drawn[(size_t)i] = ((unsigned)p[3] << 24) | ((unsigned)p[0] << 16) | ((unsigned)p[1] << 8) | p[2];
+        red += drawn[(size_t)i] == 0xFFFF0000u;
+        blue += drawn[(size_t)i] == 0xFF0000FFu;
+    }
+    ASSERT_GT(red, 0);
+    ASSERT_GT(blue, 0);
+    oglSwapBuffers(ctx.s);
+    front = oglSurfacePixels(ctx.s, nullptr, nullptr);
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(std::vector<unsigned>(front, front + w * h), drawn);
 }
 
 TEST(Hints, DrawNothingFirst)

@@ -623,20 +623,26 @@ static GLenum Args(int argc, char **argv)
     return GL_TRUE;
 }
 
+/* The display-mode word of the settings; the depth bit is always asked for. */
+static GLenum DisplayMode(void)
+{
+    GLenum mode = TK_DEPTH;
+    mode |= rgb ? TK_RGB : TK_INDEX;
+    mode |= doubleBuffer ? TK_DOUBLE : TK_SINGLE;
+    mode |= directRender ? TK_DIRECT : TK_INDIRECT;
+    return mode;
+}
+
+/* wave_unit.c includes this file with WAVE_NO_MAIN defined, to reach the
+ * parser and the mesh without a window. */
+#ifndef WAVE_NO_MAIN
 int main(int argc, char **argv)
 {
-    GLenum mode;
-
     if (Args(argc, argv) == GL_FALSE)
         tkQuit();
 
     tkInitPosition(0, 0, 300, 300);
-
-    mode = TK_DEPTH;
-    mode |= rgb ? TK_RGB : TK_INDEX;
-    mode |= doubleBuffer ? TK_DOUBLE : TK_SINGLE;
-    mode |= directRender ? TK_DIRECT : TK_INDIRECT;
-    tkInitDisplayMode(mode);
+    tkInitDisplayMode(DisplayMode());
 
     if (tkInitWindow("Wave Demo") == GL_FALSE)
         tkQuit();
@@ -650,3 +656,4 @@ int main(int argc, char **argv)
     tkExec();
     return 0;
 }
+#endif

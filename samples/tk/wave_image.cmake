@@ -1,0 +1,40 @@
+cmake_minimum_required(VERSION 3.16)
+# Runs wave headless once or twice and checks the images with wave_image.
+#   WAVE PROBE   the program and the image checker
+#   PNG ARGS KEYS TURNS                   the run under test (ARGS split by |)
+#   REF REF_ARGS REF_KEYS REF_TURNS       a reference run, when REF is set
+#   CHECK        the checker's command, split by |; @IMG@ and @REF@ stand
+#                for the two images
+function(run_wave png args keys turns)
+  if(args STREQUAL "")
+    set(argv "")
+  else()
+    string(REPLACE "|" ";" argv "${args}")
+  endif()
+  file(REMOVE "${png}")
+  get_filename_component(dir "${png}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  set(ENV{TK_HEADLESS} 1)
+  set(ENV{TK_FRAMES} ${turns})
+  set(ENV{TK_KEYS} "${keys}")
+  set(ENV{TK_PNG} "${png}")
+  execute_process(COMMAND "${WAVE}" ${argv} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 120)
+  message(STATUS "wave ${argv} (keys \"${keys}\", ${turns} turns): exit ${rc} ${out}${err}")
+  if(NOT rc STREQUAL "0" OR NOT EXISTS "${png}")
+    message(FATAL_ERROR "wave ${argv} failed or wrote no image")
+  endif()
+endfunction()
+
+run_wave("${PNG}" "${ARGS}" "${KEYS}" "${TURNS}")
+if(DEFINED REF)
+  run_wave("${REF}" "${REF_ARGS}" "${REF_KEYS}" "${REF_TURNS}")
+endif()
+string(REPLACE "|" ";" check "${CHECK}")
+string(REPLACE "@IMG@" "${PNG}" check "${check}")
+string(REPLACE "@REF@" "${REF}" check "${check}")
+execute_process(COMMAND "${PROBE}" ${check} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+message(STATUS "wave_image ${check}:\n${out}${err}")
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "check ${CHECK} failed (${rc})")
+endif()
