@@ -344,6 +344,23 @@ struct PixImage {
     std::vector<double> v; /* 4 per pixel for Color, 1 otherwise */
 };
 
+/* Pixel-rectangle and bitmap fragments are fogged like any other, with the
+ * factor the raster position carries. */
+void fogPixelFrag(const FB &fb, const __glVertexRec *R, Frag &f) {
+    RasterContext *rc = fb.rc;
+    if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return;
+    const FogAttrs &fa = rc->Attrs.Fog;
+    double ff = R->fog < 0.0 ? 0.0 : (R->fog > 1.0 ? 1.0 : R->fog);
+    if (!(ff == ff)) ff = 1.0;
+    if (fb.rgba) {
+        f.r = toByte(ff * f.r / 255.0 + (1.0 - ff) * fa.Red);
+        f.g = toByte(ff * f.g / 255.0 + (1.0 - ff) * fa.Green);
+        f.b = toByte(ff * f.b / 255.0 + (1.0 - ff) * fa.Blue);
+    } else {
+        f.index = (GLuint)satll(std::floor((double)f.index + (1.0 - ff) * fa.Index + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+    }
+}
+
 void drawImage(RasterContext *rc, const PixImage &img, const __glVertexRec *R, const __glCoord *Rwin) {
     FB fb;
     fbInit(fb, rc);
@@ -379,6 +396,7 @@ void drawImage(RasterContext *rc, const PixImage &img, const __glVertexRec *R, c
             case PixKind::Depth: f.z = clamp01(img.v[k]); break;
             case PixKind::Stencil: break;
             }
+            if (img.kind != PixKind::Stencil) fogPixelFrag(fb, R, f);
             for (long long y = std::max<long long>(ylo, fb.y0); y <= yhi && y < fb.y1; ++y)
                 for (long long x = std::max<long long>(xlo, fb.x0); x <= xhi && x < fb.x1; ++x) {
                     if (img.kind == PixKind::Stencil) {
@@ -661,6 +679,7 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     f.b = (int)(w & 0xFF);
     f.a = (int)(w >> 24);
     f.index = w >> 4;
+    fogPixelFrag(fb, R, f);
     for (GLsizei j = 0; j < height; ++j) {
         long long py = y0 + j;
         if (py < fb.y0 || py >= fb.y1) continue;

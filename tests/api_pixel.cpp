@@ -123,3 +123,45 @@ TEST(PixelStore, StoreTransferAndMapEdges)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelFog, RectanglesAndBitmapsTakeTheRasterPositionsFog)
+{
+    Surface g(OGL_RGBA);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    GLfloat red[4] = {1, 0, 0, 1};
+    glFogfv(GL_FOG_COLOR, red);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 4.0f);
+    glEnable(GL_FOG);
+    // Eye distance 3 of 4: a quarter of the fragment's own colour stays.
+    glRasterPos3f(-1.0f, -1.0f, -3.0f);
+    GLubyte white[4] = {255, 255, 255, 255};
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glColor3f(0, 0, 1);
+    glRasterPos3f(0.0f, 0.0f, -3.0f);
+    GLubyte bit = 0x80;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBitmap(1, 1, 0, 0, 0, 0, &bit);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    GLubyte px[8 * 8 * 4];
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_NEAR(px[0], 255, 1);      // 0.25 * 255 + 0.75 * 255
+    EXPECT_NEAR(px[1], 64, 2);       // 0.25 * 255
+    EXPECT_NEAR(px[2], 64, 2);
+    const GLubyte *b = &px[4 * (4 * 8 + 4)];
+    EXPECT_NEAR(b[0], 191, 2);       // 0.75 of the fog red
+    EXPECT_NEAR(b[2], 64, 2);        // a quarter of the blue
+    glDisable(GL_FOG);
+}
+
+} // namespace

@@ -41,7 +41,7 @@ xvfb_pid=$!
 n=0
 while [ ! -s "$OUT/display" ]; do
     n=$((n + 1))
-    if [ $n -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    if [ $n -gt 300 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "Xvfb did not start:"; cat "$OUT/xvfb.log"
         exit 1
     fi
@@ -54,7 +54,7 @@ echo "Xvfb on $DISPLAY"
 n=0
 until timeout 5 xwininfo -root >/dev/null 2>&1; do
     n=$((n + 1))
-    if [ $n -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    if [ $n -gt 300 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         echo "Xvfb on $DISPLAY takes no connections:"; cat "$OUT/xvfb.log"
         exit 1
     fi
@@ -71,7 +71,7 @@ n=0
 while :; do
     info=$(timeout 5 xwininfo -name "Wave Demo" 2>/dev/null) && break
     n=$((n + 1))
-    if [ $n -gt 100 ] || ! kill -0 "$wave_pid" 2>/dev/null; then
+    if [ $n -gt 300 ] || ! kill -0 "$wave_pid" 2>/dev/null; then
         echo "no window titled \"Wave Demo\""; cat "$OUT/wave.log"
         exit 1
     fi
