@@ -355,7 +355,13 @@ void __glPickTexVertexNeeds(__glContextRec *gc)
 {
     GLuint &needs = gc->vertex.needs;
     const GLuint en = gc->rasterContext->Attrs.Enable.bits;
-    if ((en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) && gc->raster.rgbMode) {
+    // Feedback reports texture coordinates whether or not a target is
+    // enabled; computing them in the pipeline gives vertices made by
+    // clipping theirs too (interpolated, not generated from eye
+    // coordinates that such a vertex never had).
+    const bool wanted = (en & (RENABLE_Texture1D | RENABLE_Texture2D | RENABLE_Texture3D)) ||
+                        gc->renderMode == GL_FEEDBACK;
+    if (wanted && gc->raster.rgbMode) {
         needs |= __GL_NEED_TEX;
         // Every generated coordinate asks for what its mode reads: R and Q
         // as much as S and T.
