@@ -215,8 +215,8 @@ GLAPI void oglDestroySurface(OGLSurface *surface)
             if (c == currentContext)
                 oglMakeCurrent(nullptr, nullptr);
             c->surface = nullptr;
-            __glBufferInfoRec bi;
-            memset(&bi, 0, sizeof bi);
+            // A resize can only hand new buffers over (null means keep), so
+            // the old ones are taken out of the record here.
             RasterBuffers *b = &c->gc->rasterContext->Buffers;
             memset(b->ColorBufferPtrs, 0, sizeof b->ColorBufferPtrs);
             memset(b->AlphaBufferPtrs, 0, sizeof b->AlphaBufferPtrs);

@@ -203,7 +203,6 @@ static GLboolean __glInitializeContext(__glContextRec *gc, __glErrorCallback cb)
     gc->fone = 1.0f;
     gc->useW = GL_FALSE;
     gc->useAlpha = GL_FALSE;
-    gc->methods.applyViewport = (__glContextProc)nullptr;
     gc->methods.applyViewport = __glNopContextProc;
 
     __glInitTransformersAndFlushers(gc);
@@ -325,23 +324,8 @@ static void releaseRecord(__glContextRec *gc)
 
 static void freePixelMaps(__glContextRec *gc)
 {
-    RasterContext *rc = gc->rasterContext;
-    if (!rc)
-        return;
-    RasterMisc *m = &rc->Misc;
-    __glFree(gc, m->PixmapStoSp);
-    __glFree(gc, m->PixmapItoIp);
-    __glFree(gc, m->PixmapRtoRp);
-    __glFree(gc, m->PixmapGtoGp);
-    __glFree(gc, m->PixmapBtoBp);
-    __glFree(gc, m->PixmapAtoAp);
-    __glFree(gc, m->PixmapItoRp);
-    __glFree(gc, m->PixmapItoGp);
-    __glFree(gc, m->PixmapItoBp);
-    __glFree(gc, m->PixmapItoAp);
-    m->PixmapStoSp = nullptr;
-    m->PixmapItoIp = m->PixmapRtoRp = m->PixmapGtoGp = m->PixmapBtoBp = m->PixmapAtoAp = nullptr;
-    m->PixmapItoRp = m->PixmapItoGp = m->PixmapItoBp = m->PixmapItoAp = nullptr;
+    if (gc->rasterContext)
+        __glFreePixelMaps(gc, &gc->rasterContext->Misc);
 }
 
 static void __glCleanContext(__glContextRec *gc)
@@ -470,7 +454,11 @@ void __glChangeContext(__glContextRec *gc, int)
     __glProcTable *t = __glApiTable(gc);
     *gc->vex7ProcPtr = t;
     *gc->globalProcPtr = t;
+    // The w need follows useW wherever useW is reset (here and at Begin):
+    // the plain transformers keep clip w in object w, which a left-over w
+    // need would make validation read as object w.
     gc->useW = GL_FALSE;
+    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
     // The line-loop and line-strip flushers follow the stipple enable.
     __glPickLineStippleFlushers(gc);
     if (gc->texture && gc->texture->type != gc->raster.drawable_type) {

@@ -86,6 +86,27 @@ void __glInitRasterContext(__glContextRec *gc, RasterContext *rc)
     }
 }
 
+// Frees the ten maps of a record, leaving every map empty.
+void __glFreePixelMaps(__glContextRec *gc, RasterMisc *m)
+{
+    __glFree(gc, m->PixmapStoSp);
+    __glFree(gc, m->PixmapItoIp);
+    __glFree(gc, m->PixmapItoRp);
+    __glFree(gc, m->PixmapItoGp);
+    __glFree(gc, m->PixmapItoBp);
+    __glFree(gc, m->PixmapItoAp);
+    __glFree(gc, m->PixmapRtoRp);
+    __glFree(gc, m->PixmapGtoGp);
+    __glFree(gc, m->PixmapBtoBp);
+    __glFree(gc, m->PixmapAtoAp);
+    m->PixmapStoSp = nullptr;
+    m->PixmapItoIp = m->PixmapItoRp = m->PixmapItoGp = m->PixmapItoBp = m->PixmapItoAp = nullptr;
+    m->PixmapRtoRp = m->PixmapGtoGp = m->PixmapBtoBp = m->PixmapAtoAp = nullptr;
+    m->PixmapStoSsize = m->PixmapItoIsize = 0;
+    m->PixmapItoRsize = m->PixmapItoGsize = m->PixmapItoBsize = m->PixmapItoAsize = 0;
+    m->PixmapRtoRsize = m->PixmapGtoGsize = m->PixmapBtoBsize = m->PixmapAtoAsize = 0;
+}
+
 void __glNopContextProc(__glContextRec *) {}
 
 } // extern "C"

@@ -115,35 +115,6 @@ void setMapFields(RasterMisc *to, const RasterMisc *from)
     to->PixmapAtoAsize = from->PixmapAtoAsize;
 }
 
-void freePixelMaps(__glContextRec *gc, RasterMisc *m)
-{
-    __glFree(gc, m->PixmapStoSp);
-    __glFree(gc, m->PixmapItoIp);
-    __glFree(gc, m->PixmapItoRp);
-    __glFree(gc, m->PixmapItoGp);
-    __glFree(gc, m->PixmapItoBp);
-    __glFree(gc, m->PixmapItoAp);
-    __glFree(gc, m->PixmapRtoRp);
-    __glFree(gc, m->PixmapGtoGp);
-    __glFree(gc, m->PixmapBtoBp);
-    __glFree(gc, m->PixmapAtoAp);
-    m->PixmapStoSp = nullptr;
-    m->PixmapItoIp = m->PixmapItoRp = m->PixmapItoGp = m->PixmapItoBp = m->PixmapItoAp = nullptr;
-    m->PixmapRtoRp = m->PixmapGtoGp = m->PixmapBtoBp = m->PixmapAtoAp = nullptr;
-    m->PixmapStoSsize = m->PixmapItoIsize = 0;
-    m->PixmapItoRsize = m->PixmapItoGsize = m->PixmapItoBsize = m->PixmapItoAsize = 0;
-    m->PixmapRtoRsize = m->PixmapGtoGsize = m->PixmapBtoBsize = m->PixmapAtoAsize = 0;
-}
-
-void drainUnderLock(__glContextRec *gc)
-{
-    if (gc->vertex.nV) {
-        __kglLock();
-        gc->methods.transformBuffer(gc, gc->vertex.nV);
-        __kglUnlock();
-    }
-}
-
 // Bound objects of the alternate record move to the new one.
 void convert_alt_bound_textures(__glContextRec *gc)
 {
@@ -340,7 +311,7 @@ void __glFreeAlternateRaster(__glContextRec *gc)
     if (!alt)
         return;
     gc->raster.AltRc = nullptr;
-    freePixelMaps(gc, &alt->Misc);
+    __glFreePixelMaps(gc, &alt->Misc);
     if (gc->methods.Alt_DestroyContext)
         gc->methods.Alt_DestroyContext(alt);
 }
@@ -352,7 +323,7 @@ int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCre
     __glMethodsRec *m = &gc->methods;
     // What is buffered is drawn, and a pixmap's rendering finished, by the
     // rasterizer that owns the record, before its operations are replaced.
-    drainUnderLock(gc);
+    __glDrawBuffered(gc);
     if (gc->raster.drawable_type != 1 && m->Flush) {
         __kglLock();
         m->Flush(gc->rasterContext, 0);

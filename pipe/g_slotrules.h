@@ -386,10 +386,5 @@
   KGL_RULE(367, Indexubv              , IDXRGB                    , IDXRGB                    , P_COM) \
 /* end */
 
-/* The per-state variant records that the inside tables are assembled from:
- * 1 while their entries are placeholders. */
-#define KGL_VERTEX_VARIANTS_PENDING 0
-#define KGL_COLOR_VARIANTS_PENDING 0
-#define KGL_CMAP_ENTRIES_PENDING 0
 
 #endif

@@ -65,11 +65,7 @@ KGL_EXPORT __glProcTable *__vex7ProcTable_cmap = const_cast<__glProcTable *>(&du
 KGL_EXPORT __glProcTable *__noopProcTable = const_cast<__glProcTable *>(&dummyNoopProcTable);
 
 // --- variant records ---------------------------------------------------------
-#if KGL_VERTEX_VARIANTS_PENDING
-#define KGL_VP_ONE_(member, Slot, V) KGL_PENDING_(Slot),
-#else
 #define KGL_VP_ONE_(member, Slot, V) _in_##Slot##_##V,
-#endif
 #define KGL_VARIANT_RECORD_(V) \
     static const _vertexProcedures V##_vertexProcs = {KGL_VERTEX_SLOTS_V(KGL_VP_ONE_, V)};
 KGL_VERTEX_VARIANTS(KGL_VARIANT_RECORD_)
@@ -81,13 +77,8 @@ KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
     &LitTex_vertexProcs,   &EdgeLitTex_vertexProcs, &MatLitTex_vertexProcs, &EdgeMatLitTex_vertexProcs,
 };
 
-#if KGL_COLOR_VARIANTS_PENDING
-#define KGL_CP_RGB_(Slot) KGL_PENDING_(Slot),
-#define KGL_CP_LIT_(Slot) KGL_PENDING_(Slot),
-#else
 #define KGL_CP_RGB_(Slot) _##Slot##_RGB,
 #define KGL_CP_LIT_(Slot) _##Slot##_RGB_lit,
-#endif
 // Writable: ChangeColorProcTable may switch its float and double entries to
 // the saturating forms before the first table set is built.
 static _colorProcedures rgbColorProcs = {KGL_COLOR_SLOTS(KGL_CP_RGB_)};
@@ -101,7 +92,6 @@ KGL_EXPORT extern const _colorProcedures *const _ProcTables_Color[16] = {
 
 void ChangeColorProcTable(void)
 {
-#if !KGL_COLOR_VARIANTS_PENDING
     rgbColorProcs.Color3d = _Color3d_RGB_Sat;
     rgbColorProcs.Color3dv = _Color3dv_RGB_Sat;
     rgbColorProcs.Color3f = _Color3f_RGB_Sat;
@@ -110,7 +100,6 @@ void ChangeColorProcTable(void)
     rgbColorProcs.Color4dv = _Color4dv_RGB_Sat;
     rgbColorProcs.Color4f = _Color4f_RGB_Sat;
     rgbColorProcs.Color4fv = _Color4fv_RGB_Sat;
-#endif
 }
 
 // --- builders ----------------------------------------------------------------
@@ -134,11 +123,7 @@ static void SetVertexProcs(__glProcTable *t, const _vertexProcedures *vp)
 
 void __glMakeCmapProcTable(__glProcTable *t)
 {
-#if KGL_CMAP_ENTRIES_PENDING
-#define KGL_SET_CMAP_(Slot) t->Slot = KGL_PENDING_(Slot);
-#else
 #define KGL_SET_CMAP_(Slot) t->Slot = _inv_##Slot##_cmap;
-#endif
     KGL_COLOR_SLOTS(KGL_SET_CMAP_)
     KGL_INDEX_SLOTS(KGL_SET_CMAP_)
 #undef KGL_SET_CMAP_

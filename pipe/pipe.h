@@ -15,6 +15,7 @@ void __glFillOpPtrs(__glContextRec *gc, OpPtrs *o);
 void __glMakeCmapProcTable(__glProcTable *t);
 void ChangeColorProcTable(void);
 void __glNopContextProc(__glContextRec *gc);
+void __glFreePixelMaps(__glContextRec *gc, RasterMisc *m);
 
 /* vertex machine, Begin/End, buffer transformation and assembly */
 void __glInitVertexState(__glContextRec *gc);

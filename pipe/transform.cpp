@@ -161,10 +161,6 @@ void transformT(__glContextRec *gc, GLint n)
         n = kBufferSize;
     if (n < 0)
         n = 0;
-    // The plain path overwrites object w with clip w, so a w need left over
-    // from an earlier primitive would make validation read clip w as object w.
-    if constexpr (!W)
-        vx->needs &= ~(GLuint)__GL_NEED_W;
     const __glMatrixRec m = gc->transform.modelView->mvp;
     const GLuint mask = UDCP ? gc->state.enables.transform.clipPlanesMask : 0;
     GLint nInside = 0;
