@@ -1,0 +1,128 @@
+// Flush and finish, and the window-system requests that pass through to
+// the rasterizer.
+#include "kelpan/context.h"
+#include "kelpan/os.h"
+#include "core/entries.h"
+#include "pipe.h"
+
+extern "C" {
+
+static void drainAnd(void (*op)(RasterContext *, int), __glContextRec *gc)
+{
+    GLint n = gc->vertex.nV;
+    __kglLock();
+    if (n > 0)
+        gc->methods.transformBuffer(gc, n);
+    if (op)
+        op(gc->rasterContext, 0);
+    __kglUnlock();
+}
+
+void _out_Flush(void)
+{
+    __glContextRec *gc = __gl.context;
+    drainAnd(gc->methods.Flush, gc);
+}
+
+void _out_Finish(void)
+{
+    __glContextRec *gc = __gl.context;
+    drainAnd(gc->methods.Finish, gc);
+}
+
+KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
+{
+    if (!gc)
+        return;
+    __kglLock();
+    gc->methods.SwapBuffers(gc->rasterContext, window);
+    __kglUnlock();
+}
+
+KGL_EXPORT int __glWaitWindow(void)
+{
+    __glContextRec *gc = __gl.context;
+    if (!gc)
+        return 0;
+    return gc->methods.WaitWindow(gc->rasterContext);
+}
+
+KGL_EXPORT int __glValidateRasterizer(__glContextRec *gc)
+{
+    RasterContext *rc = gc->rasterContext;
+    GLuint flags = rc->Misc.ValidationMask & rc->Misc.Dirty;
+    if (!flags)
+        return 0;
+    return gc->methods.ValidateRasterizer(rc, flags);
+}
+
+KGL_EXPORT int __glPassToRasterizer(__glContextRec *gc, int opcode, void *data)
+{
+    return gc->methods.DDPassToRasterizer(gc->rasterContext, opcode, data);
+}
+
+static bool isFront(GLuint db)
+{
+    return db == GL_FRONT_LEFT || db == GL_FRONT || db == GL_LEFT || db == GL_FRONT_AND_BACK;
+}
+
+static bool isBack(GLuint db) { return db == GL_BACK_LEFT || db == GL_BACK; }
+
+KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *bi)
+{
+    if (!gc || !bi)
+        return;
+    RasterContext *rc = gc->rasterContext;
+    RasterBuffers *b = &rc->Buffers;
+    // The stipple pattern is anchored to the window's top row: a height
+    // change that is not a multiple of 32 rows moves it.
+    if (((GLuint)bi->bufferHeight - b->PixmapHeight) & 31u)
+        rc->Misc.Dirty |= RDIRTY_PolyStipple;
+    b->WindowWidth = (GLuint)bi->windowWidth;
+    b->PixmapWidth = (GLuint)bi->bufferWidth;
+    b->PixmapHeight = (GLuint)bi->bufferHeight;
+    rc->Misc.Dirty |= RDIRTY_Viewport | RDIRTY_Scissor;
+    if (gc->state.viewport.width == -1.0f) {
+        __glSetViewport(gc, 0, 0, (GLsizei)bi->bufferWidth, (GLsizei)bi->bufferHeight);
+        rc->Attrs.Scissor.X = 0;
+        rc->Attrs.Scissor.Y = 0;
+        rc->Attrs.Scissor.Width = (GLuint)bi->bufferWidth;
+        rc->Attrs.Scissor.Height = (GLuint)bi->bufferHeight;
+    }
+    if (bi->accumulationBuffer)
+        b->AccumBuffer = bi->accumulationBuffer;
+    GLuint db = rc->Attrs.Color.DrawBuffer;
+    if (bi->frontAlphaBuffer) {
+        b->AlphaBufferPtrs[0] = bi->frontAlphaBuffer;
+        if (isFront(db))
+            b->AlphaBuffer = bi->frontAlphaBuffer;
+    }
+    if (bi->backAlphaBuffer) {
+        b->AlphaBufferPtrs[1] = bi->backAlphaBuffer;
+        if (isBack(db))
+            b->AlphaBuffer = bi->backAlphaBuffer;
+    } else if (bi->frontAlphaBuffer) {
+        b->AlphaBufferPtrs[1] = bi->frontAlphaBuffer;
+        if (isBack(db))
+            b->AlphaBuffer = bi->frontAlphaBuffer;
+    }
+    if (bi->depthBuffer)
+        b->DepthBuffer = (GLfloat *)bi->depthBuffer;
+    if (bi->stencilBuffer)
+        b->StencilBuffer = (GLubyte *)bi->stencilBuffer;
+    if (bi->windowClipBuffer)
+        b->WindowClip = (GLubyte *)bi->windowClipBuffer;
+    if (bi->frontBuffer) {
+        b->ColorBufferPtrs[0] = bi->frontBuffer;
+        if (isFront(db))
+            b->ColorBuffer = bi->frontBuffer;
+    }
+    if (bi->backBuffer) {
+        b->ColorBufferPtrs[1] = bi->backBuffer;
+        if (isBack(db))
+            b->ColorBuffer = bi->backBuffer;
+    }
+    rc->Misc.Dirty |= RDIRTY_Buffers | RDIRTY_Geometry;
+}
+
+} // extern "C"
