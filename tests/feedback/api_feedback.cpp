@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -462,6 +463,93 @@ TEST(Feedback, ClippedPolygonAndLine)
         glEnd();
     });
     EXPECT_TRUE(got.empty());
+}
+
+// Polygons that end exactly at, or run past, the end of the vertex buffer
+// (60 entries): in line mode every boundary edge is reported once, the
+// closing one included; in point mode every vertex once. A three-vertex
+// polygon before moves the end within the buffer; a vertex outside the
+// view volume sends the pieces through the clipper.
+TEST(Feedback, LargePolygonsKeepEveryEdgeAndVertexAtTheBufferEnd)
+{
+    Ctx g;
+    struct Case {
+        int prefix; // vertices of a polygon given first, 0 or 3
+        int n;
+        bool clipped;
+    } cases[] = {{0, 60, false}, {0, 118, false}, {3, 57, false}, {0, 59, false}, {0, 61, false},
+                 {0, 176, false}, {3, 115, false}, {0, 60, true}, {0, 118, true}, {3, 57, true}};
+    for (const Case &c : cases)
+        for (GLenum mode : {GL_LINE, GL_POINT}) {
+            SCOPED_TRACE(::testing::Message() << "prefix " << c.prefix << " n " << c.n << (c.clipped ? " clipped" : "")
+                                              << (mode == GL_LINE ? " line" : " point"));
+            // Vertex i of the big polygon on a circle; vertex 5 (clipped
+            // case) far to the right. Prefix vertices near the centre.
+            std::vector<std::pair<float, float>> pos;
+            for (int i = 0; i < c.prefix; i++)
+                pos.push_back({0.01f * (float)i, 0.02f * (float)(i * i)});
+            for (int i = 0; i < c.n; i++) {
+                const double a = 2.0 * M_PI * i / c.n;
+                pos.push_back({(float)(0.8 * std::cos(a)), (float)(0.8 * std::sin(a))});
+            }
+            const int clippedIx = c.clipped ? c.prefix + 5 : -1;
+            if (clippedIx >= 0)
+                pos[(size_t)clippedIx].first = 3.0f;
+            glPolygonMode(GL_FRONT_AND_BACK, mode);
+            std::vector<float> got = runFeedback(
+                GL_2D,
+                [&] {
+                    if (c.prefix) {
+                        glBegin(GL_POLYGON);
+                        for (int i = 0; i < c.prefix; i++)
+                            glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                        glEnd();
+                    }
+                    glBegin(GL_POLYGON);
+                    for (int i = c.prefix; i < c.prefix + c.n; i++)
+                        glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                    glEnd();
+                },
+                nullptr, 8192);
+            // Which given vertex a reported position is, or -1 (a point the
+            // clipper made).
+            auto which = [&](float x, float y) {
+                for (size_t i = 0; i < pos.size(); i++)
+                    if (std::fabs(x - (pos[i].first * 50 + 50)) < 1e-3f && std::fabs(y - (pos[i].second * 50 + 50)) < 1e-3f)
+                        return (int)i;
+                return -1;
+            };
+            std::multiset<std::pair<int, int>> reported;
+            for (size_t k = 0; k < got.size();) {
+                const GLenum t = (GLenum)got[k];
+                if (t == GL_POINT_TOKEN) {
+                    reported.insert({which(got[k + 1], got[k + 2]), -1});
+                    k += 3;
+                } else {
+                    ASSERT_TRUE(t == GL_LINE_TOKEN || t == GL_LINE_RESET_TOKEN) << "token " << t;
+                    reported.insert({which(got[k + 1], got[k + 2]), which(got[k + 3], got[k + 4])});
+                    k += 5;
+                }
+            }
+            std::multiset<std::pair<int, int>> want;
+            auto add = [&](int from, int count) {
+                for (int i = 0; i < count; i++) {
+                    const int a = from + i, b = from + (i + 1) % count;
+                    if (a == clippedIx || (mode == GL_LINE && b == clippedIx))
+                        continue;
+                    want.insert(mode == GL_LINE ? std::pair<int, int>{a, b} : std::pair<int, int>{a, -1});
+                }
+            };
+            add(0, c.prefix);
+            add(c.prefix, c.n);
+            // What the clipper made is not looked at.
+            std::multiset<std::pair<int, int>> seen;
+            for (const auto &e : reported)
+                if (e.first >= 0 && (mode == GL_POINT || e.second >= 0))
+                    seen.insert(e);
+            EXPECT_EQ(seen, want);
+            ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        }
 }
 
 // Texture coordinates of a clipped vertex are interpolated like its
