@@ -174,8 +174,8 @@ std::vector<std::vector<int>> polygonsOf(GLenum prim, int n)
     case GL_TRIANGLES:
         for (int i = 0; i + 2 < n; i += 3) out.push_back({i, i + 1, i + 2});
         break;
-    case GL_TRIANGLE_STRIP: // odd triangles reversed so that all share the strip's winding
-        for (int i = 0; i + 2 < n; i++) out.push_back(i & 1 ? std::vector<int>{i, i + 2, i + 1} : std::vector<int>{i, i + 1, i + 2});
+    case GL_TRIANGLE_STRIP: // odd triangles swap their first two so that all share the strip's winding
+        for (int i = 0; i + 2 < n; i++) out.push_back(i & 1 ? std::vector<int>{i + 1, i, i + 2} : std::vector<int>{i, i + 1, i + 2});
         break;
     case GL_TRIANGLE_FAN:
         for (int i = 1; i + 1 < n; i++) out.push_back({0, i, i + 1});
@@ -210,8 +210,8 @@ std::vector<std::pair<int, int>> edgesOf(GLenum prim, const std::vector<MV> &v)
             for (size_t k = 0; k < p.size(); k++)
                 if (v[(size_t)p[k]].edge) e.push_back({p[k], p[(k + 1) % p.size()]});
         break;
-    case GL_TRIANGLE_STRIP:
-        for (int i = 0; i + 2 < n; i++) e.insert(e.end(), {{i, i + 1}, {i + 1, i + 2}, {i + 2, i}});
+    case GL_TRIANGLE_STRIP: // each triangle's edges in its own vertex order
+        for (const auto &p : polygonsOf(prim, n)) e.insert(e.end(), {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[0]}});
         break;
     case GL_TRIANGLE_FAN:
         for (int i = 0; i + 2 < n; i++) e.insert(e.end(), {{0, i + 1}, {i + 1, i + 2}, {i + 2, 0}});
@@ -290,7 +290,7 @@ TEST(Feedback, QuadStripAndTriangleStripOrder)
 {
     Ctx g;
     // A quad strip of six vertices gives two quads, v0 v1 v3 v2 and
-    // v2 v3 v5 v4; the second triangle of a strip is v1 v3 v2.
+    // v2 v3 v5 v4; the second triangle of a strip is v2 v1 v3.
     MV v[6];
     for (int i = 0; i < 6; i++) v[i] = MV{0.1f * (float)i, 0.05f * (float)(i * i % 7), 0, {0, 0, 0, 255}, 0, 0, 0, 1};
     std::vector<float> got = runFeedback(GL_3D, [&] {
@@ -310,8 +310,59 @@ TEST(Feedback, QuadStripAndTriangleStripOrder)
     });
     Stream t{GL_3D, {}};
     t.polygon({&v[0], &v[1], &v[2]});
-    t.polygon({&v[1], &v[3], &v[2]});
+    t.polygon({&v[2], &v[1], &v[3]});
     expectStream(t.f, got);
+}
+
+// A strip whose facing changes is split by the triangle path (here for
+// two-sided lighting, or for culling of neither face) into runs that may
+// start at an odd triangle: every triangle is reported as on the plain
+// path, odd ones as (v_i+1, v_i, v_i+2), in fill and in line mode.
+TEST(Feedback, SplitStripKeepsEachTrianglesVertexOrder)
+{
+    Ctx g;
+    // Triangles 0 and 1 face one way, 2 the other, 3 and 4 the first way
+    // again: the last run starts at an odd triangle.
+    const float xy[7][2] = {{-0.8f, -0.5f}, {-0.6f, 0.5f}, {-0.4f, -0.5f}, {-0.2f, 0.5f},
+                            {-0.5f, 0.1f},  {0.3f, 0.6f},  {0.4f, -0.4f}};
+    MV v[7];
+    for (int i = 0; i < 7; i++) v[i] = MV{xy[i][0], xy[i][1], 0, {0, 0, 0, 255}, 0, 0, 0, 1};
+    const std::vector<MV> mv(v, v + 7);
+    enum Split { Plain, TwoSided, FrontModeDiffers };
+    for (GLenum mode : {GL_FILL, GL_LINE})
+        for (Split split : {Plain, TwoSided, FrontModeDiffers}) {
+            SCOPED_TRACE(::testing::Message() << "mode 0x" << std::hex << mode << " split " << split);
+            if (split == TwoSided) {
+                glEnable(GL_LIGHTING);
+                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+            }
+            glPolygonMode(GL_FRONT, mode);
+            glPolygonMode(GL_BACK, split == FrontModeDiffers && mode == GL_FILL ? GL_LINE : mode);
+            std::vector<float> got = runFeedback(GL_3D, [&] {
+                glBegin(GL_TRIANGLE_STRIP);
+                for (const MV &m : v) glVertex3f(m.x, m.y, m.z);
+                glEnd();
+            });
+            glDisable(GL_LIGHTING);
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+            if (split == FrontModeDiffers && mode == GL_FILL) {
+                // Front faces filled, back faces as lines.
+                Stream s{GL_3D, {}};
+                bool firstLine = true;
+                for (const auto &p : polygonsOf(GL_TRIANGLE_STRIP, 7)) {
+                    const MV &a = v[p[0]], &b = v[p[1]], &c = v[p[2]];
+                    if ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) > 0) {
+                        s.polygon({&a, &b, &c});
+                        continue;
+                    }
+                    s.line(firstLine, a, b), s.line(false, b, c), s.line(false, c, a);
+                    firstLine = false;
+                }
+                expectStream(s.f, got);
+                continue;
+            }
+            expectStream(expected(GL_3D, GL_TRIANGLE_STRIP, mode, mv).f, got);
+        }
 }
 
 TEST(Feedback, ColourForms)
