@@ -170,8 +170,15 @@ void __glFreeTextureMachine(__glContextRec *gc);
 void ValidateTextureMachine(__glTexObjectMachineRec *m);
 void __glPickTexGenProcs(__glContextRec *gc);
 void __glPickTexVertexNeeds(__glContextRec *gc);
-/* The name store: chain = name & 0x7F; `current` is the object of the
- * rasterizer the machine serves now (null: only the other one has it). */
+/* The name store: a hash table of chains that doubles as it fills, so that
+ * each look-up, insertion and removal takes constant time on average;
+ * `current` is the object of the rasterizer the machine serves now (null:
+ * only the other one has it). __glTexChain is the head of the chain that
+ * holds (or would hold) a name; __glTexChainCount and __glTexChainAt walk
+ * every chain. */
+_TexObjHashElement **__glTexChain(__glTexObjectMachineRec *m, GLuint name);
+GLuint __glTexChainCount(const __glTexObjectMachineRec *m);
+_TexObjHashElement **__glTexChainAt(__glTexObjectMachineRec *m, GLuint i);
 TexObject *FindTextureObject(__glTexObjectMachineRec *m, GLuint name);
 /* GL_FALSE (and a message) when the entry cannot be allocated. */
 GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject *obj);

@@ -160,6 +160,12 @@ typedef struct __glTexObjectMachineRec {
     GLint useCount;
     unsigned type;
     _TexObjHashElement *hashTable[128];
+    /* The chains in use: hashTable until the store outgrows it, then a
+     * heap array of 2^chainBits chains (chains null: hashTable, 7 bits).
+     * entries counts the names held, which decides when the array grows. */
+    _TexObjHashElement **chains;
+    GLuint chainBits;
+    GLuint entries;
 } __glTexObjectMachineRec;
 
 typedef struct __glBoundingBox {
