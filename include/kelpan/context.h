@@ -130,21 +130,28 @@ typedef struct __glSelectMachineRec {
     GLuint *z;                              /* the open record's minimum depth; its maximum follows */
 } __glSelectMachineRec;
 
+/* Display lists: the records themselves are described in pipe/list/records.h. */
+struct __glListRec;
+struct __glListAllocationRec;
+
 typedef struct __glListMachineSharedRec {
-    void **hashBuckets;
-    GLuint allocated;
+    struct __glListRec **hashBuckets;          /* 1021 buckets, null until the first list */
+    struct __glListAllocationRec *allocated;   /* reserved names, ascending ranges */
     GLint refcount;
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {
     __glListMachineSharedRec *shared;
-    void *openList;
-    GLuint openListName;
+    struct __glListRec *openList;
     GLubyte *pc;
     GLenum mode;
     GLint nesting;
     GLuint optFlags;
     GLint maxBBoxVerts;
+    GLuint openListName;
+    GLboolean failed;                  /* the open list ran out of memory: records are dropped */
+    struct __glListRec *running;       /* the innermost list being executed */
+    GLboolean decided;                 /* running list wholly inside or outside the view */
 } __glListMachineRec;
 
 typedef struct _TexObjHashElement {
