@@ -4,6 +4,7 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "pipe.h"
+#include "pixel/image_call.h"
 
 #include <cstdint>
 
@@ -112,8 +113,10 @@ void _out_TexImage1D(GLenum target, GLint level, GLint internalformat, GLsizei w
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 1, {target, level, internalformat, width, 1, 1, border, format, type}))
-        gc->methods.TexImage1D(gc->rasterContext, target, level, internalformat, width, border, format, type,
-                               pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage1D(gc->rasterContext, target, level, internalformat, width, border, format, type,
+                                   pixels);
+        });
 }
 
 void _out_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
@@ -121,8 +124,10 @@ void _out_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei w
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 2, {target, level, internalformat, width, height, 1, border, format, type}))
-        gc->methods.TexImage2D(gc->rasterContext, target, level, internalformat, width, height, border, format,
-                               type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage2D(gc->rasterContext, target, level, internalformat, width, height, border, format,
+                                   type, pixels);
+        });
 }
 
 void _out_TexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth,
@@ -131,8 +136,10 @@ void _out_TexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei 
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 3, {target, level, (GLint)internalformat, width, height, depth, border, format, type}) &&
         gc->methods.TexImage3D)
-        gc->methods.TexImage3D(gc->rasterContext, target, level, (GLint)internalformat, width, height, depth,
-                               border, format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage3D(gc->rasterContext, target, level, (GLint)internalformat, width, height, depth,
+                                   border, format, type, pixels);
+        });
 }
 
 void _out_TexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type,
@@ -140,7 +147,9 @@ void _out_TexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, format, type}))
-        gc->methods.TexSubImage1D(gc->rasterContext, target, level, xoffset, width, format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage1D(gc->rasterContext, target, level, xoffset, width, format, type, pixels);
+        });
 }
 
 void _out_TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
@@ -148,8 +157,10 @@ void _out_TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, format, type}))
-        gc->methods.TexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, width, height, format, type,
-                                  pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, width, height, format,
+                                      type, pixels);
+        });
 }
 
 void _out_TexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width,
@@ -158,8 +169,10 @@ void _out_TexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 3, {target, level, 0, width, height, depth, 0, format, type}) &&
         gc->methods.TexSubImage3D)
-        gc->methods.TexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, width, height, depth,
-                                  format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, width, height,
+                                      depth, format, type, pixels);
+        });
 }
 
 void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
@@ -167,7 +180,9 @@ void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 1, {target, level, (GLint)internalformat, width, 1, 1, border, 0, 0}))
-        gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
+        });
 }
 
 void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
@@ -175,14 +190,18 @@ void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 2, {target, level, (GLint)internalformat, width, height, 1, border, 0, 0}))
-        gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
+        });
 }
 
 void _out_CopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width)
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, 0, 0}))
-        gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
+        });
 }
 
 void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
@@ -190,7 +209,9 @@ void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yof
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, 0, 0}))
-        gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
+        });
 }
 
 void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y,
@@ -199,8 +220,10 @@ void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yof
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 3, {target, level, 0, width, height, 1, 0, 0, 0}) &&
         gc->methods.CopyTexSubImage3D)
-        gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
-                                      height);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
+                                          height);
+        });
 }
 
 void _out_GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid *pixels)
@@ -225,7 +248,7 @@ void _out_GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GL
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
-    gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels);
+    __glImageCall(gc, [&] { gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels); });
 }
 
 } // extern "C"
