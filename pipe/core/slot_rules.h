@@ -169,14 +169,14 @@
   KGL_RULE(150, TexGendv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(151, TexGenfv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(152, TexGeniv              , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(153, Map1f                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(154, Map1d                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(155, Map2f                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(156, Map2d                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(157, MapGrid1f             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(158, MapGrid1d             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(159, MapGrid2f             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(160, MapGrid2d             , P_OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(157, MapGrid1f             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(158, MapGrid1d             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(159, MapGrid2f             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(160, MapGrid2d             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(161, ClearDepth            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(162, ClearColor            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(163, ClearIndex            , OUT                         , INVALID                     , COM  ) \
@@ -255,18 +255,18 @@
   KGL_RULE(236, RasterPos4iv          , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(237, RasterPos4s           , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(238, RasterPos4sv          , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(239, EvalCoord2f           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(240, EvalCoord2d           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(241, EvalCoord2fv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(242, EvalCoord2dv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(243, EvalCoord1f           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(244, EvalCoord1d           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(245, EvalCoord1fv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(246, EvalCoord1dv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(247, EvalPoint1            , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(248, EvalPoint2            , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(249, EvalMesh1             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(250, EvalMesh2             , P_OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(239, EvalCoord2f           , INV                         , INV                         , COM  ) \
+  KGL_RULE(240, EvalCoord2d           , INV                         , INV                         , COM  ) \
+  KGL_RULE(241, EvalCoord2fv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(242, EvalCoord2dv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(243, EvalCoord1f           , INV                         , INV                         , COM  ) \
+  KGL_RULE(244, EvalCoord1d           , INV                         , INV                         , COM  ) \
+  KGL_RULE(245, EvalCoord1fv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(246, EvalCoord1dv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(247, EvalPoint1            , INV                         , INV                         , COM  ) \
+  KGL_RULE(248, EvalPoint2            , INV                         , INV                         , COM  ) \
+  KGL_RULE(249, EvalMesh1             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(250, EvalMesh2             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(251, PushAttrib            , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(252, PopAttrib             , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(253, PassThrough           , OUT                         , INVALID                     , COM  ) \
