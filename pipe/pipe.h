@@ -305,6 +305,22 @@ void __glStartSelect(__glContextRec *gc);
 void __glPolygonStipple(RasterContext *rc, const GLubyte *mask);
 void __glGetPolygonStipple(RasterContext *rc, GLubyte *mask);
 
+/* The checks of the texture-image entries, for any caller: the code of the
+ * last failing one, GL_NO_ERROR when all pass. dims is 1, 2 or 3; the
+ * fields a command does not have are ignored. */
+typedef enum __glTexImageCmd {
+    __GL_TEX_IMAGE, __GL_TEX_SUB_IMAGE, __GL_COPY_TEX_IMAGE, __GL_COPY_TEX_SUB_IMAGE
+} __glTexImageCmd;
+typedef struct __glTexImageArgs {
+    GLenum target;
+    GLint level;
+    GLint internalformat;
+    GLsizei width, height, depth;
+    GLint border;
+    GLenum format, type;
+} __glTexImageArgs;
+GLenum __glTexImageArgsCode(__glContextRec *gc, __glTexImageCmd cmd, int dims, const __glTexImageArgs *args);
+
 /* pixel rectangles, bitmaps and client image packing */
 GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type);
 GLboolean __glCheckReadPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type);

@@ -27,14 +27,17 @@ struct Layout {
 };
 
 /* The one layout of client images (kelpan/imagelayout.h). A null image
- * needs only a known format and type: its skips place nothing. */
-bool makeLayout(const PixelStore &ps, GLsizei width, GLsizei height, GLsizei depth, bool is3D, GLenum format,
-                GLenum type, const void *pixels, Layout &L) {
+ * needs only a known format and type: its skips place nothing. GL_NO_ERROR,
+ * GL_INVALID_ENUM for a format or type the rasterizer does not take, or
+ * GL_OUT_OF_MEMORY for an image no address space could hold. */
+GLenum makeLayout(const PixelStore &ps, GLsizei width, GLsizei height, GLsizei depth, bool is3D, GLenum format,
+                  GLenum type, const void *pixels, Layout &L) {
     __glImageLayout il;
-    if (!__glImageLayoutOf(ps, width, height, depth, format, type, is3D, &il)) {
-        if (pixels || !__glImageLayoutOf(ps, 0, 0, 0, format, type, is3D, &il)) return false;
-    }
-    if (il.bitmap && format != GL_COLOR_INDEX && format != GL_STENCIL_INDEX) return false;
+    if (!__glImageLayoutOf(ps, 0, 0, 0, format, type, is3D, &il)) return GL_INVALID_ENUM;
+    if (il.bitmap && format != GL_COLOR_INDEX && format != GL_STENCIL_INDEX) return GL_INVALID_ENUM;
+    __glImageLayout full;
+    if (__glImageLayoutOf(ps, width, height, depth, format, type, is3D, &full)) il = full;
+    else if (pixels) return GL_OUT_OF_MEMORY;
     L.ncomp = il.components;
     L.esize = il.elementBytes;
     L.bitmap = il.bitmap;
@@ -45,7 +48,7 @@ bool makeLayout(const PixelStore &ps, GLsizei width, GLsizei height, GLsizei dep
     L.rowStride = (size_t)il.stride;
     L.imageStride = (size_t)il.imageStride;
     L.base = pixels ? (GLubyte *)pixels + il.start : nullptr;
-    return true;
+    return GL_NO_ERROR;
 }
 
 const GLubyte *elemPtr(const Layout &L, int row, int col, int comp) {
@@ -527,7 +530,10 @@ bool unpackColorImage3D(RasterContext *rc, const PixelStore &ps, GLsizei width, 
     rgba.assign((size_t)width * (size_t)height * (size_t)depth * 4, 0.0f);
     if (format != GL_COLOR_INDEX && !isColorFormat(format)) return false;
     Layout L;
-    if (!makeLayout(ps, width, height, depth, is3D, format, type, pixels, L)) return false;
+    if (GLenum e = makeLayout(ps, width, height, depth, is3D, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return false;
+    }
     if (!pixels) return true;
     std::vector<double> row((size_t)width * 4);
     for (GLsizei k = 0; k < depth; ++k) {
@@ -544,7 +550,7 @@ bool unpackColorImage3D(RasterContext *rc, const PixelStore &ps, GLsizei width, 
 
 size_t imageRowStride(const PixelStore &ps, GLsizei width, GLenum format, GLenum type) {
     Layout L;
-    if (!makeLayout(ps, width, 1, 1, false, format, type, nullptr, L)) return 0;
+    if (makeLayout(ps, width, 1, 1, false, format, type, nullptr, L)) return 0;
     return L.rowStride;
 }
 
@@ -586,10 +592,13 @@ void packColorRow(const Layout &L, GLenum format, long long j, long long i0, lon
 
 bool packColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
                     GLenum type, const std::vector<float> &rgba, void *pixels) {
-    (void)rc;
     if (!pixels || !isColorFormat(format)) return false;
     Layout L;
-    if (!makeLayout(ps, width, height, 1, false, format, type, pixels, L) || L.bitmap) return false;
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return false;
+    }
+    if (L.bitmap) return false;
     std::vector<double> row((size_t)width * 4);
     for (GLsizei j = 0; j < height; ++j) {
         for (size_t q = 0; q < row.size(); ++q) row[q] = rgba[(size_t)j * (size_t)width * 4 + q];
@@ -604,8 +613,8 @@ void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     if (!pixels || width <= 0 || height <= 0) return;
     PixelStore ps = packStore(rc);
     Layout L;
-    if (!makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
-        setError(rc, GL_INVALID_ENUM);
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        setError(rc, e);
         return;
     }
     bool rgbaVisual = priv(rc)->rgba;
@@ -661,7 +670,10 @@ void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum forma
     PixelStore ps = unpackStore(rc);
     bool rgbaVisual = priv(rc)->rgba;
     Layout L;
-    if (!makeLayout(ps, width, height, 1, false, format, type, pixels, L)) return;
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return;
+    }
     const Span all{0, width, 0, height};
     if (isColorFormat(format) || (format == GL_COLOR_INDEX && rgbaVisual)) {
         drawImage(rc, PixKind::Color, width, height, all, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
@@ -755,7 +767,10 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     if (!bitmap || width <= 0 || height <= 0) return;
     PixelStore ps = unpackStore(rc);
     Layout L;
-    if (!makeLayout(ps, width, height, 1, false, GL_COLOR_INDEX, GL_BITMAP, bitmap, L)) return;
+    if (GLenum e = makeLayout(ps, width, height, 1, false, GL_COLOR_INDEX, GL_BITMAP, bitmap, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return;
+    }
     FB fb;
     fbInit(fb, rc);
     double rx, ry, rz;

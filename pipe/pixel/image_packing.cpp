@@ -53,15 +53,19 @@ bool fill(RasterContext *rc, GLsizei width, GLsizei height, GLsizei depth, bool 
 {
     if (width <= 0 || height <= 0 || depth <= 0)
         return true;
+    const __glPixelStoreModes modes = __glUnpackModes(&rc->Client.Pixel);
     __glImageLayout L;
-    if (!__glImageLayoutOf(__glUnpackModes(&rc->Client.Pixel), width, height, depth, format, type, is3D, &L))
-        return false;
-    const size_t rows = (size_t)height, images = (size_t)depth, rowBytes = (size_t)L.rowBytes;
     if (!userdata) {
-        // Nothing to read: the stored image is defined all the same.
-        memset(newimage, 0, rowBytes * rows * images);
+        // Nothing to read, so the skips place nothing: the stored image is
+        // defined all the same.
+        if (!__glImageLayoutOf(modes, 0, 0, 0, format, type, is3D, &L))
+            return false;
+        memset(newimage, 0, (size_t)__glGetImageSize3D(width, height, depth, format, type));
         return true;
     }
+    if (!__glImageLayoutOf(modes, width, height, depth, format, type, is3D, &L))
+        return false;
+    const size_t rows = (size_t)height, images = (size_t)depth, rowBytes = (size_t)L.rowBytes;
     const GLubyte *src = (const GLubyte *)userdata + L.start;
     const size_t stride = (size_t)L.stride, imageStride = (size_t)L.imageStride;
     if (L.bitmap) {

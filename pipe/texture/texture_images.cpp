@@ -10,7 +10,9 @@
 
 namespace {
 
-enum Cmd { TEX_IMAGE, TEX_SUB_IMAGE, COPY_TEX_IMAGE, COPY_TEX_SUB_IMAGE };
+using Cmd = __glTexImageCmd;
+constexpr Cmd TEX_IMAGE = __GL_TEX_IMAGE, TEX_SUB_IMAGE = __GL_TEX_SUB_IMAGE, COPY_TEX_IMAGE = __GL_COPY_TEX_IMAGE,
+              COPY_TEX_SUB_IMAGE = __GL_COPY_TEX_SUB_IMAGE;
 
 bool typeOk(GLenum type, GLenum format)
 {
@@ -48,14 +50,7 @@ bool sizeOk(GLsizei size, GLint border, GLuint max)
     return d <= max;
 }
 
-struct Args {
-    GLenum target;
-    GLint level;
-    GLint internalformat;
-    GLsizei width, height, depth;
-    GLint border;
-    GLenum format, type;
-};
+using Args = __glTexImageArgs;
 
 // The accepted targets of each command and dimension.
 bool targetOk(Cmd cmd, int dims, GLenum target)
@@ -65,11 +60,27 @@ bool targetOk(Cmd cmd, int dims, GLenum target)
     return target == plain || (cmd == TEX_IMAGE && target == proxy);
 }
 
-// Runs every check of the command; the last failing one decides the code.
-// Returns true when the command may go to the rasterizer, having drawn
-// what is buffered.
+// Runs what the entry checks and, when that passes, draws what is
+// buffered; true when the command may go to the rasterizer.
 bool check(__glContextRec *gc, Cmd cmd, int dims, const Args &a)
 {
+    const GLenum code = __glTexImageArgsCode(gc, cmd, dims, &a);
+    if (code != GL_NO_ERROR) {
+        __glSetError(gc, code);
+        return false;
+    }
+    __glDrawBuffered(gc);
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+// Runs every check of the command; the last failing one decides the code.
+GLenum __glTexImageArgsCode(__glContextRec *gc, __glTexImageCmd cmd, int dims, const __glTexImageArgs *args)
+{
+    const Args &a = *args;
     GLenum code = GL_NO_ERROR;
     const RasterProperties &pr = gc->rasterContext->Properties;
     const bool withPixels = cmd == TEX_IMAGE || cmd == TEX_SUB_IMAGE;
@@ -96,17 +107,8 @@ bool check(__glContextRec *gc, Cmd cmd, int dims, const Args &a)
         if (dims == 3 && cmd == TEX_IMAGE && !sizeOk(a.depth, a.border, max))
             code = GL_INVALID_VALUE;
     }
-    if (code != GL_NO_ERROR) {
-        __glSetError(gc, code);
-        return false;
-    }
-    __glDrawBuffered(gc);
-    return true;
+    return code;
 }
-
-} // namespace
-
-extern "C" {
 
 void _out_TexImage1D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format,
                      GLenum type, const GLvoid *pixels)
