@@ -23,25 +23,27 @@ inline GLuint clipFraction(GLfloat t)
     return bits & 0xFFFFu;
 }
 
-// Each byte becomes b + ((a - b) * f >> 16), the difference signed.
+// Each byte becomes b + (a - b) * f / 65536 rounded to the nearest step,
+// the difference signed: the shift floors, so half a step is added first.
 inline GLuint lerpRGBA(GLuint a, GLuint b, GLint f)
 {
     GLuint out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         GLint ca = (GLint)((a >> shift) & 0xFFu);
         GLint cb = (GLint)((b >> shift) & 0xFFu);
-        GLint c = cb + (((ca - cb) * f) >> 16);
+        GLint c = cb + (((ca - cb) * f + 0x8000) >> 16);
         out |= ((GLuint)c & 0xFFu) << shift;
     }
     return out;
 }
 
-// The whole index word, b + ((a - b) * f >> 16). The product is formed in 64
-// bits: indices far apart would overflow a 32-bit one.
+// The whole index word, b + (a - b) * f / 65536 rounded like the colour
+// bytes. The product is formed in 64 bits: indices far apart would
+// overflow a 32-bit one.
 inline GLuint lerpIndex(GLuint a, GLuint b, GLint f)
 {
     int64_t d = (int64_t)(int32_t)a - (int64_t)(int32_t)b;
-    int64_t c = (int64_t)(int32_t)b + ((d * f) >> 16);
+    int64_t c = (int64_t)(int32_t)b + ((d * f + 0x8000) >> 16);
     return (GLuint)(uint32_t)c;
 }
 

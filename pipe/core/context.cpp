@@ -473,6 +473,9 @@ void __glChangeContext(__glContextRec *gc, int)
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error)
 {
     if (!newc) {
+        // Nothing is current: the commands of the no-context table (some
+        // of which report errors) must find no context to report into.
+        __gl.context = nullptr;
         __GlobalProcTable = __noopProcTable;
         return 1;
     }
