@@ -163,6 +163,34 @@ TEST(ListMaps, ReplayedMapsEqualImmediateOnes)
     }
 }
 
+// A whole evaluated patch in one list: maps, grid, enables and mesh.
+TEST(ListMaps, AListThatBuildsAndDrawsAPatchDrawsWhatImmediateModeDraws)
+{
+    auto patch = [] {
+        scene();
+        glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 3, 0, 1, 12, 4, kF.data());
+        glMap2d(GL_MAP2_COLOR_4, 0, 1, 12, 2, 0.25, 0.75, 4, 3, kD.data());
+        glEnable(GL_MAP2_VERTEX_3);
+        glEnable(GL_MAP2_COLOR_4);
+        glEnable(GL_AUTO_NORMAL);
+        glEvalMesh2(GL_FILL, 0, 4, 0, 3);
+        glEvalMesh2(GL_LINE, 1, 3, 0, 2);
+    };
+    Ctx g;
+    ASSERT_NE(g.c, nullptr);
+    glEnable(GL_LINE_STIPPLE);
+    const auto immediate = feedback(patch);
+    EXPECT_GT(immediate.size(), 20u);
+    Ctx h;
+    ASSERT_NE(h.c, nullptr);
+    glEnable(GL_LINE_STIPPLE);
+    glNewList(1, GL_COMPILE);
+    patch();
+    glEndList();
+    EXPECT_TRUE(sameStream(feedback([] { glCallList(1); }), immediate));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST(ListMaps, CompileErrorsAreRaisedWhenTheListRuns)
 {
     Ctx g;

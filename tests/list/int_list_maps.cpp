@@ -1,8 +1,10 @@
 // The evaluator map records as they lie in a list: long form, the length
 // word, target, orders, the domain in the command's precision and the
-// control points dense as floats, strides gone.
+// control points dense as floats, strides gone; and a replay whose map
+// cannot grow.
 #include "gl_fixture.h"
 #include "list/records.h"
+#include "pipe.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,38 @@ TEST(ListMapRecords, FloatFormsAndRefusedCommands)
     EXPECT_EQ(__glRecordOpcode(r), 190u);
     EXPECT_EQ(__glLoad<GLuint>(r + 4), (GLuint)GL_INVALID_VALUE);
     EXPECT_EQ(recordBytes(r), 8u);
+}
+
+void *failingRealloc(void *, size_t) { return nullptr; }
+
+TEST(ListMapRecords, AReplayWhoseMapCannotGrowChangesNothing)
+{
+    glfix::GLContext g;
+    ASSERT_NE(g.c, nullptr);
+    std::vector<GLfloat> src(16 * 16 * 4, 0.5f);
+    glNewList(1, GL_COMPILE);
+    glMap2f(GL_MAP2_VERTEX_4, 0, 1, 64, 16, 0, 1, 4, 16, src.data());
+    glMap1f(GL_MAP1_COLOR_4, 0, 1, 4, 16, src.data());
+    glEndList();
+    __glSetEvalReallocator(failingRealloc);
+    glCallList(1);
+    __glSetEvalReallocator(nullptr);
+    EXPECT_EQ(glGetError(), (GLenum)GL_OUT_OF_MEMORY);
+    GLint order[2] = {0, 0};
+    glGetMapiv(GL_MAP2_VERTEX_4, GL_ORDER, order);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 1);
+    glGetMapiv(GL_MAP1_COLOR_4, GL_ORDER, order);
+    EXPECT_EQ(order[0], 1);
+    GLfloat p[4] = {0, 0, 0, 0};
+    glGetMapfv(GL_MAP2_VERTEX_4, GL_COEFF, p);
+    EXPECT_EQ(p[3], 1.0f);
+    // With memory the same list loads both maps.
+    glCallList(1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    glGetMapiv(GL_MAP2_VERTEX_4, GL_ORDER, order);
+    EXPECT_EQ(order[0], 16);
+    EXPECT_EQ(order[1], 16);
 }
 
 } // namespace
