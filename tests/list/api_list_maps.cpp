@@ -189,6 +189,18 @@ TEST(ListMaps, AListThatBuildsAndDrawsAPatchDrawsWhatImmediateModeDraws)
     glEndList();
     EXPECT_TRUE(sameStream(feedback([] { glCallList(1); }), immediate));
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // Compiled and executed: drawn while compiling, and again from the list.
+    Ctx k;
+    ASSERT_NE(k.c, nullptr);
+    glEnable(GL_LINE_STIPPLE);
+    EXPECT_TRUE(sameStream(feedback([&] {
+                               glNewList(1, GL_COMPILE_AND_EXECUTE);
+                               patch();
+                               glEndList();
+                           }),
+                           immediate));
+    EXPECT_TRUE(sameStream(feedback([] { glCallList(1); }), immediate));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST(ListMaps, CompileErrorsAreRaisedWhenTheListRuns)
