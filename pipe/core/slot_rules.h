@@ -169,10 +169,10 @@
   KGL_RULE(150, TexGendv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(151, TexGenfv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(152, TexGeniv              , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(157, MapGrid1f             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(158, MapGrid1d             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(159, MapGrid2f             , OUT                         , INVALID                     , COM  ) \
