@@ -365,7 +365,7 @@ TEST(ArrayDifferential, DrawTargetedCases)
                          }};
         Format f;
         const Data d = makeData(f, 61, 10);
-        for (Path p : kDrawPaths)
+        for (Path p : {Path::ArrayElement, Path::DrawArrays, Path::Elements8, Path::Elements16, Path::Elements32})
             expectSame(w, {}, p, f, d, GL_TRIANGLES, iota(61), "after glVertex4");
     }
     // A fan of 130 whose first triangles are culled.
