@@ -708,7 +708,11 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         left -= cnt;
         vx->v0 = v;
         vx->nV = (GLubyte)(carried + cnt);
-        if (left == 0)
+        // A full buffer is flushed as an open primitive even when it holds
+        // the last vertex, as immediate mode does when its buffer fills:
+        // the pieces handed over (and a polygon's split) are then the same
+        // on every path.
+        if (left == 0 && vx->nV < kBufferSize)
             break;
         gc->methods.flushBuffer(gc, inside, vx->nV);
         carried = vx->nV;
@@ -718,6 +722,8 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         inside = 0;
         for (GLint j = 0; j < carried; ++j)
             inside += Xform::apply(gc, &vx->vbuf[j], m, mask);
+        if (left == 0)
+            break;
     }
     const GLint before = vx->nV;
     gc->inProc->End();
