@@ -81,6 +81,8 @@ GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode)
         return nullptr;
     if (!(mode & OGL_INDEX))
         mode |= OGL_RGBA;
+    else
+        mode &= ~(unsigned)OGL_ACCUM;  // accumulation needs colour components
     OGLSurface *s = new (std::nothrow) OGLSurface();
     if (!s)
         return nullptr;
@@ -113,7 +115,7 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
     } else {
         v->bufferSize = 8;
     }
-    if (m & OGL_ACCUM) {
+    if ((m & OGL_ACCUM) && rgba) {
         v->accumRedSize = v->accumGreenSize = v->accumBlueSize = 16;
         v->accumAlphaSize = (m & OGL_ALPHA) ? 16 : 0;
     }

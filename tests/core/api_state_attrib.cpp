@@ -730,7 +730,7 @@ TEST(ClientAttribStack, GroupsStacksAndErrors)
     Ctx ctx;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
-    gc()->state.vertArray.vertexPtr.size = 2;
+    gc()->state.vertArray.vertexSize = 2;
     rc()->Client.Pixel.PackAlignment = 1;
     glPopClientAttrib();
     EXPECT_EQ(glIsEnabled(GL_VERTEX_ARRAY), GL_FALSE);
