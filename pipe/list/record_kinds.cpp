@@ -32,13 +32,29 @@ constexpr GLuint hasFlagsOf(GLubyte learn)
 #define KGL_BOUNDS_POINT(T, N) &boundsPoint<T, N>
 #define KGL_BOUNDS_RECT(T, N) &boundsRect<T>
 
+// The current attribute a vertex-family record sets, by opcode.
+constexpr GLubyte attribOf(GLuint op)
+{
+    if (op >= 5 && op <= 20)
+        return 1;  // colour
+    if (op >= 27 && op <= 31)
+        return 2;  // normal
+    if (op >= 48 && op <= 63)
+        return 3;  // texture coordinates
+    if (op == 21)
+        return 4;  // edge flag
+    if (op >= 23 && op <= 26)
+        return 5;  // colour index
+    return 0;
+}
+
 constexpr void put(std::array<__glRecordKind, 256> &t, GLuint op, const char *name, GLubyte form, GLubyte learn,
-                   __glReplayProc replay, __glRecordBoundsProc bounds)
+                   __glReplayProc replay, __glRecordBoundsProc bounds, GLubyte attrib = 0)
 {
     // Two rows for one opcode would make the table lie about one of them.
     if (t[op].name)
         throw "two record kinds share an opcode";
-    t[op] = {name, form, learn, hasFlagsOf(learn), replay, bounds};
+    t[op] = {name, form, learn, hasFlagsOf(learn), attrib, replay, bounds};
 }
 
 constexpr std::array<__glRecordKind, 256> build()
@@ -60,7 +76,7 @@ constexpr std::array<__glRecordKind, 256> build()
 #define KGL_VERTEX_ROW_(op, Slot, T, N, LEARN, BOUNDS)                                              \
     put(t, op, #Slot, __GL_FORM_SHORT, __GL_LEARN_##LEARN,                                        \
         &VectorReplay<decltype(&__glProcTable::Slot), &__glProcTable::Slot, T, N>::replay,       \
-        KGL_BOUNDS_##BOUNDS(T, N));
+        KGL_BOUNDS_##BOUNDS(T, N), attribOf(op));
     KGL_VERTEX_RECORD_ROWS(KGL_VERTEX_ROW_)
     return t;
 }

@@ -63,6 +63,19 @@ typedef struct __glBoundingBoxRec {
     GLubyte flags;              /* 1: the box is valid for the whole list */
 } __glBoundingBoxRec;
 
+/* What the optimiser knows of one group of its copy: where its box record
+ * stands and where its records end, and, when the group holds nothing but
+ * primitives and current-attribute records, the last record of each
+ * attribute family, so that a group wholly outside the view can be stepped
+ * over and still leave the attributes it sets. */
+#define __GL_ATTRIB_FAMILIES 5
+typedef struct __glBoxGroup {
+    GLuint box;                          /* offset of the box record in the copy */
+    GLuint end;                          /* offset just past the group's records */
+    GLuint last[__GL_ATTRIB_FAMILIES];   /* offset + 1 of the family's last record; 0: none */
+    GLboolean skippable;
+} __glBoxGroup;
+
 typedef struct __glListRec {
     __glListItemRec *headdata;
     __glListItemRec *taildata;
@@ -73,6 +86,8 @@ typedef struct __glListRec {
     GLint optFlags;
     GLuint listSize;
     __glBoundingBoxRec globalBBox;
+    __glBoxGroup *groups;       /* the copy's groups in order, or null */
+    GLuint numGroups;
 } __glListRec;
 
 typedef struct __glListAllocationRec {
@@ -143,6 +158,7 @@ typedef struct __glRecordKind {
     GLubyte form;
     GLubyte learn;
     GLuint hasFlags;            /* bits of __glListRec::hasFlags */
+    GLubyte attrib;             /* current-attribute family + 1 (colour, normal, texture, edge, index); 0 none */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
 } __glRecordKind;
