@@ -13,7 +13,8 @@
  *      pixel_rows.h or eval_rows.h):
  *        R(opcode, Name, FORM, LEARN, replay, bounds)
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
- *      the payload does not fit the short form); LEARN is what the optimiser
+ *      the payload does not fit the short form; a SHORT record of more than
+ *      32767 bytes is refused as out of memory); LEARN is what the optimiser
  *      learns from it (__glRecordLearn below); replay is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
@@ -30,6 +31,10 @@
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
  *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
+ *
+ * Records replayed while a list with boxes runs see gc->useBBox set and, in
+ * gc->localBBox (flags bit 0), the box of the group they belong to: a
+ * record that draws by itself may test its vertices against it.
  */
 #ifndef KELPAN_LIST_RECORDS_H
 #define KELPAN_LIST_RECORDS_H
