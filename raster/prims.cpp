@@ -185,7 +185,10 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         v.s = p.s + t * (q.s - p.s);
         v.t = p.t + t * (q.t - p.t);
         v.r = p.r + t * (q.r - p.r);
-        long long m0 = (long long)std::floor(std::clamp(b - (w - 1) / 2.0, -1e9, 1e9));
+        /* Infinite ends leave no minor coordinate (NaN): no pixel. */
+        const double mb = std::floor(b - (w - 1) / 2.0);
+        if (!(mb == mb)) continue;
+        long long m0 = satll(mb, -1000000000ll, 1000000000ll);
         for (long long m = m0; m < m0 + w; ++m) {
             if (xmajor)
                 emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), v, FRAG_LINE);

@@ -169,14 +169,14 @@
   KGL_RULE(150, TexGendv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(151, TexGenfv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(152, TexGeniv              , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(153, Map1f                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(154, Map1d                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(155, Map2f                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(156, Map2d                 , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(157, MapGrid1f             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(158, MapGrid1d             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(159, MapGrid2f             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(160, MapGrid2d             , P_OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(157, MapGrid1f             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(158, MapGrid1d             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(159, MapGrid2f             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(160, MapGrid2d             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(161, ClearDepth            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(162, ClearColor            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(163, ClearIndex            , OUT                         , INVALID                     , COM  ) \
@@ -255,18 +255,18 @@
   KGL_RULE(236, RasterPos4iv          , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(237, RasterPos4s           , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(238, RasterPos4sv          , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(239, EvalCoord2f           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(240, EvalCoord2d           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(241, EvalCoord2fv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(242, EvalCoord2dv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(243, EvalCoord1f           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(244, EvalCoord1d           , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(245, EvalCoord1fv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(246, EvalCoord1dv          , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(247, EvalPoint1            , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(248, EvalPoint2            , P_INV                       , P_INV                       , COM  ) \
-  KGL_RULE(249, EvalMesh1             , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(250, EvalMesh2             , P_OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(239, EvalCoord2f           , INV                         , INV                         , COM  ) \
+  KGL_RULE(240, EvalCoord2d           , INV                         , INV                         , COM  ) \
+  KGL_RULE(241, EvalCoord2fv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(242, EvalCoord2dv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(243, EvalCoord1f           , INV                         , INV                         , COM  ) \
+  KGL_RULE(244, EvalCoord1d           , INV                         , INV                         , COM  ) \
+  KGL_RULE(245, EvalCoord1fv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(246, EvalCoord1dv          , INV                         , INV                         , COM  ) \
+  KGL_RULE(247, EvalPoint1            , INV                         , INV                         , COM  ) \
+  KGL_RULE(248, EvalPoint2            , INV                         , INV                         , COM  ) \
+  KGL_RULE(249, EvalMesh1             , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(250, EvalMesh2             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(251, PushAttrib            , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(252, PopAttrib             , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(253, PassThrough           , OUT                         , INVALID                     , COM  ) \
@@ -349,32 +349,32 @@
   KGL_RULE(330, GenTextures           , OUT                         , INVALID                     , OUT) \
   KGL_RULE(331, IsTexture             , OUT                         , INVALID                     , OUT) \
   KGL_RULE(332, PrioritizeTextures    , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(333, ArrayElementEXT       , P_E(_inv_ArrayElement)      , P_E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
-  KGL_RULE(334, DrawArraysEXT         , P_E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
-  KGL_RULE(335, VertexPointerEXT      , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(336, NormalPointerEXT      , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(337, ColorPointerEXT       , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(338, IndexPointerEXT       , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(339, TexCoordPointerEXT    , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(340, EdgeFlagPointerEXT    , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
+  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
+  KGL_RULE(335, VertexPointerEXT      , INV                       , INV                       , INV) \
+  KGL_RULE(336, NormalPointerEXT      , INV                       , INV                       , INV) \
+  KGL_RULE(337, ColorPointerEXT       , INV                       , INV                       , INV) \
+  KGL_RULE(338, IndexPointerEXT       , INV                       , INV                       , INV) \
+  KGL_RULE(339, TexCoordPointerEXT    , INV                       , INV                       , INV) \
+  KGL_RULE(340, EdgeFlagPointerEXT    , INV                       , INV                       , INV) \
   KGL_RULE(341, GetPointervEXT        , OUT                       , INVALID                     , E(_out_GetPointervEXT)) \
   KGL_RULE(342, TexImage3DEXT         , INVALID                     , INVALID                     , P_E(_com_TexImage3D)) \
   KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , P_E(_com_TexSubImage3D)) \
   KGL_RULE(344, ReconfigureGC         , NOP                         , NOP                         , NOP) \
   KGL_RULE(345, PolygonOffset         , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(346, ArrayElement          , P_INV                       , P_INV                       , P_COM) \
-  KGL_RULE(347, ColorPointer          , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(346, ArrayElement          , INV                       , INV                       , P_COM) \
+  KGL_RULE(347, ColorPointer          , INV                       , INV                       , INV) \
   KGL_RULE(348, DisableClientState    , INV                       , INV                       , INV) \
-  KGL_RULE(349, DrawArrays            , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(350, DrawElements          , P_OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(351, EdgeFlagPointer       , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(351, EdgeFlagPointer       , INV                       , INV                       , INV) \
   KGL_RULE(352, EnableClientState     , INV                       , INV                       , INV) \
   KGL_RULE(353, GetPointerv           , E(_out_GetPointervEXT)    , INVALID                     , E(_out_GetPointervEXT)) \
-  KGL_RULE(354, IndexPointer          , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(355, InterleavedArrays     , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(356, NormalPointer         , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(357, TexCoordPointer       , P_INV                       , P_INV                       , P_INV) \
-  KGL_RULE(358, VertexPointer         , P_INV                       , P_INV                       , P_INV) \
+  KGL_RULE(354, IndexPointer          , INV                       , INV                       , INV) \
+  KGL_RULE(355, InterleavedArrays     , INV                       , INV                       , INV) \
+  KGL_RULE(356, NormalPointer         , INV                       , INV                       , INV) \
+  KGL_RULE(357, TexCoordPointer       , INV                       , INV                       , INV) \
+  KGL_RULE(358, VertexPointer         , INV                       , INV                       , INV) \
   KGL_RULE(359, CopyTexImage1D        , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(360, CopyTexImage2D        , OUT                         , INVALID                     , P_COM) \
   KGL_RULE(361, CopyTexSubImage1D     , OUT                         , INVALID                     , P_COM) \
