@@ -122,8 +122,7 @@ void copyRecord(__glBoxScan *s, const GLubyte *rec, const GLubyte *next)
         const __glRecordKind &k = __glRecordKinds[op < 256 ? op : 201];
         if (k.attrib)
             g->last[k.attrib - 1] = (GLuint)(s->out - s->base) + 1;
-        else if (k.learn != __GL_LEARN_BEGIN && k.learn != __GL_LEARN_END && k.learn != __GL_LEARN_VERTEX2 &&
-                 k.learn != __GL_LEARN_VERTEX3 && k.learn != __GL_LEARN_RECT)
+        else if (!k.drawsOnly)
             g->skippable = GL_FALSE;
     }
     memcpy(s->out, rec, (size_t)(next - rec));

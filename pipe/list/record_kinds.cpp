@@ -49,12 +49,12 @@ constexpr GLubyte attribOf(GLuint op)
 }
 
 constexpr void put(std::array<__glRecordKind, 256> &t, GLuint op, const char *name, GLubyte form, GLubyte learn,
-                   __glReplayProc replay, __glRecordBoundsProc bounds, GLubyte attrib = 0)
+                   __glReplayProc replay, __glRecordBoundsProc bounds, GLubyte attrib = 0, bool drawsOnly = false)
 {
     // Two rows for one opcode would make the table lie about one of them.
     if (t[op].name)
         throw "two record kinds share an opcode";
-    t[op] = {name, form, learn, hasFlagsOf(learn), attrib, replay, bounds};
+    t[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
 }
 
 constexpr std::array<__glRecordKind, 256> build()
@@ -70,13 +70,16 @@ constexpr std::array<__glRecordKind, 256> build()
 #define R KGL_ROW_
     KGL_PARAM_VECTOR_ROWS(KGL_VEC_ROW_)
 #undef R
-#define KGL_STATE_ROW_(op, Name, len, LEARN, params, args) \
-    put(t, op, #Name, __GL_FORM_SHORT, __GL_LEARN_##LEARN, &PlainRecord<&__glProcTable::Name, op>::replay, nullptr);
+#define KGL_STATE_ROW_(op, Name, len, LEARN, params, args)                                                    \
+    put(t, op, #Name, __GL_FORM_SHORT, __GL_LEARN_##LEARN, &PlainRecord<&__glProcTable::Name, op>::replay, nullptr, \
+        0, __GL_LEARN_##LEARN == __GL_LEARN_BEGIN || __GL_LEARN_##LEARN == __GL_LEARN_END);
     KGL_STATE_RECORD_ROWS(KGL_STATE_ROW_)
 #define KGL_VERTEX_ROW_(op, Slot, T, N, LEARN, BOUNDS)                                              \
     put(t, op, #Slot, __GL_FORM_SHORT, __GL_LEARN_##LEARN,                                        \
         &VectorReplay<decltype(&__glProcTable::Slot), &__glProcTable::Slot, T, N>::replay,       \
-        KGL_BOUNDS_##BOUNDS(T, N), attribOf(op));
+        KGL_BOUNDS_##BOUNDS(T, N), attribOf(op),                                                \
+        __GL_LEARN_##LEARN == __GL_LEARN_VERTEX2 || __GL_LEARN_##LEARN == __GL_LEARN_VERTEX3 ||     \
+            __GL_LEARN_##LEARN == __GL_LEARN_RECT);
     KGL_VERTEX_RECORD_ROWS(KGL_VERTEX_ROW_)
     return t;
 }
@@ -115,3 +118,8 @@ constexpr bool longFormsAgree()
 }
 static_assert(longFormsAgree(), "a long-form record kind is declared short");
 static_assert(kKinds[69].learn == __GL_LEARN_VERTEX3 && kKinds[202].learn == __GL_LEARN_BOX, "geometry rows");
+// Only primitives and the vertices in them may be stepped over; a record
+// of another family must say so itself.
+static_assert(kKinds[3].drawsOnly && kKinds[22].drawsOnly && kKinds[69].drawsOnly && kKinds[45].drawsOnly &&
+                  !kKinds[7].drawsOnly && !kKinds[188].drawsOnly && !kKinds[198].drawsOnly,
+              "records a box group may skip");

@@ -164,6 +164,7 @@ typedef struct __glRecordKind {
     GLubyte learn;
     GLuint hasFlags;            /* bits of __glListRec::hasFlags */
     GLubyte attrib;             /* current-attribute family + 1 (colour, normal, texture, edge, index); 0 none */
+    GLubyte drawsOnly;          /* changes no state: a group outside the view may skip it */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
 } __glRecordKind;
