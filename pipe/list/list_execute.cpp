@@ -50,17 +50,17 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
         const GLubyte *p = __glItemData(b);
         const GLubyte *end = p + b->size;
         while (p < end) {
-            const GLuint op = __glLoad32(p) & 0xFFFFu;
+            const GLuint h = __glLoad32(p);
             GLuint len;
             const GLubyte *payload = __glRecordPayload(p, &len);
-            if (payload > end || len > (GLuint)(end - payload))
+            if (__builtin_expect(payload > end || len > (GLuint)(end - payload), 0))
                 break;
-            if (op < 256)
-                if (__glReplayProc f = __glRecordKinds[op].replay)
-                    f(gc, payload, len);
+            const GLuint op = h & 0xFFFFu;
+            if (__builtin_expect(op < 256, 1))
+                __glRecordReplay[op](gc, payload, len);
             p = payload + len;
-            if (__builtin_expect(lm->skip != nullptr, 0)) {
-                // A box record found its group outside the view.
+            if (__builtin_expect(op == 202 && lm->skip != nullptr, 0)) {
+                // The box record found its group outside the view.
                 if (lm->skip > p && lm->skip <= end)
                     p = lm->skip;
                 lm->skip = nullptr;

@@ -174,8 +174,11 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             case __GL_LEARN_VERTEX2:
             case __GL_LEARN_VERTEX3:
                 copyRecord(&s, p, next);
-                if (inPrim && k.bounds)
-                    k.bounds(&s, payload, len);
+                if (inPrim && k.bounds && !k.bounds(&s, payload, len)) {
+                    free(s.groups);
+                    free(nb);
+                    return false;
+                }
                 break;
             case __GL_LEARN_RECT:
             case __GL_LEARN_ARRAY:

@@ -92,9 +92,32 @@ KGL_STATE_RECORD_ROWS(KGL_STATE_CHECK_)
 
 constexpr std::array<__glRecordKind, 256> kKinds = build();
 
+void skipRecord(__glContextRec *, const GLubyte *, GLuint) {}
+
+constexpr std::array<__glReplayProc, 256> buildDispatch()
+{
+    std::array<__glReplayProc, 256> d{};
+    for (size_t i = 0; i < 256; i++)
+        d[i] = kKinds[i].replay ? kKinds[i].replay : &skipRecord;
+    return d;
+}
+constexpr std::array<__glReplayProc, 256> kDispatch = buildDispatch();
+
 } // namespace
 
 extern "C" {
+// The executor's jump table: the replay column of the kinds, unknown
+// opcodes skipped.
+const __glReplayProc __glRecordReplay[256] = {
+#define KGL_DCOPY_(i) kDispatch[i],
+#define KGL_DCOPY16_(i) KGL_DCOPY_(i) KGL_DCOPY_(i + 1) KGL_DCOPY_(i + 2) KGL_DCOPY_(i + 3) KGL_DCOPY_(i + 4) \
+    KGL_DCOPY_(i + 5) KGL_DCOPY_(i + 6) KGL_DCOPY_(i + 7) KGL_DCOPY_(i + 8) KGL_DCOPY_(i + 9) KGL_DCOPY_(i + 10) \
+    KGL_DCOPY_(i + 11) KGL_DCOPY_(i + 12) KGL_DCOPY_(i + 13) KGL_DCOPY_(i + 14) KGL_DCOPY_(i + 15)
+    KGL_DCOPY16_(0) KGL_DCOPY16_(16) KGL_DCOPY16_(32) KGL_DCOPY16_(48) KGL_DCOPY16_(64) KGL_DCOPY16_(80)
+    KGL_DCOPY16_(96) KGL_DCOPY16_(112) KGL_DCOPY16_(128) KGL_DCOPY16_(144) KGL_DCOPY16_(160) KGL_DCOPY16_(176)
+    KGL_DCOPY16_(192) KGL_DCOPY16_(208) KGL_DCOPY16_(224) KGL_DCOPY16_(240)
+};
+
 const __glRecordKind __glRecordKinds[256] = {
 #define KGL_COPY_(i) kKinds[i],
 #define KGL_COPY16_(i) KGL_COPY_(i) KGL_COPY_(i + 1) KGL_COPY_(i + 2) KGL_COPY_(i + 3) KGL_COPY_(i + 4) \

@@ -171,6 +171,8 @@ typedef struct __glRecordKind {
 
 /* Indexed by opcode. */
 extern const __glRecordKind __glRecordKinds[256];
+/* Their replay column, what the executor jumps through; never null. */
+extern const __glReplayProc __glRecordReplay[256];
 
 /* Adds one vertex, in object coordinates, to the group being bounded. */
 void __glBoxAddVertex(struct __glBoxScan *scan, GLfloat x, GLfloat y, GLfloat z);
