@@ -31,6 +31,7 @@ struct Surface : glfix::GLContext {
         glOrtho(0, kSize, 0, kSize, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
 };
 
