@@ -1,6 +1,6 @@
 /* Points, lines and polygons: the vertices the pipeline hands over, mapped
  * through the viewport and scan-converted into fragments. */
-#include "rpriv.h"
+#include "spans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,6 @@ namespace ras {
 
 namespace {
 
-/* A vertex in window space with everything a fragment interpolates. */
-struct WV {
-    double x, y, z;
-    double c[4];      /* bytes as reals (RGBA) */
-    double idx;       /* colour index (RGBA: unused) */
-    double fog;
-    double s, t, r;   /* texture coordinates divided by q */
-    const __glVertexRec *src;
-};
-
 struct Ctx {
     RasterContext *rc;
     FB fb;
@@ -26,6 +16,7 @@ struct Ctx {
     bool tex;
     bool fog;
     TexDeriv td;      /* of the primitive being drawn */
+    SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
 
 void ctxInit(Ctx &cx, RasterContext *rc) {
@@ -34,6 +25,7 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
     cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
+    spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
 void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
@@ -48,11 +40,15 @@ void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
     o.c[3] = (double)(w >> 24);
     o.idx = (double)w / 16.0;
     o.fog = v->fog;
-    double q = v->texture.w;
-    if (q == 0.0 || !(q == q)) q = 1.0;
-    o.s = v->texture.x / q;
-    o.t = v->texture.y / q;
-    o.r = v->texture.z / q;
+    if (cx.tex) {
+        double q = v->texture.w;
+        if (q == 0.0 || !(q == q)) q = 1.0;
+        o.s = v->texture.x / q;
+        o.t = v->texture.y / q;
+        o.r = v->texture.z / q;
+    } else {
+        o.s = o.t = o.r = 0.0; /* read by nothing */
+    }
     o.src = v;
 }
 
@@ -242,10 +238,11 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
     return offsetSlope(a, b, c) * (double)po.Factor + (double)po.Bias;
 }
 
-void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov) {
+/* Everything a triangle's fill needs; false when it covers no pixel. */
+bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov, Tri &t) {
     Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
     long long area = edgeFn(fa, fb, fc.x, fc.y);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(b, c);
         std::swap(fb, fc);
@@ -272,29 +269,39 @@ void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov
     long long px1 = std::min<long long>(floorDiv(maxx - 8, 16), cx.fb.x1 - 1);
     long long py0 = std::max<long long>(-floorDiv(-(miny - 8), 16), cx.fb.y0);
     long long py1 = std::min<long long>(floorDiv(maxy - 8, 16), cx.fb.y1 - 1);
-    bool t0 = ownsTies(fb, fc), t1 = ownsTies(fc, fa), t2 = ownsTies(fa, fb);
-    double inv = 1.0 / (double)area;
-    for (long long py = py0; py <= py1; ++py) {
-        long long sy = py * 16 + 8;
-        for (long long px = px0; px <= px1; ++px) {
-            long long sx = px * 16 + 8;
-            long long w0 = edgeFn(fb, fc, sx, sy);
-            long long w1 = edgeFn(fc, fa, sx, sy);
-            long long w2 = edgeFn(fa, fb, sx, sy);
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !t0) || (w1 == 0 && !t1) || (w2 == 0 && !t2)) continue;
-            double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-            Val v;
-            v.z = l0 * a->z + l1 * b->z + l2 * c->z + zoff;
-            for (int k = 0; k < 4; ++k) v.c[k] = prov ? prov->c[k] : l0 * a->c[k] + l1 * b->c[k] + l2 * c->c[k];
-            v.idx = prov ? prov->idx : l0 * a->idx + l1 * b->idx + l2 * c->idx;
-            v.fog = l0 * a->fog + l1 * b->fog + l2 * c->fog;
-            v.s = l0 * a->s + l1 * b->s + l2 * c->s;
-            v.t = l0 * a->t + l1 * b->t + l2 * c->t;
-            v.r = l0 * a->r + l1 * b->r + l2 * c->r;
-            emit(cx, (int)px, (int)py, v, FRAG_POLYGON);
-        }
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.prov = prov;
+    const Fixed *f[3] = {&fa, &fb, &fc};
+    for (int k = 0; k < 3; ++k) {
+        t.fx[k] = f[k]->x;
+        t.fy[k] = f[k]->y;
     }
+    t.ties[0] = ownsTies(fb, fc);
+    t.ties[1] = ownsTies(fc, fa);
+    t.ties[2] = ownsTies(fa, fb);
+    /* Each edge function falls by (q.y - p.y) sixteenths per sixteenth to the right. */
+    t.step[0] = -(fc.y - fb.y) * 16;
+    t.step[1] = -(fa.y - fc.y) * 16;
+    t.step[2] = -(fb.y - fa.y) * 16;
+    {
+        const long long sx = px0 * 16 + 8, sy = py0 * 16 + 8;
+        t.row0[0] = edgeFn(fb, fc, sx, sy);
+        t.row0[1] = edgeFn(fc, fa, sx, sy);
+        t.row0[2] = edgeFn(fa, fb, sx, sy);
+        t.rowStep[0] = (fc.x - fb.x) * 16;
+        t.rowStep[1] = (fa.x - fc.x) * 16;
+        t.rowStep[2] = (fb.x - fa.x) * 16;
+    }
+    t.px0 = px0;
+    t.px1 = px1;
+    t.py0 = py0;
+    t.py1 = py1;
+    t.inv = 1.0 / (double)area;
+    t.zoff = zoff;
+    t.td = cx.td;
+    return px0 <= px1 && py0 <= py1;
 }
 
 /* The window-space copies of one call; kept per thread so that drawing
@@ -435,8 +442,13 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     std::vector<WV> &v = scratch();
     toWindowAll(cx, n, first, v);
     const size_t m = v.size();
+    /* All triangles are set up first and then filled in order, so that the
+     * fill of one can fetch the framebuffer lines of the next. */
+    static thread_local std::vector<Tri> tris;
+    tris.clear();
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        drawTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr);
+        Tri t;
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, t)) tris.push_back(t);
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -465,6 +477,7 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         break;
     default: break;
     }
+    fillTriangles(cx.spans, tris.data(), tris.size());
 }
 
 } // namespace

@@ -106,6 +106,9 @@ enum FragKind { FRAG_POINT, FRAG_LINE, FRAG_POLYGON, FRAG_PIXEL };
 /* Runs one fragment through the per-fragment operations and writes it.
  * The caller has already applied texturing and fog. */
 void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind);
+/* The colour part of writeFragment: blend or logic op, masks, every draw
+ * buffer; for a fragment that has passed all the tests. */
+void writeColor(FB &fb, size_t idx, const Frag &f);
 /* Unpack a colour-buffer word to bytes; alpha 255 without alpha planes. */
 void unpackPixel(const FB &fb, GLuint word, int c[4]);
 /* Destination word for a colour, before masking. */

@@ -1,0 +1,576 @@
+/* Triangle fill: each row's covered run is solved exactly from the edge
+ * functions, then walked in chunks through a few stages (depth, colour,
+ * texture, fog, write), each a template instance picked before the first
+ * fragment. Every value a fragment gets is computed with the same
+ * expression, in the same order, as the one-fragment-at-a-time routine
+ * (emit and writeFragment), so the pictures are the same bit for bit;
+ * what goes is the work repeated per fragment: state tests, the level
+ * choice, the coverage test of every pixel in the bounding box. */
+#include "spans.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace ras {
+
+constexpr int kChunk = 64;
+
+/* The fragments of one run of a row that are still alive. */
+struct Chunk {
+    int n = 0;
+    long long x[kChunk];
+    double l0[kChunk], l1[kChunk], l2[kChunk];
+    double z[kChunk];
+    int r[kChunk], g[kChunk], b[kChunk], a[kChunk];
+    GLuint index[kChunk];
+};
+
+/* The run of a row inside t, as offsets [lo, hi] from px0 (empty when
+ * lo > hi), from the edge functions w at px0 of the row. A sample is
+ * inside when every edge function is at least 0 (1 for an edge that does
+ * not own ties). */
+__attribute__((always_inline)) inline void rowRun(const Tri &t, const long long w[3], long long &lo, long long &hi) {
+    const long long n = t.px1 - t.px0;
+    long long v[3];
+    for (int k = 0; k < 3; ++k) v[k] = w[k] - (t.ties[k] ? 0 : 1);
+    if (n < 64) {
+        /* narrow: one bit per pixel, without a branch per pixel (the run
+         * is one interval, so its bits are contiguous) */
+        long long a0 = v[0], a1 = v[1], a2 = v[2];
+        unsigned long long bits = 0;
+        for (long long j = 0; j <= n; ++j) {
+            bits |= (unsigned long long)((a0 | a1 | a2) >= 0) << j;
+            a0 += t.step[0];
+            a1 += t.step[1];
+            a2 += t.step[2];
+        }
+        if (!bits) {
+            lo = 0;
+            hi = -1;
+            return;
+        }
+        lo = __builtin_ctzll(bits);
+        hi = 63 - __builtin_clzll(bits);
+        return;
+    }
+    lo = 0;
+    hi = n;
+    for (int k = 0; k < 3; ++k) {
+        /* v + st * j >= 0; a quotient in doubles gives the bound to within
+         * a pixel or two, exact integer tests settle it */
+        const long long vk = v[k], st = t.step[k];
+        if (st > 0) {
+            if (vk >= 0) continue;
+            double e = std::ceil((double)(-vk) / (double)st);
+            long long j = e > (double)(n + 1) ? n + 1 : (long long)e;
+            while (j > 0 && vk + st * (j - 1) >= 0) --j;
+            while (j <= n && vk + st * j < 0) ++j;
+            lo = std::max(lo, j);
+        } else if (st < 0) {
+            if (vk < 0) {
+                hi = -1;
+                return;
+            }
+            double e = std::floor((double)vk / (double)(-st));
+            long long j = e > (double)n ? n : (long long)e;
+            while (j < n && vk + st * (j + 1) >= 0) ++j;
+            while (j >= 0 && vk + st * j < 0) --j;
+            hi = std::min(hi, j);
+        } else if (vk < 0) {
+            hi = -1;
+            return;
+        }
+    }
+}
+
+namespace {
+
+/* k / 255.0 for every byte, the very quotient the per-fragment code
+ * divides out. */
+struct Inv255 {
+    double v[256];
+    Inv255() {
+        for (int i = 0; i < 256; ++i) v[i] = i / 255.0;
+    }
+};
+const Inv255 kInv;
+
+inline GLuint pack(int r, int g, int b, int a) {
+    return ((GLuint)a << 24) | ((GLuint)r << 16) | ((GLuint)g << 8) | (GLuint)b;
+}
+
+/* satll(floor(v + 0.5), 0, 255), NaN giving 0. */
+inline int roundByte(double v) {
+    double x = v + 0.5;
+    if (!(x >= 1.0)) return 0;
+    if (x >= 255.0) return 255;
+    return (int)x;
+}
+
+/* toByte: satll(c * 255.0 + 0.5, 0, 255), NaN giving 0. */
+inline int byteOf(double c) {
+    double v = c * 255.0 + 0.5;
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return (int)v;
+}
+
+/* ---- depth: the fast path tests and writes depth first ---- */
+
+template <int Func>
+inline bool depthPass(float z, float d) {
+    switch (Func) { /* resolved at compile time */
+    case GL_NEVER: return false;
+    case GL_LESS: return z < d;
+    case GL_EQUAL: return z == d;
+    case GL_LEQUAL: return z <= d;
+    case GL_GREATER: return z > d;
+    case GL_NOTEQUAL: return z != d;
+    case GL_GEQUAL: return z >= d;
+    default: return true;
+    }
+}
+
+/* Func 0: no depth test. */
+template <int Func, bool Write>
+void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long long x0, long long x1, long long w0,
+              long long w1, long long w2) {
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    GLfloat *zrow = ss.fb->depth + (size_t)py * (size_t)ss.fb->w;
+    int n = 0;
+    for (long long x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+        double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        if constexpr (Func != 0) {
+            double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+            double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+            if (!(zc == zc)) zc = 0.0;
+            float z = (float)zc;
+            if (!depthPass<Func>(z, zrow[x])) continue;
+            if (Write) zrow[x] = z;
+        }
+        ch.x[n] = x;
+        ch.l0[n] = l0;
+        ch.l1[n] = l1;
+        ch.l2[n] = l2;
+        ++n;
+    }
+    ch.n = n;
+}
+
+/* The general path keeps every covered fragment with its depth and leaves
+ * the tests to writeFragment. */
+void coverRun(const Tri &t, Chunk &ch, long long x0, long long x1, long long w0, long long w1, long long w2) {
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    int n = 0;
+    for (long long x = x0; x <= x1; ++x, w0 += t.step[0], w1 += t.step[1], w2 += t.step[2]) {
+        double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        ch.x[n] = x;
+        ch.l0[n] = l0;
+        ch.l1[n] = l1;
+        ch.l2[n] = l2;
+        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
+        ++n;
+    }
+    ch.n = n;
+}
+
+/* ---- colour ---- */
+
+void colourRun(const Tri &t, Chunk &ch) {
+    if (t.prov) {
+        const int r = roundByte(t.prov->c[0]), g = roundByte(t.prov->c[1]), b = roundByte(t.prov->c[2]),
+                  a = roundByte(t.prov->c[3]);
+        for (int i = 0; i < ch.n; ++i) {
+            ch.r[i] = r;
+            ch.g[i] = g;
+            ch.b[i] = b;
+            ch.a[i] = a;
+        }
+        return;
+    }
+    const double *ca = t.a->c, *cb = t.b->c, *cc = t.c->c;
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        ch.r[i] = roundByte(l0 * ca[0] + l1 * cb[0] + l2 * cc[0]);
+        ch.g[i] = roundByte(l0 * ca[1] + l1 * cb[1] + l2 * cc[1]);
+        ch.b[i] = roundByte(l0 * ca[2] + l1 * cb[2] + l2 * cc[2]);
+        ch.a[i] = roundByte(l0 * ca[3] + l1 * cb[3] + l2 * cc[3]);
+    }
+}
+
+/* Colour index with its fog, as emit computes it. */
+void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
+    const double fogIndex = ss.rc->Attrs.Fog.Index;
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        double v = t.prov ? t.prov->idx : l0 * t.a->idx + l1 * t.b->idx + l2 * t.c->idx;
+        if (ss.fog) {
+            double fog = l0 * t.a->fog + l1 * t.b->fog + l2 * t.c->fog;
+            double ff = fog < 0.0 ? 0.0 : (fog > 1.0 ? 1.0 : fog);
+            if (!(ff == ff)) ff = 1.0;
+            v += (1.0 - ff) * fogIndex;
+        }
+        ch.index[i] = (GLuint)satll(std::floor(v + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+    }
+}
+
+/* ---- texturing ---- */
+
+using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
+
+/* Anything the span sampler does not take: texApply per fragment. */
+void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        double s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
+        double tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
+        double r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        Frag f;
+        f.r = ch.r[i];
+        f.g = ch.g[i];
+        f.b = ch.b[i];
+        f.a = ch.a[i];
+        texApply(ss.rc, s, tt, r, t.td, f);
+        ch.r[i] = f.r;
+        ch.g[i] = f.g;
+        ch.b[i] = f.b;
+        ch.a[i] = f.a;
+    }
+}
+
+/* A coordinate scaled to texels, as sampleLevel does it for a repeating axis. */
+inline double texelCoord(double v, long long size) {
+    if (!(v == v)) v = 0.0;
+    /* fmin and fmax without their calls: v is a number here */
+    v = v < 1e6 ? v : 1e6;
+    v = v > -1e6 ? v : -1e6;
+    return v * (double)size;
+}
+
+/* One level, nearest or linear, repeating both ways (sizes are powers of
+ * two, so the wrap is a mask). */
+template <bool Linear>
+inline void sample2D(const TexView &lv, double s, double t, double c[4]) {
+    const double u = texelCoord(s, lv.w), v = texelCoord(t, lv.h);
+    const long long mw = lv.w - 1, mh = lv.h - 1;
+    if constexpr (!Linear) {
+        long long i = (long long)std::floor(u) & mw, j = (long long)std::floor(v) & mh;
+        const GLubyte *p = lv.texels + (size_t)(((j + lv.b) * lv.stride + i + lv.b) * 4);
+        for (int q = 0; q < 4; ++q) c[q] = kInv.v[p[q]];
+    } else {
+        double x = u - 0.5, y = v - 0.5;
+        double fx = std::floor(x), fy = std::floor(y);
+        long long i0 = (long long)fx, j0 = (long long)fy;
+        double f0 = x - fx, f1 = y - fy;
+        long long ia = i0 & mw, ib = (i0 + 1) & mw, ja = j0 & mh, jb = (j0 + 1) & mh;
+        const GLubyte *base = lv.texels;
+        const long long st = lv.stride, b = lv.b;
+        const GLubyte *p00 = base + (size_t)(((ja + b) * st + ia + b) * 4);
+        const GLubyte *p10 = base + (size_t)(((ja + b) * st + ib + b) * 4);
+        const GLubyte *p01 = base + (size_t)(((jb + b) * st + ia + b) * 4);
+        const GLubyte *p11 = base + (size_t)(((jb + b) * st + ib + b) * 4);
+        const double w00 = (1.0 - f0) * (1.0 - f1), w10 = f0 * (1.0 - f1), w01 = (1.0 - f0) * f1, w11 = f0 * f1;
+        for (int q = 0; q < 4; ++q) {
+            double acc = 0.0;
+            acc += w00 * kInv.v[p00[q]];
+            acc += w10 * kInv.v[p10[q]];
+            acc += w01 * kInv.v[p01[q]];
+            acc += w11 * kInv.v[p11[q]];
+            c[q] = acc;
+        }
+    }
+}
+
+/* The texture environment on one fragment, as texApply applies it. */
+template <int Env, int Base>
+inline void envApply(const double c[4], const double cc[4], int &r, int &g, int &b, int &a) {
+    constexpr bool hasColor = Base != 0;
+    constexpr bool hasAlpha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
+    const double cf[4] = {kInv.v[r], kInv.v[g], kInv.v[b], kInv.v[a]};
+    double o[4] = {cf[0], cf[1], cf[2], cf[3]};
+    if constexpr (Env == 3) { /* replace */
+        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = c[k];
+        if (hasAlpha) o[3] = c[3];
+    } else if constexpr (Env == 1) { /* decal */
+        if (Base == 4) for (int k = 0; k < 3; ++k) o[k] = c[k];
+        else if (Base == 5) for (int k = 0; k < 3; ++k) o[k] = cf[k] * (1.0 - c[3]) + c[k] * c[3];
+    } else if constexpr (Env == 2) { /* blend */
+        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = cf[k] * (1.0 - c[k]) + cc[k] * c[k];
+        if (Base == 3) o[3] = cf[3] * (1.0 - c[3]) + cc[3] * c[3];
+        else if (hasAlpha) o[3] = cf[3] * c[3];
+    } else { /* modulate */
+        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = cf[k] * c[k];
+        if (hasAlpha) o[3] = cf[3] * c[3];
+    }
+    r = byteOf(o[0]);
+    g = byteOf(o[1]);
+    b = byteOf(o[2]);
+    a = byteOf(o[3]);
+}
+
+template <bool Linear, bool Two, int Env, int Base>
+void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
+    const double as = t.a->s, bs = t.b->s, cs = t.c->s, at = t.a->t, bt = t.b->t, ct = t.c->t;
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        const double s = l0 * as + l1 * bs + l2 * cs;
+        const double tt = l0 * at + l1 * bt + l2 * ct;
+        double c[4];
+        sample2D<Linear>(tp.lv[0], s, tt, c);
+        if constexpr (Two) {
+            double c2[4];
+            sample2D<Linear>(tp.lv[1], s, tt, c2);
+            for (int n = 0; n < 4; ++n) c[n] = (1.0 - tp.fr) * c[n] + tp.fr * c2[n];
+        }
+        envApply<Env, Base>(c, tp.cc, ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
+    }
+}
+
+/* texFast instances by [linear][two][env][base]. */
+template <size_t... I>
+constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
+    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+}
+constexpr auto kTexFast = texTable(std::make_index_sequence<96>{});
+
+TexFn texPick(const TexPrim &tp) {
+    if (!tp.fast) return texGeneral;
+    return kTexFast[(size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+}
+
+/* ---- fog ---- */
+
+void fogRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
+    const FogAttrs &fa = ss.rc->Attrs.Fog;
+    for (int i = 0; i < ch.n; ++i) {
+        double fog = ch.l0[i] * t.a->fog + ch.l1[i] * t.b->fog + ch.l2[i] * t.c->fog;
+        double ff = fog < 0.0 ? 0.0 : (fog > 1.0 ? 1.0 : fog);
+        if (!(ff == ff)) ff = 1.0;
+        ch.r[i] = byteOf(ff * ch.r[i] / 255.0 + (1.0 - ff) * fa.Red);
+        ch.g[i] = byteOf(ff * ch.g[i] / 255.0 + (1.0 - ff) * fa.Green);
+        ch.b[i] = byteOf(ff * ch.b[i] / 255.0 + (1.0 - ff) * fa.Blue);
+    }
+}
+
+/* ---- writes ---- */
+
+void writePlain(const SpanSet &ss, const Chunk &ch, long long py) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const size_t row = (size_t)py * (size_t)fb.w;
+    for (int k = 0; k < fb.ndraw; ++k) {
+        GLuint *buf = fb.draw[k] + row;
+        for (int i = 0; i < ch.n; ++i) {
+            GLuint nw = pack(ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
+            GLuint &px = buf[ch.x[i]];
+            px = (px & ~mask) | (nw & mask);
+        }
+    }
+}
+
+/* Blending or a logic op: writeColor per fragment. */
+void writeBlended(const SpanSet &ss, const Chunk &ch, long long py) {
+    FB &fb = const_cast<FB &>(*ss.fb);
+    const size_t row = (size_t)py * (size_t)fb.w;
+    for (int i = 0; i < ch.n; ++i) {
+        Frag f;
+        f.r = ch.r[i];
+        f.g = ch.g[i];
+        f.b = ch.b[i];
+        f.a = ch.a[i];
+        writeColor(fb, row + (size_t)ch.x[i], f);
+    }
+}
+
+/* Everything else: writeFragment, which runs every test in order. */
+void writeGeneral(const SpanSet &ss, const Chunk &ch, long long py) {
+    FB &fb = const_cast<FB &>(*ss.fb);
+    for (int i = 0; i < ch.n; ++i) {
+        Frag f;
+        if (fb.rgba) {
+            f.r = ch.r[i];
+            f.g = ch.g[i];
+            f.b = ch.b[i];
+            f.a = ch.a[i];
+        } else {
+            f.index = ch.index[i];
+        }
+        f.z = ch.z[i];
+        writeFragment(fb, (int)ch.x[i], (int)py, f, FRAG_POLYGON);
+    }
+}
+
+using DepthFn = decltype(SpanSet::depth);
+
+constexpr int kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+
+template <size_t... I>
+constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I...>) {
+    return {{depthRun<kFuncs[I], false>..., depthRun<kFuncs[I], true>...}};
+}
+constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
+
+/* Untextured, unfogged, plainly written triangles (the commonest kind of
+ * small one): depth, colour and the write in one pass over each run, with
+ * no chunk in between. */
+template <int Func, bool Write, bool Flat>
+void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const double *ca = t.a->c, *cb = t.b->c, *cc = t.c->c;
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    GLuint flatWord = 0;
+    if (Flat)
+        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
+                             roundByte(t.prov->c[3]));
+    long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
+    for (long long py = t.py0; py <= t.py1; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
+        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
+        long long klo, khi;
+        rowRun(t, w, klo, khi);
+        if (klo > khi) continue;
+        long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
+        const size_t row = (size_t)py * (size_t)fb.w;
+        GLfloat *zrow = fb.depth + row;
+        for (long long x = t.px0 + klo, x1 = t.px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+            const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+            if constexpr (Func != 0) {
+                double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+                double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+                if (!(zc == zc)) zc = 0.0;
+                float z = (float)zc;
+                if (!depthPass<Func>(z, zrow[x])) continue;
+                if (Write) zrow[x] = z;
+            }
+            GLuint nw;
+            if constexpr (Flat) {
+                nw = flatWord;
+            } else {
+                nw = pack(roundByte(l0 * ca[0] + l1 * cb[0] + l2 * cc[0]),
+                               roundByte(l0 * ca[1] + l1 * cb[1] + l2 * cc[1]),
+                               roundByte(l0 * ca[2] + l1 * cb[2] + l2 * cc[2]),
+                               roundByte(l0 * ca[3] + l1 * cb[3] + l2 * cc[3]));
+            }
+            for (int k = 0; k < fb.ndraw; ++k) {
+                GLuint &px = fb.draw[k][row + (size_t)x];
+                px = (px & ~mask) | (nw & mask);
+            }
+        }
+    }
+}
+
+using FillFn = decltype(SpanSet::fill);
+
+template <bool Flat, size_t... I>
+constexpr std::array<FillFn, 2 * sizeof...(I)> plainTable(std::index_sequence<I...>) {
+    return {{fillPlain<kFuncs[I], false, Flat>..., fillPlain<kFuncs[I], true, Flat>...}};
+}
+constexpr auto kPlainSmooth = plainTable<false>(std::make_index_sequence<8>{});
+constexpr auto kPlainFlat = plainTable<true>(std::make_index_sequence<8>{});
+
+} // namespace
+
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
+    ss.rc = rc;
+    ss.fb = &fb;
+    ss.tex = tex;
+    ss.fog = fog;
+    ss.flat = flat;
+    const RasterAttrs &A = rc->Attrs;
+    const GLuint en = A.Enable.bits;
+    /* Depth can go first only when nothing before it in writeFragment can
+     * drop the fragment or leave a trace. */
+    ss.fast = fb.rgba && !fb.wclip && !(en & (RENABLE_PolyStipple | RENABLE_AlphaTest)) &&
+              !((en & RENABLE_Stencil) && fb.stencil);
+    if (!ss.fast) {
+        ss.depth = nullptr;
+        ss.fill = nullptr;
+        ss.write = writeGeneral;
+        return;
+    }
+    const bool blended = (en & (RENABLE_Blend | RENABLE_ColorLogicOp)) != 0;
+    ss.write = blended ? writeBlended : writePlain;
+    if ((en & RENABLE_DepthTest) && fb.depth) {
+        int f = 7; /* anything unknown compares as GL_ALWAYS */
+        for (int i = 0; i < 8; ++i)
+            if ((int)A.Depth.Func == kFuncs[i]) f = i;
+        const size_t k = (size_t)f + (A.Depth.WriteEnable ? 8 : 0);
+        ss.depth = kDepth[k];
+        ss.fill = (tex || fog || blended) ? nullptr : (flat ? kPlainFlat[k] : kPlainSmooth[k]);
+    } else {
+        ss.depth = depthRun<0, false>;
+        ss.fill = (tex || fog || blended) ? nullptr : (flat ? fillPlain<0, false, true> : fillPlain<0, false, false>);
+    }
+}
+
+void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
+    if (ss.fill) {
+        ss.fill(ss, t, band, bands);
+        return;
+    }
+    TexPrim tp;
+    TexFn texFn = nullptr;
+    if (ss.tex) {
+        texPrepare(ss.rc, t.td, tp);
+        texFn = texPick(tp);
+    }
+    Chunk ch;
+    long long wr[3] = {t.row0[0], t.row0[1], t.row0[2]};
+    for (long long py = t.py0; py <= t.py1; ++py, wr[0] += t.rowStep[0], wr[1] += t.rowStep[1], wr[2] += t.rowStep[2]) {
+        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
+        long long klo, khi;
+        rowRun(t, wr, klo, khi);
+        if (klo > khi) continue;
+        const long long lo = t.px0 + klo, hi = t.px0 + khi;
+        long long w[3];
+        for (int k = 0; k < 3; ++k) w[k] = wr[k] + t.step[k] * klo;
+        for (long long x0 = lo; x0 <= hi; x0 += kChunk) {
+            const long long x1 = std::min(hi, x0 + kChunk - 1);
+            if (ss.fast)
+                ss.depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
+            else
+                coverRun(t, ch, x0, x1, w[0], w[1], w[2]);
+            for (int k = 0; k < 3; ++k) w[k] += t.step[k] * (x1 - x0 + 1);
+            if (!ch.n) continue;
+            if (ss.fb->rgba) {
+                colourRun(t, ch);
+                if (texFn) texFn(ss, t, tp, ch);
+                if (ss.fog) fogRun(ss, t, ch);
+            } else {
+                indexRun(ss, t, ch);
+            }
+            ss.write(ss, ch, py);
+        }
+    }
+}
+
+/* A small triangle's rows are asked for ahead of its fill: random small
+ * triangles over a large buffer otherwise wait on every line they touch. */
+static void prefetchTriangle(const SpanSet &ss, const Tri &t) {
+    if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
+    const FB &fb = *ss.fb;
+    for (long long y = t.py0; y <= t.py1; ++y) {
+        const size_t row = (size_t)y * (size_t)fb.w;
+        for (int k = 0; k < fb.ndraw; ++k) {
+            __builtin_prefetch(fb.draw[k] + row + t.px0, 1);
+            __builtin_prefetch(fb.draw[k] + row + t.px1, 1);
+        }
+        if (fb.depth) {
+            __builtin_prefetch(fb.depth + row + t.px0, 1);
+            __builtin_prefetch(fb.depth + row + t.px1, 1);
+        }
+    }
+}
+
+void fillTriangles(const SpanSet &ss, const Tri *t, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) prefetchTriangle(ss, t[i + 1]);
+        fillTriangle(ss, t[i]);
+    }
+}
+
+} // namespace ras
