@@ -2,7 +2,8 @@
 // 512x512 off-screen surface: lit textured full-screen quads (the fill
 // rate), many small smooth depth-tested triangles (the set-up rate), wide
 // lines, points, glClear and glDrawPixels. Every frame ends in glFinish,
-// so any drawing still in flight is counted.
+// so any drawing still in flight is counted; rates are by the wall clock,
+// since the rasterizer may share a large fill among threads.
 #include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>
@@ -173,12 +174,12 @@ void BM_DrawPixels(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 256 * 256);
 }
 
-BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Points)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Points)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace ras {
@@ -99,6 +101,33 @@ const Inv255 kInv;
 
 inline GLuint pack(int r, int g, int b, int a) {
     return ((GLuint)a << 24) | ((GLuint)r << 16) | ((GLuint)g << 8) | (GLuint)b;
+}
+
+/* A vertex colour as two pairs of lanes (red, green) (blue, alpha); the
+ * lanes compute exactly what the scalar expressions compute, two at a time. */
+typedef double Pair __attribute__((vector_size(16)));
+typedef int IntPair __attribute__((vector_size(8)));
+typedef long long MaskPair __attribute__((vector_size(16)));
+struct Colour2 {
+    Pair rg, ba;
+    explicit Colour2(const double c[4]) : rg{c[0], c[1]}, ba{c[2], c[3]} {}
+};
+
+/* roundByte on both lanes. */
+inline IntPair roundPair(Pair v) {
+    const Pair x = v + 0.5;
+    const Pair y = x < 255.0 ? x : 255.0;
+    const MaskPair m = x >= 1.0; /* false for NaN */
+    const IntPair i = __builtin_convertvector(y, IntPair);
+    return IntPair{m[0] ? i[0] : 0, m[1] ? i[1] : 0};
+}
+
+/* The smooth colour of a fragment, packed. */
+inline GLuint smoothWord(double l0, double l1, double l2, const Colour2 &a, const Colour2 &b, const Colour2 &c) {
+    const Pair L0 = {l0, l0}, L1 = {l1, l1}, L2 = {l2, l2};
+    const IntPair rg = roundPair(L0 * a.rg + L1 * b.rg + L2 * c.rg);
+    const IntPair ba = roundPair(L0 * a.ba + L1 * b.ba + L2 * c.ba);
+    return ((GLuint)ba[1] << 24) | ((GLuint)rg[0] << 16) | ((GLuint)rg[1] << 8) | (GLuint)ba[0];
 }
 
 /* satll(floor(v + 0.5), 0, 255), NaN giving 0. */
@@ -421,7 +450,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
     const FB &fb = *ss.fb;
     const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
-    const double *ca = t.a->c, *cb = t.b->c, *cc = t.c->c;
+    const Colour2 ca(t.a->c), cb(t.b->c), cc(t.c->c);
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     GLuint flatWord = 0;
     if (Flat)
@@ -438,26 +467,34 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
         GLfloat *zrow = fb.depth + row;
         for (long long x = t.px0 + klo, x1 = t.px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+            /* Depth decides by a mask, not a branch: random depths make the
+             * branch a coin toss, and a failing fragment rewrites what is there. */
+            GLuint keep = mask;
             if constexpr (Func != 0) {
                 double zz = l0 * az + l1 * bz + l2 * cz + zoff;
                 double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
                 if (!(zc == zc)) zc = 0.0;
                 float z = (float)zc;
-                if (!depthPass<Func>(z, zrow[x])) continue;
-                if (Write) zrow[x] = z;
+                const float old = zrow[x];
+                const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
+                if (Write) {
+                    uint32_t zb, ob;
+                    std::memcpy(&zb, &z, 4);
+                    std::memcpy(&ob, &old, 4);
+                    zb = (zb & pass) | (ob & ~pass);
+                    std::memcpy(&zrow[x], &zb, 4);
+                }
+                keep &= pass;
             }
             GLuint nw;
             if constexpr (Flat) {
                 nw = flatWord;
             } else {
-                nw = pack(roundByte(l0 * ca[0] + l1 * cb[0] + l2 * cc[0]),
-                               roundByte(l0 * ca[1] + l1 * cb[1] + l2 * cc[1]),
-                               roundByte(l0 * ca[2] + l1 * cb[2] + l2 * cc[2]),
-                               roundByte(l0 * ca[3] + l1 * cb[3] + l2 * cc[3]));
+                nw = smoothWord(l0, l1, l2, ca, cb, cc);
             }
             for (int k = 0; k < fb.ndraw; ++k) {
                 GLuint &px = fb.draw[k][row + (size_t)x];
-                px = (px & ~mask) | (nw & mask);
+                px = (px & ~keep) | (nw & keep);
             }
         }
     }
@@ -553,22 +590,49 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
 static void prefetchTriangle(const SpanSet &ss, const Tri &t) {
     if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
     const FB &fb = *ss.fb;
+    auto lines = [](const void *p, const void *q) {
+        __builtin_prefetch(p, 1);
+        if (((uintptr_t)p ^ (uintptr_t)q) >= 64) __builtin_prefetch(q, 1);
+    };
     for (long long y = t.py0; y <= t.py1; ++y) {
         const size_t row = (size_t)y * (size_t)fb.w;
-        for (int k = 0; k < fb.ndraw; ++k) {
-            __builtin_prefetch(fb.draw[k] + row + t.px0, 1);
-            __builtin_prefetch(fb.draw[k] + row + t.px1, 1);
-        }
-        if (fb.depth) {
-            __builtin_prefetch(fb.depth + row + t.px0, 1);
-            __builtin_prefetch(fb.depth + row + t.px1, 1);
-        }
+        for (int k = 0; k < fb.ndraw; ++k) lines(fb.draw[k] + row + t.px0, fb.draw[k] + row + t.px1);
+        if (fb.depth) lines(fb.depth + row + t.px0, fb.depth + row + t.px1);
     }
 }
 
+namespace {
+
+struct BandJob {
+    const SpanSet *ss;
+    const Tri *t;
+    size_t n;
+};
+
+/* One band of every triangle, in order: the pixels of a band belong to
+ * one thread, so each pixel still sees the triangles in their order. */
+void fillBand(void *arg, int band, int bands) {
+    const BandJob &j = *(const BandJob *)arg;
+    for (size_t i = 0; i < j.n; ++i)
+        if (j.t[i].py0 <= j.t[i].py1) fillTriangle(*j.ss, j.t[i], band, bands);
+}
+
+} // namespace
+
 void fillTriangles(const SpanSet &ss, const Tri *t, size_t n) {
+    /* Below this many pixels of bounding boxes, waking the workers costs
+     * more than it brings. */
+    constexpr long long kShared = 1 << 16;
+    long long area = 0;
+    for (size_t i = 0; i < n && area < kShared; ++i) area += (t[i].px1 - t[i].px0 + 1) * (t[i].py1 - t[i].py0 + 1);
+    if (area >= kShared) {
+        BandJob job{&ss, t, n};
+        if (runBands(fillBand, &job)) return;
+    }
+    constexpr size_t kAhead = 4; /* enough to cover a trip to the shared cache */
+    for (size_t i = 0; i < n && i < kAhead; ++i) prefetchTriangle(ss, t[i]);
     for (size_t i = 0; i < n; ++i) {
-        if (i + 1 < n) prefetchTriangle(ss, t[i + 1]);
+        if (i + kAhead < n) prefetchTriangle(ss, t[i + kAhead]);
         fillTriangle(ss, t[i]);
     }
 }

@@ -73,7 +73,11 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
 /* Fills the rows of t in band band of bands (bands of eight rows dealt
  * out in turn; all rows for band 0 of 1). */
 void fillTriangle(const SpanSet &ss, const Tri &t, int band = 0, int bands = 1);
-/* Fills n triangles in order. */
+/* Runs fn(arg, band, bands) for every band, on the worker threads and the
+ * caller, and returns when all are done; false (nothing run) when the
+ * workers are busy or absent. */
+bool runBands(void (*fn)(void *, int, int), void *arg);
+/* Fills n triangles in order; a large batch is shared by the workers. */
 void fillTriangles(const SpanSet &ss, const Tri *t, size_t n);
 
 } // namespace ras
