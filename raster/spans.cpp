@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
 
@@ -113,13 +116,22 @@ struct Colour2 {
     explicit Colour2(const double c[4]) : rg{c[0], c[1]}, ba{c[2], c[3]} {}
 };
 
+/* The lanes of max(x, lo) and min(x, hi) as the ternaries x > lo ? x : lo
+ * and x < hi ? x : hi read (NaN gives the bound); the instructions where
+ * there are some, so a clamp is two of them. */
+#if defined(__SSE2__)
+inline Pair maxPair(Pair x, Pair lo) { return (Pair)_mm_max_pd((__m128d)x, (__m128d)lo); }
+inline Pair minPair(Pair x, Pair hi) { return (Pair)_mm_min_pd((__m128d)x, (__m128d)hi); }
+#else
+inline Pair maxPair(Pair x, Pair lo) { return x > lo ? x : lo; }
+inline Pair minPair(Pair x, Pair hi) { return x < hi ? x : hi; }
+#endif
+
 /* roundByte on both lanes. */
 inline IntPair roundPair(Pair v) {
-    const Pair x = v + 0.5;
-    const Pair y = x < 255.0 ? x : 255.0;
-    const MaskPair m = x >= 1.0; /* false for NaN */
-    const IntPair i = __builtin_convertvector(y, IntPair);
-    return IntPair{m[0] ? i[0] : 0, m[1] ? i[1] : 0};
+    /* below 1 (and NaN) truncates to 0 just as 0 does */
+    const Pair x = minPair(maxPair(v + 0.5, Pair{0.0, 0.0}), Pair{255.0, 255.0});
+    return __builtin_convertvector(x, IntPair);
 }
 
 /* The smooth colour of a fragment, packed. */
@@ -220,13 +232,15 @@ void colourRun(const Tri &t, Chunk &ch) {
         }
         return;
     }
-    const double *ca = t.a->c, *cb = t.b->c, *cc = t.c->c;
+    const Colour2 ca(t.a->c), cb(t.b->c), cc(t.c->c);
     for (int i = 0; i < ch.n; ++i) {
-        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
-        ch.r[i] = roundByte(l0 * ca[0] + l1 * cb[0] + l2 * cc[0]);
-        ch.g[i] = roundByte(l0 * ca[1] + l1 * cb[1] + l2 * cc[1]);
-        ch.b[i] = roundByte(l0 * ca[2] + l1 * cb[2] + l2 * cc[2]);
-        ch.a[i] = roundByte(l0 * ca[3] + l1 * cb[3] + l2 * cc[3]);
+        const Pair L0 = {ch.l0[i], ch.l0[i]}, L1 = {ch.l1[i], ch.l1[i]}, L2 = {ch.l2[i], ch.l2[i]};
+        const IntPair rg = roundPair(L0 * ca.rg + L1 * cb.rg + L2 * cc.rg);
+        const IntPair ba = roundPair(L0 * ca.ba + L1 * cb.ba + L2 * cc.ba);
+        ch.r[i] = rg[0];
+        ch.g[i] = rg[1];
+        ch.b[i] = ba[0];
+        ch.a[i] = ba[1];
     }
 }
 
@@ -270,7 +284,14 @@ void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
     }
 }
 
-/* A coordinate scaled to texels, as sampleLevel does it for a repeating axis. */
+/* floor for a value well inside the range of long long, as an integer. */
+inline long long floorInt(double x) {
+    long long i = (long long)x;
+    return (double)i > x ? i - 1 : i;
+}
+
+/* A coordinate scaled to texels, as sampleLevel does it for a repeating
+ * axis: at most 1e6 times the size, so floorInt takes it. */
 inline double texelCoord(double v, long long size) {
     if (!(v == v)) v = 0.0;
     /* fmin and fmax without their calls: v is a number here */
@@ -279,80 +300,117 @@ inline double texelCoord(double v, long long size) {
     return v * (double)size;
 }
 
+/* A texel's components as reals, in the two pairs of lanes. */
+struct Texel2 {
+    Pair rg, ba;
+};
+inline Texel2 texel2(const GLubyte *p) {
+    return Texel2{Pair{kInv.v[p[0]], kInv.v[p[1]]}, Pair{kInv.v[p[2]], kInv.v[p[3]]}};
+}
+
 /* One level, nearest or linear, repeating both ways (sizes are powers of
- * two, so the wrap is a mask). */
+ * two, so the wrap is a mask); the sums run in sampleLevel's order. */
 template <bool Linear>
-inline void sample2D(const TexView &lv, double s, double t, double c[4]) {
+__attribute__((always_inline)) inline Texel2 sample2D(const TexView &lv, double s, double t) {
     const double u = texelCoord(s, lv.w), v = texelCoord(t, lv.h);
     const long long mw = lv.w - 1, mh = lv.h - 1;
     if constexpr (!Linear) {
-        long long i = (long long)std::floor(u) & mw, j = (long long)std::floor(v) & mh;
-        const GLubyte *p = lv.texels + (size_t)(((j + lv.b) * lv.stride + i + lv.b) * 4);
-        for (int q = 0; q < 4; ++q) c[q] = kInv.v[p[q]];
+        long long i = floorInt(u) & mw, j = floorInt(v) & mh;
+        return texel2(lv.texels + (size_t)(((j + lv.b) * lv.stride + i + lv.b) * 4));
     } else {
         double x = u - 0.5, y = v - 0.5;
-        double fx = std::floor(x), fy = std::floor(y);
-        long long i0 = (long long)fx, j0 = (long long)fy;
+        long long i0 = floorInt(x), j0 = floorInt(y);
+        double fx = (double)i0, fy = (double)j0;
         double f0 = x - fx, f1 = y - fy;
         long long ia = i0 & mw, ib = (i0 + 1) & mw, ja = j0 & mh, jb = (j0 + 1) & mh;
         const GLubyte *base = lv.texels;
         const long long st = lv.stride, b = lv.b;
-        const GLubyte *p00 = base + (size_t)(((ja + b) * st + ia + b) * 4);
-        const GLubyte *p10 = base + (size_t)(((ja + b) * st + ib + b) * 4);
-        const GLubyte *p01 = base + (size_t)(((jb + b) * st + ia + b) * 4);
-        const GLubyte *p11 = base + (size_t)(((jb + b) * st + ib + b) * 4);
+        const Texel2 t00 = texel2(base + (size_t)(((ja + b) * st + ia + b) * 4));
+        const Texel2 t10 = texel2(base + (size_t)(((ja + b) * st + ib + b) * 4));
+        const Texel2 t01 = texel2(base + (size_t)(((jb + b) * st + ia + b) * 4));
+        const Texel2 t11 = texel2(base + (size_t)(((jb + b) * st + ib + b) * 4));
         const double w00 = (1.0 - f0) * (1.0 - f1), w10 = f0 * (1.0 - f1), w01 = (1.0 - f0) * f1, w11 = f0 * f1;
-        for (int q = 0; q < 4; ++q) {
-            double acc = 0.0;
-            acc += w00 * kInv.v[p00[q]];
-            acc += w10 * kInv.v[p10[q]];
-            acc += w01 * kInv.v[p01[q]];
-            acc += w11 * kInv.v[p11[q]];
-            c[q] = acc;
-        }
+        const Pair W00 = {w00, w00}, W10 = {w10, w10}, W01 = {w01, w01}, W11 = {w11, w11};
+        Pair rg = Pair{0.0, 0.0} + W00 * t00.rg;
+        rg += W10 * t10.rg;
+        rg += W01 * t01.rg;
+        rg += W11 * t11.rg;
+        Pair ba = Pair{0.0, 0.0} + W00 * t00.ba;
+        ba += W10 * t10.ba;
+        ba += W01 * t01.ba;
+        ba += W11 * t11.ba;
+        return Texel2{rg, ba};
     }
 }
 
-/* The texture environment on one fragment, as texApply applies it. */
+/* byteOf on both lanes. */
+inline IntPair bytePair(Pair c) {
+    const Pair v = minPair(maxPair(c * 255.0 + 0.5, Pair{0.0, 0.0}), Pair{255.0, 255.0});
+    return __builtin_convertvector(v, IntPair);
+}
+
+/* The texture environment on one fragment, as texApply applies it: base 0
+ * alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba. */
 template <int Env, int Base>
-inline void envApply(const double c[4], const double cc[4], int &r, int &g, int &b, int &a) {
+inline void envApply(const Texel2 &c, const double cc[4], int &r, int &g, int &b, int &a) {
     constexpr bool hasColor = Base != 0;
     constexpr bool hasAlpha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
-    const double cf[4] = {kInv.v[r], kInv.v[g], kInv.v[b], kInv.v[a]};
-    double o[4] = {cf[0], cf[1], cf[2], cf[3]};
+    const Pair frg = {kInv.v[r], kInv.v[g]}, fba = {kInv.v[b], kInv.v[a]};
+    Pair org = frg, oba = fba;
     if constexpr (Env == 3) { /* replace */
-        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = c[k];
-        if (hasAlpha) o[3] = c[3];
+        if (hasColor) {
+            org = c.rg;
+            oba[0] = c.ba[0];
+        }
+        if (hasAlpha) oba[1] = c.ba[1];
     } else if constexpr (Env == 1) { /* decal */
-        if (Base == 4) for (int k = 0; k < 3; ++k) o[k] = c[k];
-        else if (Base == 5) for (int k = 0; k < 3; ++k) o[k] = cf[k] * (1.0 - c[3]) + c[k] * c[3];
+        if constexpr (Base == 4) {
+            org = c.rg;
+            oba[0] = c.ba[0];
+        } else if constexpr (Base == 5) {
+            const Pair A = {c.ba[1], c.ba[1]};
+            const Pair one = {1.0, 1.0};
+            org = frg * (one - A) + c.rg * A;
+            oba[0] = fba[0] * (1.0 - c.ba[1]) + c.ba[0] * c.ba[1];
+        }
     } else if constexpr (Env == 2) { /* blend */
-        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = cf[k] * (1.0 - c[k]) + cc[k] * c[k];
-        if (Base == 3) o[3] = cf[3] * (1.0 - c[3]) + cc[3] * c[3];
-        else if (hasAlpha) o[3] = cf[3] * c[3];
+        const Pair one = {1.0, 1.0};
+        const Pair crg = {cc[0], cc[1]}, cba = {cc[2], cc[3]};
+        const Pair mix = fba * (one - c.ba) + cba * c.ba;
+        if (hasColor) {
+            org = frg * (one - c.rg) + crg * c.rg;
+            oba[0] = mix[0];
+        }
+        if (Base == 3) oba[1] = mix[1];
+        else if (hasAlpha) oba[1] = fba[1] * c.ba[1];
     } else { /* modulate */
-        if (hasColor) for (int k = 0; k < 3; ++k) o[k] = cf[k] * c[k];
-        if (hasAlpha) o[3] = cf[3] * c[3];
+        const Pair m = fba * c.ba;
+        if (hasColor) {
+            org = frg * c.rg;
+            oba[0] = m[0];
+        }
+        if (hasAlpha) oba[1] = m[1];
     }
-    r = byteOf(o[0]);
-    g = byteOf(o[1]);
-    b = byteOf(o[2]);
-    a = byteOf(o[3]);
+    const IntPair irg = bytePair(org), iba = bytePair(oba);
+    r = irg[0];
+    g = irg[1];
+    b = iba[0];
+    a = iba[1];
 }
 
 template <bool Linear, bool Two, int Env, int Base>
 void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     const double as = t.a->s, bs = t.b->s, cs = t.c->s, at = t.a->t, bt = t.b->t, ct = t.c->t;
+    const Pair keep = {1.0 - tp.fr, 1.0 - tp.fr}, take = {tp.fr, tp.fr};
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
         const double s = l0 * as + l1 * bs + l2 * cs;
         const double tt = l0 * at + l1 * bt + l2 * ct;
-        double c[4];
-        sample2D<Linear>(tp.lv[0], s, tt, c);
+        Texel2 c = sample2D<Linear>(tp.lv[0], s, tt);
         if constexpr (Two) {
-            double c2[4];
-            sample2D<Linear>(tp.lv[1], s, tt, c2);
-            for (int n = 0; n < 4; ++n) c[n] = (1.0 - tp.fr) * c[n] + tp.fr * c2[n];
+            const Texel2 c2 = sample2D<Linear>(tp.lv[1], s, tt);
+            c.rg = keep * c.rg + take * c2.rg;
+            c.ba = keep * c.ba + take * c2.ba;
         }
         envApply<Env, Base>(c, tp.cc, ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
     }
