@@ -28,6 +28,17 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
+/* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
+ * coordinate in the sixteenths of a pixel triangles are set up in. */
+long long sixteenths(double c) {
+    const double x = c * 16.0 + 0.5;
+    if (!(x == x)) return 0;
+    if (x >= (double)(1ll << 28)) return 1ll << 28;
+    if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
+    long long i = (long long)x; /* floor, x being well inside the range */
+    return (double)i > x ? i - 1 : i;
+}
+
 void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
     const ViewportAttrs &vp = cx.rc->Attrs.Viewport;
     o.x = (double)vp.X + ((double)v->ndc.x + 1.0) * (double)vp.Width / 2.0;
@@ -50,6 +61,8 @@ void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
         o.s = o.t = o.r = 0.0; /* read by nothing */
     }
     o.src = v;
+    o.qx = sixteenths(o.x);
+    o.qy = sixteenths(o.y);
 }
 
 /* Interpolated values at one fragment. */
@@ -197,10 +210,7 @@ struct Fixed {
     long long x, y;
 };
 
-Fixed toFixed(const WV &v) {
-    return Fixed{satll(std::floor(v.x * 16.0 + 0.5), -(1ll << 28), 1ll << 28),
-                 satll(std::floor(v.y * 16.0 + 0.5), -(1ll << 28), 1ll << 28)};
-}
+Fixed toFixed(const WV &v) { return Fixed{v.qx, v.qy}; }
 
 long long edgeFn(const Fixed &p, const Fixed &q, long long cx, long long cy) {
     return (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (cx - p.x);
@@ -281,6 +291,7 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
     t.ties[0] = ownsTies(fb, fc);
     t.ties[1] = ownsTies(fc, fa);
     t.ties[2] = ownsTies(fa, fb);
+    for (int k = 0; k < 3; ++k) t.need[k] = t.ties[k] ? 0 : 1;
     /* Each edge function falls by (q.y - p.y) sixteenths per sixteenth to the right. */
     t.step[0] = -(fc.y - fb.y) * 16;
     t.step[1] = -(fa.y - fc.y) * 16;
@@ -447,8 +458,8 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     static thread_local std::vector<Tri> tris;
     tris.clear();
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        Tri t;
-        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, t)) tris.push_back(t);
+        tris.emplace_back();
+        if (!setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris.back())) tris.pop_back();
     };
     switch (mode) {
     case GL_TRIANGLES:

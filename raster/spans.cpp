@@ -38,8 +38,7 @@ struct Chunk {
  * not own ties). */
 __attribute__((always_inline)) inline void rowRun(const Tri &t, const long long w[3], long long &lo, long long &hi) {
     const long long n = t.px1 - t.px0;
-    long long v[3];
-    for (int k = 0; k < 3; ++k) v[k] = w[k] - (t.ties[k] ? 0 : 1);
+    const long long v[3] = {w[0] - t.need[0], w[1] - t.need[1], w[2] - t.need[2]};
     if (n < 64) {
         /* narrow: one bit per pixel, without a branch per pixel (the run
          * is one interval, so its bits are contiguous) */

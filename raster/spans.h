@@ -17,6 +17,7 @@ struct WV {
     double fog;
     double s, t, r;   /* texture coordinates divided by q */
     const __glVertexRec *src;
+    long long qx, qy; /* x and y in sixteenths of a pixel */
 };
 
 /* A triangle ready to fill: counter-clockwise vertices, its edges in
@@ -27,6 +28,7 @@ struct Tri {
     const WV *prov;                 /* colour of a flat triangle; null when smooth */
     long long fx[3], fy[3];         /* a, b, c in sixteenths */
     bool ties[3];                   /* edge b-c, c-a, a-b owns samples on it */
+    long long need[3];              /* least value of its edge function inside: 0 with ties, else 1 */
     long long step[3];              /* change of each edge function from one pixel to the next */
     long long row0[3];              /* the edge functions at the sample of (px0, py0) */
     long long rowStep[3];           /* their change from one row to the next */
