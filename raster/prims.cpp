@@ -39,11 +39,18 @@ long long sixteenths(double c) {
     return (double)i > x ? i - 1 : i;
 }
 
-void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
-    const ViewportAttrs &vp = cx.rc->Attrs.Viewport;
-    o.x = (double)vp.X + ((double)v->ndc.x + 1.0) * (double)vp.Width / 2.0;
-    o.y = (double)vp.Y + ((double)v->ndc.y + 1.0) * (double)vp.Height / 2.0;
-    o.z = (double)vp.Near + ((double)v->ndc.z + 1.0) * ((double)vp.Far - (double)vp.Near) / 2.0;
+/* The viewport as the window mapping reads it. */
+struct ViewMap {
+    double x, y, w, h, n, range;
+    explicit ViewMap(const ViewportAttrs &vp)
+        : x((double)vp.X), y((double)vp.Y), w((double)vp.Width), h((double)vp.Height), n((double)vp.Near),
+          range((double)vp.Far - (double)vp.Near) {}
+};
+
+void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
+    o.x = vm.x + ((double)v->ndc.x + 1.0) * vm.w / 2.0;
+    o.y = vm.y + ((double)v->ndc.y + 1.0) * vm.h / 2.0;
+    o.z = vm.n + ((double)v->ndc.z + 1.0) * vm.range / 2.0;
     GLuint w = v->color ? v->color->Pack : v->frontColor.Pack;
     o.c[0] = (double)((w >> 16) & 0xFF);
     o.c[1] = (double)((w >> 8) & 0xFF);
@@ -224,11 +231,8 @@ bool ownsTies(const Fixed &p, const Fixed &q) {
     return dy < 0 || (dy == 0 && dx < 0);
 }
 
-long long floorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
+/* floor(a / 16): the arithmetic shift rounds toward minus infinity. */
+long long floor16(long long a) { return a >> 4; }
 
 /* Depth slope term of polygon offset for the plane through three vertices. */
 double offsetSlope(const WV &a, const WV &b, const WV &c) {
@@ -275,10 +279,10 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
     }
     long long minx = std::min({fa.x, fb.x, fc.x}), maxx = std::max({fa.x, fb.x, fc.x});
     long long miny = std::min({fa.y, fb.y, fc.y}), maxy = std::max({fa.y, fb.y, fc.y});
-    long long px0 = std::max<long long>(-floorDiv(-(minx - 8), 16), cx.fb.x0);
-    long long px1 = std::min<long long>(floorDiv(maxx - 8, 16), cx.fb.x1 - 1);
-    long long py0 = std::max<long long>(-floorDiv(-(miny - 8), 16), cx.fb.y0);
-    long long py1 = std::min<long long>(floorDiv(maxy - 8, 16), cx.fb.y1 - 1);
+    long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
+    long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
+    long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
+    long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
     t.a = a;
     t.b = b;
     t.c = c;
@@ -311,7 +315,7 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
     t.py1 = py1;
     t.inv = 1.0 / (double)area;
     t.zoff = zoff;
-    t.td = cx.td;
+    if (cx.tex) t.td = cx.td;
     return px0 <= px1 && py0 <= py1;
 }
 
@@ -324,7 +328,8 @@ std::vector<WV> &scratch() {
 
 void toWindowAll(const Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
     out.resize((size_t)n);
-    for (GLint i = 0; i < n; ++i) toWindow(cx, first + i, out[(size_t)i]);
+    const ViewMap vm(cx.rc->Attrs.Viewport);
+    for (GLint i = 0; i < n; ++i) toWindow(cx, vm, first + i, out[(size_t)i]);
 }
 
 bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }
@@ -456,10 +461,10 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     /* All triangles are set up first and then filled in order, so that the
      * fill of one can fetch the framebuffer lines of the next. */
     static thread_local std::vector<Tri> tris;
-    tris.clear();
+    size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        tris.emplace_back();
-        if (!setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris.back())) tris.pop_back();
+        if (ntris == tris.size()) tris.resize(ntris * 2 + 64);
+        ntris += setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]);
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -488,7 +493,7 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         break;
     default: break;
     }
-    fillTriangles(cx.spans, tris.data(), tris.size());
+    fillTriangles(cx.spans, tris.data(), ntris);
 }
 
 } // namespace

@@ -133,12 +133,30 @@ inline IntPair roundPair(Pair v) {
     return __builtin_convertvector(x, IntPair);
 }
 
+/* A vertex colour in the lane order of a colour word's bytes, (blue,
+ * green) (red, alpha), for smoothWord. */
+struct WordColour {
+    Pair bg, ra;
+    explicit WordColour(const double c[4]) : bg{c[2], c[1]}, ra{c[0], c[3]} {}
+};
+
 /* The smooth colour of a fragment, packed. */
-inline GLuint smoothWord(double l0, double l1, double l2, const Colour2 &a, const Colour2 &b, const Colour2 &c) {
+inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, const WordColour &b,
+                         const WordColour &c) {
     const Pair L0 = {l0, l0}, L1 = {l1, l1}, L2 = {l2, l2};
-    const IntPair rg = roundPair(L0 * a.rg + L1 * b.rg + L2 * c.rg);
-    const IntPair ba = roundPair(L0 * a.ba + L1 * b.ba + L2 * c.ba);
-    return ((GLuint)ba[1] << 24) | ((GLuint)rg[0] << 16) | ((GLuint)rg[1] << 8) | (GLuint)ba[0];
+#if defined(__SSE2__)
+    const Pair lo = {0.0, 0.0}, hi = {255.0, 255.0};
+    const Pair bg = minPair(maxPair(L0 * a.bg + L1 * b.bg + L2 * c.bg + 0.5, lo), hi);
+    const Pair ra = minPair(maxPair(L0 * a.ra + L1 * b.ra + L2 * c.ra + 0.5, lo), hi);
+    /* four bytes in place: blue, green, red, alpha */
+    const __m128i v = _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)bg), _mm_cvttpd_epi32((__m128d)ra));
+    const __m128i w16 = _mm_packs_epi32(v, v);
+    return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+#else
+    const IntPair bg = roundPair(L0 * a.bg + L1 * b.bg + L2 * c.bg);
+    const IntPair ra = roundPair(L0 * a.ra + L1 * b.ra + L2 * c.ra);
+    return ((GLuint)ra[1] << 24) | ((GLuint)ra[0] << 16) | ((GLuint)bg[1] << 8) | (GLuint)bg[0];
+#endif
 }
 
 /* satll(floor(v + 0.5), 0, 255), NaN giving 0. */
@@ -507,7 +525,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
     const FB &fb = *ss.fb;
     const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
-    const Colour2 ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     GLuint flatWord = 0;
     if (Flat)
