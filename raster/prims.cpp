@@ -77,15 +77,16 @@ struct Val {
     double z, c[4], idx, fog, s, t, r;
 };
 
-void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
-    if (!fbInside(cx.fb, x, y)) return;
-    Frag f;
+/* The fragment of an interpolated value: colour (or index), texturing
+ * and fog. Every pixel a point or a wide line's step covers gets the same
+ * one, so it is made once for all of them. */
+void shade(const Ctx &cx, const Val &v, Frag &f) {
     f.z = v.z;
     if (cx.fb.rgba) {
-        f.r = (int)satll(std::floor(v.c[0] + 0.5), 0, 255);
-        f.g = (int)satll(std::floor(v.c[1] + 0.5), 0, 255);
-        f.b = (int)satll(std::floor(v.c[2] + 0.5), 0, 255);
-        f.a = (int)satll(std::floor(v.c[3] + 0.5), 0, 255);
+        f.r = roundByte(v.c[0]);
+        f.g = roundByte(v.c[1]);
+        f.b = roundByte(v.c[2]);
+        f.a = roundByte(v.c[3]);
         if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
@@ -104,7 +105,10 @@ void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
         }
         f.index = (GLuint)satll(std::floor(i + 1.0 / 32.0), 0, 0xFFFFFFFFll);
     }
-    writeFragment(cx.fb, x, y, f, kind);
+}
+
+void emit(Ctx &cx, int x, int y, const Frag &f, FragKind kind) {
+    if (fbInside(cx.fb, x, y)) cx.spans.put(cx.fb, x, y, f, kind);
 }
 
 /* ---- points ---- */
@@ -124,8 +128,10 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
     }
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
+    Frag f;
+    shade(cx, v, f);
     for (long long y = y0; y < y0 + s; ++y)
-        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, v, FRAG_POINT);
+        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, f, FRAG_POINT);
 }
 
 /* ---- lines ---- */
@@ -192,21 +198,28 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         if (t < 0.0) t = 0.0;
         if (t > 1.0) t = 1.0;
         double b = b0 + t * db;
-        Val v;
+        Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
         const WV *cs = flatColor;
-        for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
-        v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
-        v.fog = p.fog + t * (q.fog - p.fog);
-        v.s = p.s + t * (q.s - p.s);
-        v.t = p.t + t * (q.t - p.t);
-        v.r = p.r + t * (q.r - p.r);
+        /* only what shade reads */
+        if (cx.fb.rgba)
+            for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
+        else
+            v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
+        if (cx.fog) v.fog = p.fog + t * (q.fog - p.fog);
+        if (cx.tex) {
+            v.s = p.s + t * (q.s - p.s);
+            v.t = p.t + t * (q.t - p.t);
+            v.r = p.r + t * (q.r - p.r);
+        }
+        Frag f;
+        shade(cx, v, f);
         long long m0 = (long long)std::floor(std::clamp(b - (w - 1) / 2.0, -1e9, 1e9));
         for (long long m = m0; m < m0 + w; ++m) {
             if (xmajor)
-                emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), v, FRAG_LINE);
+                emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), f, FRAG_LINE);
             else
-                emit(cx, (int)std::clamp(m, -1ll << 30, 1ll << 30), (int)i, v, FRAG_LINE);
+                emit(cx, (int)std::clamp(m, -1ll << 30, 1ll << 30), (int)i, f, FRAG_LINE);
         }
     }
 }

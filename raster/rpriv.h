@@ -71,6 +71,14 @@ inline long long satll(double v, long long lo, long long hi) {
 }
 /* [0,1] float to a byte, rounding to nearest; NaN gives 0. */
 inline int toByte(double c) { return (int)satll(c * 255.0 + 0.5, 0, 255); }
+/* A colour component in byte units to a byte: satll(floor(v + 0.5), 0,
+ * 255), NaN giving 0, without the floor. */
+inline int roundByte(double v) {
+    const double x = v + 0.5;
+    if (!(x >= 1.0)) return 0;
+    if (x >= 255.0) return 255;
+    return (int)x;
+}
 
 /* ---- the framebuffer as seen by one operation ---- */
 struct FB {

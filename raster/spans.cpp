@@ -159,14 +159,6 @@ inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, c
 #endif
 }
 
-/* satll(floor(v + 0.5), 0, 255), NaN giving 0. */
-inline int roundByte(double v) {
-    double x = v + 0.5;
-    if (!(x >= 1.0)) return 0;
-    if (x >= 255.0) return 255;
-    return (int)x;
-}
-
 /* toByte: satll(c * 255.0 + 0.5, 0, 255), NaN giving 0. */
 inline int byteOf(double c) {
     double v = c * 255.0 + 0.5;
@@ -584,6 +576,32 @@ constexpr std::array<FillFn, 2 * sizeof...(I)> plainTable(std::index_sequence<I.
 constexpr auto kPlainSmooth = plainTable<false>(std::make_index_sequence<8>{});
 constexpr auto kPlainFlat = plainTable<true>(std::make_index_sequence<8>{});
 
+/* One point or line fragment, for the states the fast fill takes without
+ * blending: writeFragment's depth test and plain write, with nothing
+ * tested that cannot apply. */
+template <int Func, bool Write>
+void putFragment(FB &fb, int x, int y, const Frag &f, FragKind) {
+    const size_t idx = fbIndex(fb, x, y);
+    if constexpr (Func != 0) {
+        double zc = f.z < 0.0 ? 0.0 : (f.z > 1.0 ? 1.0 : f.z);
+        if (!(zc == zc)) zc = 0.0;
+        const float z = (float)zc;
+        if (!depthPass<Func>(z, fb.depth[idx])) return;
+        if (Write) fb.depth[idx] = z;
+    }
+    const GLuint mask = fb.rc->Attrs.Color.MaskRGBA, nw = pack(f.r, f.g, f.b, f.a);
+    for (int k = 0; k < fb.ndraw; ++k) {
+        GLuint &px = fb.draw[k][idx];
+        px = (px & ~mask) | (nw & mask);
+    }
+}
+
+template <size_t... I>
+constexpr std::array<PutFn, 2 * sizeof...(I)> putTable(std::index_sequence<I...>) {
+    return {{putFragment<kFuncs[I], false>..., putFragment<kFuncs[I], true>...}};
+}
+constexpr auto kPut = putTable(std::make_index_sequence<8>{});
+
 } // namespace
 
 void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
@@ -598,6 +616,7 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
      * drop the fragment or leave a trace. */
     ss.fast = fb.rgba && !fb.wclip && !(en & (RENABLE_PolyStipple | RENABLE_AlphaTest)) &&
               !((en & RENABLE_Stencil) && fb.stencil);
+    ss.put = writeFragment;
     if (!ss.fast) {
         ss.depth = nullptr;
         ss.fill = nullptr;
@@ -613,9 +632,11 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
         const size_t k = (size_t)f + (A.Depth.WriteEnable ? 8 : 0);
         ss.depth = kDepth[k];
         ss.fill = (tex || fog || blended) ? nullptr : (flat ? kPlainFlat[k] : kPlainSmooth[k]);
+        if (!blended) ss.put = kPut[k];
     } else {
         ss.depth = depthRun<0, false>;
         ss.fill = (tex || fog || blended) ? nullptr : (flat ? fillPlain<0, false, true> : fillPlain<0, false, false>);
+        if (!blended) ss.put = putFragment<0, false>;
     }
 }
 

@@ -58,7 +58,10 @@ struct TexPrim {
 /* Fills p for the active texture (texActive true) and a primitive's rates. */
 void texPrepare(RasterContext *rc, const TexDeriv &d, TexPrim &p);
 
-/* The routines of one operation's triangles. */
+using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
+
+/* The routines of one operation's triangles (and the fragment writer of
+ * its points and lines). */
 struct SpanSet {
     RasterContext *rc = nullptr;
     const FB *fb = nullptr;
@@ -69,6 +72,8 @@ struct SpanSet {
     void (*write)(const SpanSet &, const struct Chunk &, long long py) = nullptr;
     /* the whole triangle in one routine, where one fits the state; else null */
     void (*fill)(const SpanSet &, const Tri &, int band, int bands) = nullptr;
+    /* a point or line fragment, inside the drawable rectangle, textured and fogged */
+    PutFn put = nullptr;
 };
 void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat);
 
