@@ -41,7 +41,7 @@ long readTurns()
     char *end = nullptr;
     long n = strtol(v, &end, 10);
     if (errno || end == v || *end || n < 0 || n > INT_MAX) {
-        fprintf(stderr, "tk: TK_FRAMES=\"%s\" is not a count from 0 up; running %ld turns\n", v, kDefaultTurns);
+        fprintf(stderr, "tk: TK_FRAMES=\"%s\" is not a count from 1 up; running %ld turns\n", v, kDefaultTurns);
         return kDefaultTurns;
     }
     return n;
@@ -50,6 +50,12 @@ long readTurns()
 bool headlessOpen(tkWindowRec *w, const char *)
 {
     headless.turns = readTurns();
+    // No turn draws no frame, and the image would show nothing that was
+    // asked for: the window is refused.
+    if (headless.turns == 0) {
+        fprintf(stderr, "tk: TK_FRAMES=0 runs no turn, so no frame is drawn; give 1 or more\n");
+        return false;
+    }
     headless.keys = nullptr;
     headless.numKeys = 0;
     const char *script = getenv("TK_KEYS");

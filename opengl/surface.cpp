@@ -81,6 +81,8 @@ GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode)
         return nullptr;
     if (!(mode & OGL_INDEX))
         mode |= OGL_RGBA;
+    else
+        mode &= ~(unsigned)OGL_ACCUM;  // accumulation needs colour components
     OGLSurface *s = new (std::nothrow) OGLSurface();
     if (!s)
         return nullptr;
@@ -113,7 +115,7 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
     } else {
         v->bufferSize = 8;
     }
-    if (m & OGL_ACCUM) {
+    if ((m & OGL_ACCUM) && rgba) {
         v->accumRedSize = v->accumGreenSize = v->accumBlueSize = 16;
         v->accumAlphaSize = (m & OGL_ALPHA) ? 16 : 0;
     }
@@ -234,6 +236,16 @@ GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *hei
 {
     if (!surface)
         return nullptr;
+    // The current context's drawing into this surface is finished first,
+    // as glFinish would, so that the pixels show every command given so
+    // far. Between glBegin and glEnd the primitive being given cannot be
+    // drawn yet, and a finish there would be an error: nothing is done.
+    if (currentContext && currentContext->surface == surface) {
+        __glContextRec *gc = currentContext->gc;
+        const unsigned insideBegin = 11;
+        if (gc && gc->lastmode.s.state != insideBegin && gc->outProc && gc->outProc->Finish)
+            gc->outProc->Finish();
+    }
     if (width)
         *width = surface->width;
     if (height)

@@ -3,11 +3,13 @@
 #include "kelpan/os.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -86,17 +88,26 @@ KGL_EXPORT void *__kglAllocPages(size_t bytes)
 {
     if (bytes == 0 || gFailPageAlloc.take())
         return nullptr;
-    // Anonymous private mappings come zero-filled; MAP_POPULATE commits them
-    // up front so that later touches cannot fail.
-    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    // Whole pages from the process heap, not a mapping of their own: a leak
+    // checker scans heap blocks for the pointers they hold (a context record
+    // points at everything else the library allocates), but not private
+    // mappings. Clearing every byte commits the pages up front, so that
+    // later touches cannot fail.
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t page = pageSize > 0 ? (size_t)pageSize : 4096;
+    if (bytes > SIZE_MAX - (page - 1))
+        return nullptr;
+    const size_t rounded = (bytes + page - 1) / page * page;
+    void *p = std::aligned_alloc(page, rounded);
+    if (p != nullptr)
+        std::memset(p, 0, rounded);
+    return p;
 }
 
 KGL_EXPORT void __kglFreePages(void *p, size_t bytes)
 {
     if (p != nullptr && bytes != 0)
-        munmap(p, bytes);
+        std::free(p);
 }
 
 KGL_EXPORT void __kglFailNextPageAlloc(int n) { gFailPageAlloc.set(n); }

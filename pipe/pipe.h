@@ -4,6 +4,9 @@
 
 #include "kelpan/context.h"
 
+#include <cstddef>
+#include <cstdint>
+
 extern "C" {
 
 /* context */
@@ -170,8 +173,15 @@ void __glFreeTextureMachine(__glContextRec *gc);
 void ValidateTextureMachine(__glTexObjectMachineRec *m);
 void __glPickTexGenProcs(__glContextRec *gc);
 void __glPickTexVertexNeeds(__glContextRec *gc);
-/* The name store: chain = name & 0x7F; `current` is the object of the
- * rasterizer the machine serves now (null: only the other one has it). */
+/* The name store: a hash table of chains that doubles as it fills, so that
+ * each look-up, insertion and removal takes constant time on average;
+ * `current` is the object of the rasterizer the machine serves now (null:
+ * only the other one has it). __glTexChain is the head of the chain that
+ * holds (or would hold) a name; __glTexChainCount and __glTexChainAt walk
+ * every chain. */
+_TexObjHashElement **__glTexChain(__glTexObjectMachineRec *m, GLuint name);
+GLuint __glTexChainCount(const __glTexObjectMachineRec *m);
+_TexObjHashElement **__glTexChainAt(__glTexObjectMachineRec *m, GLuint i);
 TexObject *FindTextureObject(__glTexObjectMachineRec *m, GLuint name);
 /* GL_FALSE (and a message) when the entry cannot be allocated. */
 GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject *obj);
@@ -210,6 +220,63 @@ inline bool __glIsCompareFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS
 /* evaluators, feedback, selection */
 void __glInitEvaluatorState(__glContextRec *gc);
 void __glFreeEvaluatorState(__glContextRec *gc);
+/* Components per control point of a GL_MAP1_ or GL_MAP2_ target; -1 for
+ * anything else. */
+GLint __glEvalComputeK(GLenum target);
+/* Floats of a dense control-point array. */
+GLint __glMap1f_size(GLint k, GLint order);
+GLint __glMap1d_size(GLint k, GLint order);
+GLint __glMap2f_size(GLint k, GLint majorOrder, GLint minorOrder);
+GLint __glMap2d_size(GLint k, GLint majorOrder, GLint minorOrder);
+/* Strided client control points into a dense float array, point (i, j)
+ * of a 2D map at (i * minorOrder + j) * k. */
+void __glFillMap1f(GLint k, GLint order, GLint stride, const GLfloat *points, GLfloat *data);
+void __glFillMap1d(GLint k, GLint order, GLint stride, const GLdouble *points, GLfloat *data);
+void __glFillMap2f(GLint k, GLint majorOrder, GLint minorOrder, GLint majorStride, GLint minorStride,
+                   const GLfloat *points, GLfloat *data);
+void __glFillMap2d(GLint k, GLint majorOrder, GLint minorOrder, GLint majorStride, GLint minorStride,
+                   const GLdouble *points, GLfloat *data);
+/* Checks target, orders and domain and gives the target's storage its new
+ * size; only then stores orders and domain. Null after recording an error
+ * (GL_INVALID_ENUM, GL_INVALID_VALUE or GL_OUT_OF_MEMORY), with the map as
+ * it was. The caller fills eval1Data / eval2Data of the target. */
+__glEval1Map *__glSetUpMap1(__glContextRec *gc, GLenum target, GLint order, GLfloat u1, GLfloat u2);
+__glEval2Map *__glSetUpMap2(__glContextRec *gc, GLenum target, GLint majorOrder, GLint minorOrder, GLfloat u1,
+                            GLfloat u2, GLfloat v1, GLfloat v2);
+/* The default control point of target index t (0 colour ... 8 vertex 4). */
+const GLfloat *__glEvalDefaultPoint(int t);
+/* Tests only: the reallocator of control-point storage (null: the heap
+ * wrappers). */
+void __glSetEvalReallocator(void *(*realloc)(void *, size_t));
+/* Evaluate the enabled maps at a parameter and issue the vertex, leaving
+ * the current colour, normal and texture coordinates as they were. */
+void __glDoEvalCoord1(__glContextRec *gc, GLfloat u);
+void __glDoEvalCoord2(__glContextRec *gc, GLfloat u, GLfloat v);
+/* The same without keeping the current values (the meshes keep them
+ * around a whole primitive); DoEvalCoord2 also fills point when given. */
+void DoEvalCoord1(__glContextRec *gc, GLfloat u);
+void DoEvalCoord2(__glContextRec *gc, GLfloat u, GLfloat v, EvalPointRec *point);
+/* The parameter of grid index i: finish at i = n, else i * (finish - start)
+ * / n + start. */
+GLfloat __glEvalGridParam(const __glEvaluatorGrid *g, long long i);
+/* Issues a cached point again. */
+void EmitEvalVertex(__glContextRec *gc, const EvalPointRec *point);
+/* The meshes; the 2D ones take (i1, j1, i2, j2), unlike glEvalMesh2. */
+void __glEvalMesh1Point(__glContextRec *gc, GLint i1, GLint i2);
+void __glEvalMesh1Line(__glContextRec *gc, GLint i1, GLint i2);
+void __glEvalMesh2Point(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j2);
+void __glEvalMesh2Line(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j2);
+void __glEvalMesh2Fill(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j2);
+/* The current values an evaluation changes, and their restoration into
+ * fresh ring slots. */
+typedef struct __glEvalSavedState {
+    GLuint color;
+    __glCoord3 normal;
+    __glColor matcolor;
+    __glCoord texture;
+} __glEvalSavedState;
+void __glEvalSaveCurrent(__glContextRec *gc, __glEvalSavedState *s);
+void __glEvalRestoreCurrent(__glContextRec *gc, const __glEvalSavedState *s);
 void __glInitFeedback(__glContextRec *gc);
 void __glInitSelect(__glContextRec *gc);
 void __glFeedbackPoint(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode);
@@ -238,6 +305,55 @@ void __glStartSelect(__glContextRec *gc);
 void __glPolygonStipple(RasterContext *rc, const GLubyte *mask);
 void __glGetPolygonStipple(RasterContext *rc, GLubyte *mask);
 
+/* The checks of the texture-image entries, for any caller: the code of the
+ * last failing one, GL_NO_ERROR when all pass. dims is 1, 2 or 3; the
+ * fields a command does not have are ignored. */
+typedef enum __glTexImageCmd {
+    __GL_TEX_IMAGE, __GL_TEX_SUB_IMAGE, __GL_COPY_TEX_IMAGE, __GL_COPY_TEX_SUB_IMAGE
+} __glTexImageCmd;
+typedef struct __glTexImageArgs {
+    GLenum target;
+    GLint level;
+    GLint internalformat;
+    GLsizei width, height, depth;
+    GLint border;
+    GLenum format, type;
+} __glTexImageArgs;
+GLenum __glTexImageArgsCode(__glContextRec *gc, __glTexImageCmd cmd, int dims, const __glTexImageArgs *args);
+
+/* pixel rectangles, bitmaps and client image packing */
+GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type);
+GLboolean __glCheckReadPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type);
+/* The header of a stored bitmap: the six arguments of glBitmap but the image. */
+typedef struct __glBitmap {
+    GLint width, height;
+    GLfloat xorig, yorig, xmove, ymove;
+} __glBitmap;
+static_assert(sizeof(__glBitmap) == 24, "bitmap header layout");
+/* A new header from the heap (free it with __glFree), or null after
+ * GL_OUT_OF_MEMORY was recorded. */
+__glBitmap *__glAllocBitmap(__glContextRec *gc, GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig,
+                            GLfloat xmove, GLfloat ymove);
+/* Entry i is i with its eight bits in reverse order. */
+extern const GLubyte __glBitReverse[256];
+/* Bytes of a tightly packed image (3D: depth such images), computed in 64
+ * bits; UINT64_MAX when even that overflows. Negative sizes count as 0. */
+uint64_t __glGetImageSize(GLsizei width, GLsizei height, GLenum format, GLenum type);
+uint64_t __glGetImageSize3D(GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type);
+/* Copies a client image, read under the unpack state of rc, tightly packed
+ * into newimage, which holds __glGetImageSize bytes (3D: __glGetImageSize3D).
+ * A null client image gives zeros; a size of 0 or less copies nothing. False
+ * (nothing written) for an unknown format or type, or a client image whose
+ * bytes could lie in no address space. */
+GLboolean __glFillImage(RasterContext *rc, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                        const GLvoid *userdata, GLubyte *newimage);
+GLboolean __glFillImage3D(RasterContext *rc, GLsizei width, GLsizei height, GLsizei depth, GLenum format,
+                          GLenum type, const GLvoid *userdata, GLubyte *newimage);
+/* rows of rowBytes from src to dst, swapping the bytes of each element of
+ * elementSize (2, 4 or 8) when swap is set; any addresses. */
+void __glblockcopy(GLubyte *dst, const GLubyte *src, size_t rowBytes, size_t rows, size_t srcStride,
+                   size_t dstStride, GLboolean swap, size_t elementSize);
+
 /* display lists */
 void __glInitListState(__glContextRec *gc);
 __glListMachineSharedRec *__glCreateListSharedState(__glContextRec *gc);
@@ -246,6 +362,24 @@ void __glFreeListState(__glContextRec *gc);
 
 /* vertex arrays */
 void __glInitVertexArrayState(__glContextRec *gc);
+GLint __glTypeSize(GLenum type);
+typedef void (*__glArrayElementProc)(__glContextRec *gc, GLint index);
+typedef void (*__glDrawArrayProc)(__glContextRec *gc, GLenum mode, GLint first, GLsizei count);
+typedef void (*__glDrawElementsProc)(__glContextRec *gc, GLenum mode, GLsizei count, GLenum type,
+                                     const GLvoid *indices);
+/* Slot = V + 4C + 16N + 32T + 128Lit of the fast format index. */
+extern const __glArrayElementProc __glArrayElementTable[256];
+extern const __glDrawArrayProc __glDrawArrayTable[256];
+extern const __glDrawElementsProc __glDrawElementsTable[256];
+void __glArrayElementGeneral(__glContextRec *gc, GLint index);
+void __glDrawArrayGeneral(__glContextRec *gc, GLenum mode, GLint first, GLsizei count);
+void __glDrawElementsGeneral(__glContextRec *gc, GLenum mode, GLsizei count, GLenum type, const GLvoid *indices);
+void __glDrawArrayNoOp(__glContextRec *gc, GLenum mode, GLint first, GLsizei count);
+void __glDrawElementsNoOp(__glContextRec *gc, GLenum mode, GLsizei count, GLenum type, const GLvoid *indices);
+/* The routine name of a slot, for tracing and messages. */
+const char *__glArrayElementRoutineName(unsigned slot);
+const char *__glDrawArrayRoutineName(unsigned slot);
+const char *__glDrawElementsRoutineName(unsigned slot);
 
 /* state core: queries, move and draw, the rasterizer switch, tracing */
 void __glDoGet(GLenum pname, void *params, GLint resultType);

@@ -2,6 +2,7 @@
  * pixel transfer; and the pixel rectangle operations ReadPixels,
  * DrawPixels, CopyPixels and Bitmap. */
 #include "rpriv.h"
+#include "kelpan/imagelayout.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,31 +13,12 @@ namespace {
 
 constexpr GLenum kABGR = 0x8000; /* GL_ABGR_EXT */
 
-int elemSize(GLenum type) {
-    switch (type) {
-    case GL_UNSIGNED_BYTE: case GL_BYTE: return 1;
-    case GL_UNSIGNED_SHORT: case GL_SHORT: return 2;
-    case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT: return 4;
-    default: return 0; /* GL_BITMAP and unknown */
-    }
-}
-
-int formatComponents(GLenum format) {
-    switch (format) {
-    case GL_COLOR_INDEX: case GL_STENCIL_INDEX: case GL_DEPTH_COMPONENT:
-    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_LUMINANCE:
-        return 1;
-    case GL_LUMINANCE_ALPHA: return 2;
-    case GL_RGB: return 3;
-    case GL_RGBA: case kABGR: return 4;
-    default: return 0;
-    }
-}
-
-/* Where each row and pixel of a client image lies. */
+/* Where each row and pixel of a client image lies. base is null for a
+ * null image: no offset is ever added to a null pointer. */
 struct Layout {
     GLubyte *base = nullptr;
     size_t rowStride = 0;   /* bytes */
+    size_t imageStride = 0; /* bytes, 3D images */
     int ncomp = 0, esize = 0;
     bool bitmap = false;
     size_t bitSkip = 0;     /* GL_BITMAP: first bit of a row */
@@ -44,34 +26,29 @@ struct Layout {
     GLenum type = 0;
 };
 
-bool makeLayout(const PixelStore &ps, GLsizei width, GLenum format, GLenum type, const void *pixels, Layout &L) {
-    L.ncomp = formatComponents(format);
-    if (!L.ncomp) return false;
+/* The one layout of client images (kelpan/imagelayout.h). A null image
+ * needs only a known format and type: its skips place nothing. GL_NO_ERROR,
+ * GL_INVALID_ENUM for a format or type the rasterizer does not take, or
+ * GL_OUT_OF_MEMORY for an image no address space could hold. */
+GLenum makeLayout(const PixelStore &ps, GLsizei width, GLsizei height, GLsizei depth, bool is3D, GLenum format,
+                  GLenum type, const void *pixels, Layout &L) {
+    __glImageLayout il;
+    if (!__glImageLayoutOf(ps, 0, 0, 0, format, type, is3D, &il)) return GL_INVALID_ENUM;
+    if (il.bitmap && format != GL_COLOR_INDEX && format != GL_STENCIL_INDEX) return GL_INVALID_ENUM;
+    __glImageLayout full;
+    if (__glImageLayoutOf(ps, width, height, depth, format, type, is3D, &full)) il = full;
+    else if (pixels) return GL_OUT_OF_MEMORY;
+    L.ncomp = il.components;
+    L.esize = il.elementBytes;
+    L.bitmap = il.bitmap;
     L.type = type;
-    L.swap = ps.swapBytes;
-    L.lsb = ps.lsbFirst;
-    size_t a = (ps.alignment == 1 || ps.alignment == 2 || ps.alignment == 4 || ps.alignment == 8) ? (size_t)ps.alignment
-                                                                                                 : 4;
-    size_t len = (size_t)(ps.rowLength > 0 ? ps.rowLength : (width > 0 ? width : 0));
-    size_t skipRows = (size_t)(ps.skipRows > 0 ? ps.skipRows : 0);
-    size_t skipPix = (size_t)(ps.skipPixels > 0 ? ps.skipPixels : 0);
-    GLubyte *p = (GLubyte *)pixels;
-    if (type == GL_BITMAP) {
-        if (format != GL_COLOR_INDEX && format != GL_STENCIL_INDEX) return false;
-        L.bitmap = true;
-        size_t bits = (size_t)L.ncomp * len;
-        L.rowStride = a * ((bits + 8 * a - 1) / (8 * a));
-        L.bitSkip = skipPix * (size_t)L.ncomp;
-        L.base = p + skipRows * L.rowStride;
-        return true;
-    }
-    L.esize = elemSize(type);
-    if (!L.esize) return false;
-    size_t s = (size_t)L.esize, n = (size_t)L.ncomp;
-    size_t k = s >= a ? n * len : (a / s) * ((s * n * len + a - 1) / a);
-    L.rowStride = k * s;
-    L.base = p + skipRows * L.rowStride + skipPix * n * s;
-    return true;
+    L.swap = il.swap;
+    L.lsb = il.lsbFirst;
+    L.bitSkip = (size_t)il.bitOffset;
+    L.rowStride = (size_t)il.stride;
+    L.imageStride = (size_t)il.imageStride;
+    L.base = pixels ? (GLubyte *)pixels + il.start : nullptr;
+    return GL_NO_ERROR;
 }
 
 const GLubyte *elemPtr(const Layout &L, int row, int col, int comp) {
@@ -335,14 +312,21 @@ void zoomSpan(double o, double z, long long i, long long &lo, long long &hi) {
     hi = (long long)std::ceil(std::fmax(std::fmin(b - 0.5, 1e9), -1e9)) - 1;
 }
 
+/* The image columns [lo, hi) of n whose zoomed spans can meet the screen
+ * range [s0, s1): a column or two more than zoomSpan will accept, never
+ * fewer. So a rectangle costs what meets the window, not what was asked. */
+void visibleRange(double o, double z, int s0, int s1, long long n, long long &lo, long long &hi) {
+    lo = hi = 0;
+    if (n <= 0 || s1 <= s0 || !std::isfinite(o) || !(z == z) || z == 0.0) return;
+    double t1 = ((double)s0 + 0.5 - o) / z - 1.0, t2 = ((double)s1 - 0.5 - o) / z;
+    lo = satll(std::floor(std::fmin(t1, t2)) - 2.0, 0, n);
+    hi = satll(std::ceil(std::fmax(t1, t2)) + 3.0, 0, n);
+}
+
 /* What a pixel rectangle writes, one value per image pixel. */
 enum class PixKind { Color, Index, Depth, Stencil };
 
-struct PixImage {
-    PixKind kind;
-    GLsizei w, h;
-    std::vector<double> v; /* 4 per pixel for Color, 1 otherwise */
-};
+inline int perPixel(PixKind k) { return k == PixKind::Color ? 4 : 1; }
 
 /* Pixel-rectangle and bitmap fragments are fogged like any other, with the
  * factor the raster position carries. */
@@ -361,23 +345,46 @@ void fogPixelFrag(const FB &fb, const __glVertexRec *R, Frag &f) {
     }
 }
 
-void drawImage(RasterContext *rc, const PixImage &img, const __glVertexRec *R, const __glCoord *Rwin) {
+/* Image columns [i0, i1) and rows [j0, j1) of a w x h rectangle. */
+struct Span {
+    long long i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    bool empty() const { return i1 <= i0 || j1 <= j0; }
+};
+
+/* Draws the rows of a w x h image at the raster position, one row at a
+ * time: row(j, i0, i1, out) gives the values of columns [i0, i1) of row j.
+ * Only the columns and rows within `limit` whose zoomed pixels can reach
+ * the drawable rectangle are asked for. */
+template <class RowFn>
+void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit, const __glVertexRec *R,
+               const __glCoord *Rwin, RowFn &&row) {
     FB fb;
     fbInit(fb, rc);
     double rx, ry, rz;
     rasterWindow(rc, R, Rwin, rx, ry, rz);
     if (!(rx == rx) || !(ry == ry)) return;
     double zx = rc->Attrs.Pixel.ZoomX, zy = rc->Attrs.Pixel.ZoomY;
+    Span v;
+    visibleRange(rx, zx, fb.x0, fb.x1, w, v.i0, v.i1);
+    visibleRange(ry, zy, fb.y0, fb.y1, h, v.j0, v.j1);
+    v.i0 = std::max(v.i0, limit.i0);
+    v.i1 = std::min(v.i1, limit.i1);
+    v.j0 = std::max(v.j0, limit.j0);
+    v.j1 = std::min(v.j1, limit.j1);
+    if (v.empty()) return;
     GLuint rcw = rasterColorWord(R);
-    for (GLsizei j = 0; j < img.h; ++j) {
+    const int per = perPixel(kind);
+    std::vector<double> vals((size_t)(v.i1 - v.i0) * (size_t)per);
+    for (long long j = v.j0; j < v.j1; ++j) {
         long long ylo, yhi;
         zoomSpan(ry, zy, j, ylo, yhi);
         if (yhi < fb.y0 || ylo >= fb.y1) continue;
-        for (GLsizei i = 0; i < img.w; ++i) {
+        row(j, v.i0, v.i1, vals.data());
+        for (long long i = v.i0; i < v.i1; ++i) {
             long long xlo, xhi;
             zoomSpan(rx, zx, i, xlo, xhi);
             if (xhi < fb.x0 || xlo >= fb.x1) continue;
-            size_t k = (size_t)j * (size_t)img.w + (size_t)i;
+            const double *e = &vals[(size_t)(i - v.i0) * (size_t)per];
             Frag f;
             f.z = rz;
             f.r = (int)((rcw >> 16) & 0xFF);
@@ -385,27 +392,27 @@ void drawImage(RasterContext *rc, const PixImage &img, const __glVertexRec *R, c
             f.b = (int)(rcw & 0xFF);
             f.a = (int)(rcw >> 24);
             f.index = rcw >> 4;
-            switch (img.kind) {
+            switch (kind) {
             case PixKind::Color:
-                f.r = toByte(img.v[k * 4 + 0]);
-                f.g = toByte(img.v[k * 4 + 1]);
-                f.b = toByte(img.v[k * 4 + 2]);
-                f.a = toByte(img.v[k * 4 + 3]);
+                f.r = toByte(e[0]);
+                f.g = toByte(e[1]);
+                f.b = toByte(e[2]);
+                f.a = toByte(e[3]);
                 break;
-            case PixKind::Index: f.index = (GLuint)satll(img.v[k], 0, 0xFFFFFFFFll); break;
-            case PixKind::Depth: f.z = clamp01(img.v[k]); break;
+            case PixKind::Index: f.index = (GLuint)satll(e[0], 0, 0xFFFFFFFFll); break;
+            case PixKind::Depth: f.z = clamp01(e[0]); break;
             case PixKind::Stencil: break;
             }
-            if (img.kind != PixKind::Stencil) fogPixelFrag(fb, R, f);
+            if (kind != PixKind::Stencil) fogPixelFrag(fb, R, f);
             for (long long y = std::max<long long>(ylo, fb.y0); y <= yhi && y < fb.y1; ++y)
                 for (long long x = std::max<long long>(xlo, fb.x0); x <= xhi && x < fb.x1; ++x) {
-                    if (img.kind == PixKind::Stencil) {
+                    if (kind == PixKind::Stencil) {
                         if (!fb.stencil) continue;
                         size_t idx = fbIndex(fb, (int)x, (int)y);
                         if (fb.wclip && !fb.wclip[idx]) continue;
                         GLuint max = rc->Properties.StencilMax;
                         GLuint wm = rc->Attrs.Stencil.WriteMask & max;
-                        GLuint s = (GLuint)((unsigned long long)satll(img.v[k], -(1ll << 40), 1ll << 40) & max);
+                        GLuint s = (GLuint)((unsigned long long)satll(e[0], -(1ll << 40), 1ll << 40) & max);
                         fb.stencil[idx] = (GLubyte)((fb.stencil[idx] & ~wm) | (s & wm));
                     } else {
                         writeFragment(fb, (int)x, (int)y, f, FRAG_PIXEL);
@@ -415,135 +422,188 @@ void drawImage(RasterContext *rc, const PixImage &img, const __glVertexRec *R, c
     }
 }
 
-/* Reads a framebuffer rectangle as values of the kind asked for, after
- * the read-side transfer. Pixels outside the buffer read as 0. */
-void readRect(RasterContext *rc, GLint x, GLint y, GLsizei w, GLsizei h, PixKind kind, bool indexAsRGBA,
-              std::vector<double> &out) {
-    FB fb;
-    fbInit(fb, rc);
-    int per = (kind == PixKind::Color) ? 4 : 1;
-    out.assign((size_t)w * (size_t)h * (size_t)per, 0.0);
-    for (GLsizei j = 0; j < h; ++j)
-        for (GLsizei i = 0; i < w; ++i) {
-            long long px = (long long)x + i, py = (long long)y + j;
-            size_t k = ((size_t)j * (size_t)w + (size_t)i) * (size_t)per;
-            bool in = px >= 0 && py >= 0 && px < fb.w && py < fb.h;
-            size_t idx = in ? fbIndex(fb, (int)px, (int)py) : 0;
-            switch (kind) {
-            case PixKind::Color: {
-                double c[4] = {0, 0, 0, 0};
-                if (fb.rgba) {
-                    if (in && fb.read) {
-                        int b[4];
-                        unpackPixel(fb, fb.read[idx], b);
-                        for (int q = 0; q < 4; ++q) c[q] = b[q] / 255.0;
-                    }
-                    colorTransfer(rc, c);
-                } else if (indexAsRGBA) {
-                    long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
-                    indexToRGBA(rc, shiftOffset(rc, ix), c);
-                    colorTransfer(rc, c);
+/* n framebuffer pixels from (x, y) along a row, as values of the kind
+ * asked for after the read-side transfer. Pixels outside the buffer read
+ * as 0. */
+void readRow(RasterContext *rc, const FB &fb, long long x, long long y, long long n, PixKind kind, bool indexAsRGBA,
+             double *out) {
+    for (long long i = 0; i < n; ++i) {
+        long long px = x + i;
+        bool in = px >= 0 && y >= 0 && px < fb.w && y < fb.h;
+        size_t idx = in ? fbIndex(fb, (int)px, (int)y) : 0;
+        switch (kind) {
+        case PixKind::Color: {
+            double c[4] = {0, 0, 0, 0};
+            if (fb.rgba) {
+                if (in && fb.read) {
+                    int b[4];
+                    unpackPixel(fb, fb.read[idx], b);
+                    for (int q = 0; q < 4; ++q) c[q] = b[q] / 255.0;
                 }
-                for (int q = 0; q < 4; ++q) out[k + (size_t)q] = c[q];
-                break;
-            }
-            case PixKind::Index: {
+                colorTransfer(rc, c);
+            } else if (indexAsRGBA) {
                 long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
-                out[k] = (double)indexMap(rc, shiftOffset(rc, ix));
-                break;
+                indexToRGBA(rc, shiftOffset(rc, ix), c);
+                colorTransfer(rc, c);
             }
-            case PixKind::Depth: {
-                double d = (in && fb.depth) ? fb.depth[idx] : 0.0;
-                out[k] = clamp01(d * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
-                break;
-            }
-            case PixKind::Stencil: {
-                long long s = (in && fb.stencil) ? fb.stencil[idx] : 0;
-                out[k] = (double)stencilTransfer(rc, s);
-                break;
-            }
-            }
+            for (int q = 0; q < 4; ++q) out[i * 4 + q] = c[q];
+            break;
         }
+        case PixKind::Index: {
+            long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
+            out[i] = (double)indexMap(rc, shiftOffset(rc, ix));
+            break;
+        }
+        case PixKind::Depth: {
+            double d = (in && fb.depth) ? fb.depth[idx] : 0.0;
+            out[i] = clamp01(d * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
+            break;
+        }
+        case PixKind::Stencil: {
+            long long s = (in && fb.stencil) ? fb.stencil[idx] : 0;
+            out[i] = (double)stencilTransfer(rc, s);
+            break;
+        }
+        }
+    }
+}
+
+/* Columns [i0, i1) of row j of a client image of a colour format (or of
+ * colour indices in an RGBA visual) as RGBA. */
+void unpackColorRow(RasterContext *rc, const Layout &L, GLenum format, long long j, long long i0, long long i1,
+                    bool transfer, double *out) {
+    for (long long i = i0; i < i1; ++i) {
+        double c[4];
+        if (format == GL_COLOR_INDEX) {
+            long long ix = satll(std::floor(readElem(L, (int)j, (int)i, 0, false)), -(1ll << 40), 1ll << 40);
+            indexToRGBA(rc, shiftOffset(rc, ix), c);
+            if (transfer) colorTransfer(rc, c);
+        } else {
+            double e[4] = {0, 0, 0, 0};
+            for (int q = 0; q < L.ncomp; ++q) e[q] = readElem(L, (int)j, (int)i, q, true);
+            formatToRGBA(format, e, c);
+            if (transfer) colorTransfer(rc, c);
+            else for (int q = 0; q < 4; ++q) c[q] = clamp01(c[q]);
+        }
+        for (int q = 0; q < 4; ++q) out[(i - i0) * 4 + q] = c[q];
+    }
+}
+
+/* Columns [i0, i1) of row j of a client image of indices, depths or
+ * stencil values, after the transfer of their kind. */
+void unpackValueRow(RasterContext *rc, const Layout &L, PixKind kind, long long j, long long i0, long long i1,
+                    double *out) {
+    for (long long i = i0; i < i1; ++i) {
+        double &o = out[i - i0];
+        if (kind == PixKind::Depth) {
+            o = clamp01(readElem(L, (int)j, (int)i, 0, true) * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
+        } else {
+            long long ix = satll(std::floor(readElem(L, (int)j, (int)i, 0, false)), -(1ll << 40), 1ll << 40);
+            o = (double)(kind == PixKind::Index ? indexMap(rc, shiftOffset(rc, ix)) : stencilTransfer(rc, ix));
+        }
+    }
+}
+
+/* Columns [lo, hi) of n that lie within [0, size) when column i sits at
+ * origin + i. */
+void insideRange(long long origin, long long n, long long size, long long &lo, long long &hi) {
+    lo = std::max<long long>(0, -origin);
+    hi = std::min<long long>(n, size - origin);
+    if (hi < lo) hi = lo;
 }
 
 } // namespace
 
-PixelStore unpackStore(RasterContext *rc) {
-    const PixelClientAttrs &c = rc->Client.Pixel;
-    return PixelStore{(GLint)c.UnpackAlignment, c.UnpackRowLength, c.UnpackSkipRows, c.UnpackSkipPixels,
-                      c.UnpackLsbFirst != 0, c.UnpackSwapBytes != 0};
-}
+PixelStore unpackStore(RasterContext *rc) { return __glUnpackModes(&rc->Client.Pixel); }
 
-PixelStore packStore(RasterContext *rc) {
-    const PixelClientAttrs &c = rc->Client.Pixel;
-    return PixelStore{(GLint)c.PackAlignment, c.PackRowLength, c.PackSkipRows, c.PackSkipPixels, c.PackLsbFirst != 0,
-                      c.PackSwapBytes != 0};
-}
+PixelStore packStore(RasterContext *rc) { return __glPackModes(&rc->Client.Pixel); }
 
 bool unpackColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
                       GLenum type, const void *pixels, bool transfer, std::vector<float> &rgba) {
-    if (width < 0 || height < 0) return false;
-    rgba.assign((size_t)width * (size_t)height * 4, 0.0f);
+    return unpackColorImage3D(rc, ps, width, height, 1, false, format, type, pixels, transfer, rgba);
+}
+
+bool unpackColorImage3D(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLsizei depth,
+                        bool is3D, GLenum format, GLenum type, const void *pixels, bool transfer,
+                        std::vector<float> &rgba) {
+    if (width < 0 || height < 0 || depth < 0) return false;
+    rgba.assign((size_t)width * (size_t)height * (size_t)depth * 4, 0.0f);
     if (format != GL_COLOR_INDEX && !isColorFormat(format)) return false;
     Layout L;
-    if (!makeLayout(ps, width, format, type, pixels, L)) return false;
+    if (GLenum e = makeLayout(ps, width, height, depth, is3D, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return false;
+    }
     if (!pixels) return true;
-    for (GLsizei j = 0; j < height; ++j)
-        for (GLsizei i = 0; i < width; ++i) {
-            double c[4];
-            if (format == GL_COLOR_INDEX) {
-                long long ix = satll(std::floor(readElem(L, j, i, 0, false)), -(1ll << 40), 1ll << 40);
-                indexToRGBA(rc, shiftOffset(rc, ix), c);
-                if (transfer) colorTransfer(rc, c);
-            } else {
-                double e[4] = {0, 0, 0, 0};
-                for (int q = 0; q < L.ncomp; ++q) e[q] = readElem(L, j, i, q, true);
-                formatToRGBA(format, e, c);
-                if (transfer) colorTransfer(rc, c);
-                else for (int q = 0; q < 4; ++q) c[q] = clamp01(c[q]);
-            }
-            size_t k = ((size_t)j * (size_t)width + (size_t)i) * 4;
-            for (int q = 0; q < 4; ++q) rgba[k + (size_t)q] = (float)c[q];
+    std::vector<double> row((size_t)width * 4);
+    for (GLsizei k = 0; k < depth; ++k) {
+        Layout slice = L;
+        slice.base = L.base + (size_t)k * L.imageStride;
+        for (GLsizei j = 0; j < height; ++j) {
+            unpackColorRow(rc, slice, format, j, 0, width, transfer, row.data());
+            float *o = &rgba[(((size_t)k * (size_t)height + (size_t)j) * (size_t)width) * 4];
+            for (size_t q = 0; q < row.size(); ++q) o[q] = (float)row[q];
         }
+    }
     return true;
 }
 
 size_t imageRowStride(const PixelStore &ps, GLsizei width, GLenum format, GLenum type) {
     Layout L;
-    if (!makeLayout(ps, width, format, type, nullptr, L)) return 0;
+    if (makeLayout(ps, width, 1, 1, false, format, type, nullptr, L)) return 0;
     return L.rowStride;
 }
 
 void readColorRect(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, std::vector<float> &rgba) {
-    std::vector<double> v;
-    readRect(rc, x, y, width, height, PixKind::Color, true, v);
-    rgba.assign(v.begin(), v.end());
+    FB fb;
+    fbInit(fb, rc);
+    rgba.assign((size_t)width * (size_t)height * 4, 0.0f);
+    std::vector<double> row((size_t)width * 4);
+    for (GLsizei j = 0; j < height; ++j) {
+        readRow(rc, fb, x, (long long)y + j, width, PixKind::Color, true, row.data());
+        for (size_t q = 0; q < row.size(); ++q) rgba[(size_t)j * (size_t)width * 4 + q] = (float)row[q];
+    }
 }
+
+namespace {
+
+/* One row of RGBA as the client's format asks for it. */
+void packColorRow(const Layout &L, GLenum format, long long j, long long i0, long long i1, const double *rgba) {
+    for (long long i = i0; i < i1; ++i) {
+        const double *k = &rgba[(i - i0) * 4];
+        double r = k[0], g = k[1], b = k[2], a = k[3];
+        double e[4];
+        switch (format) {
+        case GL_RED: e[0] = r; break;
+        case GL_GREEN: e[0] = g; break;
+        case GL_BLUE: e[0] = b; break;
+        case GL_ALPHA: e[0] = a; break;
+        case GL_LUMINANCE: e[0] = clamp01(r + g + b); break;
+        case GL_LUMINANCE_ALPHA: e[0] = clamp01(r + g + b); e[1] = a; break;
+        case GL_RGB: e[0] = r; e[1] = g; e[2] = b; break;
+        case GL_RGBA: e[0] = r; e[1] = g; e[2] = b; e[3] = a; break;
+        default: e[0] = a; e[1] = b; e[2] = g; e[3] = r; break; /* ABGR */
+        }
+        for (int q = 0; q < L.ncomp; ++q) writeElem(L, (int)j, (int)i, q, e[q], true);
+    }
+}
+
+} // namespace
 
 bool packColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
                     GLenum type, const std::vector<float> &rgba, void *pixels) {
-    (void)rc;
     if (!pixels || !isColorFormat(format)) return false;
     Layout L;
-    if (!makeLayout(ps, width, format, type, pixels, L) || L.bitmap) return false;
-    for (GLsizei j = 0; j < height; ++j)
-        for (GLsizei i = 0; i < width; ++i) {
-            size_t k = ((size_t)j * (size_t)width + (size_t)i) * 4;
-            double r = rgba[k], g = rgba[k + 1], b = rgba[k + 2], a = rgba[k + 3];
-            double e[4];
-            switch (format) {
-            case GL_RED: e[0] = r; break;
-            case GL_GREEN: e[0] = g; break;
-            case GL_BLUE: e[0] = b; break;
-            case GL_ALPHA: e[0] = a; break;
-            case GL_LUMINANCE: e[0] = clamp01(r + g + b); break;
-            case GL_LUMINANCE_ALPHA: e[0] = clamp01(r + g + b); e[1] = a; break;
-            case GL_RGB: e[0] = r; e[1] = g; e[2] = b; break;
-            case GL_RGBA: e[0] = r; e[1] = g; e[2] = b; e[3] = a; break;
-            default: e[0] = a; e[1] = b; e[2] = g; e[3] = r; break; /* ABGR */
-            }
-            for (int q = 0; q < L.ncomp; ++q) writeElem(L, j, i, q, e[q], true);
-        }
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return false;
+    }
+    if (L.bitmap) return false;
+    std::vector<double> row((size_t)width * 4);
+    for (GLsizei j = 0; j < height; ++j) {
+        for (size_t q = 0; q < row.size(); ++q) row[q] = rgba[(size_t)j * (size_t)width * 4 + q];
+        packColorRow(L, format, j, 0, width, row.data());
+    }
     return true;
 }
 
@@ -553,37 +613,48 @@ void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     if (!pixels || width <= 0 || height <= 0) return;
     PixelStore ps = packStore(rc);
     Layout L;
-    if (!makeLayout(ps, width, format, type, pixels, L)) {
-        setError(rc, GL_INVALID_ENUM);
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        setError(rc, e);
         return;
     }
     bool rgbaVisual = priv(rc)->rgba;
-    std::vector<double> v;
-    if (isColorFormat(format)) {
-        if (L.bitmap) return;
-        readRect(rc, x, y, width, height, PixKind::Color, true, v);
-        std::vector<float> f(v.begin(), v.end());
-        packColorImage(rc, ps, width, height, format, type, f, pixels);
-        return;
-    }
     PixKind kind;
     bool normalized = false;
-    switch (format) {
-    case GL_COLOR_INDEX:
-        if (rgbaVisual) return;
-        kind = PixKind::Index;
-        break;
-    case GL_DEPTH_COMPONENT:
+    if (isColorFormat(format)) {
         if (L.bitmap) return;
-        kind = PixKind::Depth;
-        normalized = true;
-        break;
-    case GL_STENCIL_INDEX: kind = PixKind::Stencil; break;
-    default: return;
+        kind = PixKind::Color;
+    } else {
+        switch (format) {
+        case GL_COLOR_INDEX:
+            if (rgbaVisual) return;
+            kind = PixKind::Index;
+            break;
+        case GL_DEPTH_COMPONENT:
+            if (L.bitmap) return;
+            kind = PixKind::Depth;
+            normalized = true;
+            break;
+        case GL_STENCIL_INDEX: kind = PixKind::Stencil; break;
+        default: return;
+        }
     }
-    readRect(rc, x, y, width, height, kind, false, v);
-    for (GLsizei j = 0; j < height; ++j)
-        for (GLsizei i = 0; i < width; ++i) writeElem(L, j, i, 0, v[(size_t)j * (size_t)width + (size_t)i], normalized);
+    /* Only the pixels that lie in the buffer are read and written; the
+     * client's memory for the others is left as it was. */
+    FB fb;
+    fbInit(fb, rc);
+    Span in;
+    insideRange(x, width, fb.w, in.i0, in.i1);
+    insideRange(y, height, fb.h, in.j0, in.j1);
+    if (in.empty()) return;
+    const int per = perPixel(kind);
+    std::vector<double> row((size_t)(in.i1 - in.i0) * (size_t)per);
+    for (long long j = in.j0; j < in.j1; ++j) {
+        readRow(rc, fb, (long long)x + in.i0, (long long)y + j, in.i1 - in.i0, kind, true, row.data());
+        if (kind == PixKind::Color)
+            packColorRow(L, format, j, in.i0, in.i1, row.data());
+        else
+            for (long long i = in.i0; i < in.i1; ++i) writeElem(L, (int)j, (int)i, 0, row[(size_t)(i - in.i0)], normalized);
+    }
 }
 
 void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels,
@@ -598,34 +669,28 @@ void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum forma
     if (!pixels || width <= 0 || height <= 0) return;
     PixelStore ps = unpackStore(rc);
     bool rgbaVisual = priv(rc)->rgba;
-    PixImage img{PixKind::Color, width, height, {}};
-    if (isColorFormat(format) || (format == GL_COLOR_INDEX && rgbaVisual)) {
-        std::vector<float> f;
-        if (!unpackColorImage(rc, ps, width, height, format, type, pixels, true, f)) return;
-        img.v.assign(f.begin(), f.end());
-        drawImage(rc, img, R, Rwin);
+    Layout L;
+    if (GLenum e = makeLayout(ps, width, height, 1, false, format, type, pixels, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
         return;
     }
-    Layout L;
-    if (!makeLayout(ps, width, format, type, pixels, L)) return;
-    img.v.resize((size_t)width * (size_t)height);
+    const Span all{0, width, 0, height};
+    if (isColorFormat(format) || (format == GL_COLOR_INDEX && rgbaVisual)) {
+        drawImage(rc, PixKind::Color, width, height, all, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
+            unpackColorRow(rc, L, format, j, i0, i1, true, out);
+        });
+        return;
+    }
+    PixKind kind;
     switch (format) {
-    case GL_COLOR_INDEX: img.kind = PixKind::Index; break;
-    case GL_DEPTH_COMPONENT: img.kind = PixKind::Depth; break;
-    case GL_STENCIL_INDEX: img.kind = PixKind::Stencil; break;
+    case GL_COLOR_INDEX: kind = PixKind::Index; break;
+    case GL_DEPTH_COMPONENT: kind = PixKind::Depth; break;
+    case GL_STENCIL_INDEX: kind = PixKind::Stencil; break;
     default: return;
     }
-    for (GLsizei j = 0; j < height; ++j)
-        for (GLsizei i = 0; i < width; ++i) {
-            size_t k = (size_t)j * (size_t)width + (size_t)i;
-            if (img.kind == PixKind::Depth) {
-                img.v[k] = clamp01(readElem(L, j, i, 0, true) * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
-            } else {
-                long long ix = satll(std::floor(readElem(L, j, i, 0, false)), -(1ll << 40), 1ll << 40);
-                img.v[k] = (double)(img.kind == PixKind::Index ? indexMap(rc, shiftOffset(rc, ix)) : stencilTransfer(rc, ix));
-            }
-        }
-    drawImage(rc, img, R, Rwin);
+    drawImage(rc, kind, width, height, all, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
+        unpackValueRow(rc, L, kind, j, i0, i1, out);
+    });
 }
 
 void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, GLenum type, __glVertexRec *R,
@@ -638,17 +703,56 @@ void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
             recordOp("CopyPixels", rc, {x, y, width, height, (long)type}, {}, nullptr, R, R ? 1 : 0);
     }
     if (width <= 0 || height <= 0) return;
-    PixImage img{PixKind::Color, width, height, {}};
+    PixKind kind;
     switch (type) {
-    case GL_COLOR: img.kind = priv(rc)->rgba ? PixKind::Color : PixKind::Index; break;
-    case GL_DEPTH: img.kind = PixKind::Depth; break;
-    case GL_STENCIL: img.kind = PixKind::Stencil; break;
+    case GL_COLOR: kind = priv(rc)->rgba ? PixKind::Color : PixKind::Index; break;
+    case GL_DEPTH: kind = PixKind::Depth; break;
+    case GL_STENCIL: kind = PixKind::Stencil; break;
     default: return;
     }
-    /* The whole source is read before anything is written, so overlapping
-     * rectangles copy the original pixels. */
-    readRect(rc, x, y, width, height, img.kind, false, img.v);
-    drawImage(rc, img, R, Rwin);
+    /* Only the source pixels inside the buffer are copied (the others have
+     * no value), and only those whose zoomed pixels can reach the drawable
+     * rectangle are read. The whole of that source is read before anything
+     * is written, so overlapping rectangles copy the original pixels. */
+    FB fb;
+    fbInit(fb, rc);
+    Span src;
+    insideRange(x, width, fb.w, src.i0, src.i1);
+    insideRange(y, height, fb.h, src.j0, src.j1);
+    double rx, ry, rz;
+    rasterWindow(rc, R, Rwin, rx, ry, rz);
+    Span vis;
+    visibleRange(rx, rc->Attrs.Pixel.ZoomX, fb.x0, fb.x1, width, vis.i0, vis.i1);
+    visibleRange(ry, rc->Attrs.Pixel.ZoomY, fb.y0, fb.y1, height, vis.j0, vis.j1);
+    src.i0 = std::max(src.i0, vis.i0);
+    src.i1 = std::min(src.i1, vis.i1);
+    src.j0 = std::max(src.j0, vis.j0);
+    src.j1 = std::min(src.j1, vis.j1);
+    if (src.empty()) return;
+    /* The snapshot holds the buffer's own words, read later through a
+     * framebuffer view of just that region. */
+    const long long sx = (long long)x + src.i0, sy = (long long)y + src.j0;
+    const size_t n = (size_t)(src.i1 - src.i0), rows = (size_t)(src.j1 - src.j0);
+    FB snap = fb;
+    snap.w = (int)n;
+    snap.h = (int)rows;
+    std::vector<GLuint> words;
+    std::vector<GLfloat> depths;
+    std::vector<GLubyte> stencils;
+    auto grab = [&](auto *from, auto &to) {
+        if (!from) return decltype(from)(nullptr);
+        to.resize(n * rows);
+        for (size_t j = 0; j < rows; ++j)
+            std::copy(from + fbIndex(fb, (int)sx, (int)(sy + (long long)j)),
+                      from + fbIndex(fb, (int)sx, (int)(sy + (long long)j)) + n, to.begin() + (ptrdiff_t)(j * n));
+        return to.data();
+    };
+    snap.read = kind == PixKind::Color || kind == PixKind::Index ? grab(fb.read, words) : nullptr;
+    snap.depth = kind == PixKind::Depth ? grab(fb.depth, depths) : nullptr;
+    snap.stencil = kind == PixKind::Stencil ? grab(fb.stencil, stencils) : nullptr;
+    drawImage(rc, kind, width, height, src, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
+        readRow(rc, snap, i0 - src.i0, j - src.j0, i1 - i0, kind, false, out);
+    });
 }
 
 void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, const GLubyte *bitmap,
@@ -663,7 +767,10 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     if (!bitmap || width <= 0 || height <= 0) return;
     PixelStore ps = unpackStore(rc);
     Layout L;
-    if (!makeLayout(ps, width, GL_COLOR_INDEX, GL_BITMAP, bitmap, L)) return;
+    if (GLenum e = makeLayout(ps, width, height, 1, false, GL_COLOR_INDEX, GL_BITMAP, bitmap, L)) {
+        if (e == GL_OUT_OF_MEMORY) setError(rc, e);
+        return;
+    }
     FB fb;
     fbInit(fb, rc);
     double rx, ry, rz;
@@ -680,15 +787,13 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     f.a = (int)(w >> 24);
     f.index = w >> 4;
     fogPixelFrag(fb, R, f);
-    for (GLsizei j = 0; j < height; ++j) {
-        long long py = y0 + j;
-        if (py < fb.y0 || py >= fb.y1) continue;
-        for (GLsizei i = 0; i < width; ++i) {
-            long long px = x0 + i;
-            if (px < fb.x0 || px >= fb.x1) continue;
-            if (readElem(L, j, i, 0, false) != 0.0) writeFragment(fb, (int)px, (int)py, f, FRAG_PIXEL);
-        }
-    }
+    /* Only the bits that land in the drawable rectangle are looked at. */
+    Span v;
+    insideRange(x0 - fb.x0, width, fb.x1 - fb.x0, v.i0, v.i1);
+    insideRange(y0 - fb.y0, height, fb.y1 - fb.y0, v.j0, v.j1);
+    for (long long j = v.j0; j < v.j1; ++j)
+        for (long long i = v.i0; i < v.i1; ++i)
+            if (readElem(L, (int)j, (int)i, 0, false) != 0.0) writeFragment(fb, (int)(x0 + i), (int)(y0 + j), f, FRAG_PIXEL);
 }
 
 } // namespace ras

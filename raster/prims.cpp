@@ -201,6 +201,10 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
         const WV *cs = flatColor;
+        /* Infinite ends leave no minor coordinate (NaN): no pixel. */
+        const double mb = std::floor(b - (w - 1) / 2.0);
+        if (!(mb == mb)) continue;
+        long long m0 = satll(mb, -1000000000ll, 1000000000ll);
         /* only what shade reads */
         if (cx.fb.rgba)
             for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
@@ -214,7 +218,6 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         }
         Frag f;
         shade(cx, v, f);
-        long long m0 = (long long)std::floor(std::clamp(b - (w - 1) / 2.0, -1e9, 1e9));
         for (long long m = m0; m < m0 + w; ++m) {
             if (xmajor)
                 emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), f, FRAG_LINE);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include "kelpan/rops.h"
 #include "kelpan/rtest.h"
+#include "kelpan/imagelayout.h"
 
 #include <atomic>
 #include <cstddef>
@@ -134,10 +135,7 @@ struct TexDeriv {
 void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &d, Frag &f);
 
 /* ---- pixel transfer (pixels.cpp) ---- */
-struct PixelStore {
-    GLint alignment, rowLength, skipRows, skipPixels;
-    bool lsbFirst, swapBytes;
-};
+using PixelStore = __glPixelStoreModes;
 PixelStore unpackStore(RasterContext *rc);
 PixelStore packStore(RasterContext *rc);
 /* Client image to float RGBA (colour formats, with transfer), count
@@ -145,6 +143,11 @@ PixelStore packStore(RasterContext *rc);
  * format/type the rasterizer does not take. */
 bool unpackColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
                       GLenum type, const void *pixels, bool transfer, std::vector<float> &rgba);
+/* The same for depth images of width x height; is3D applies the skip-images
+ * and image-height values. */
+bool unpackColorImage3D(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLsizei depth,
+                        bool is3D, GLenum format, GLenum type, const void *pixels, bool transfer,
+                        std::vector<float> &rgba);
 bool packColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsizei height, GLenum format,
                     GLenum type, const std::vector<float> &rgba, void *pixels);
 /* Bytes from one row of a client image to the next (0 for a bad format). */

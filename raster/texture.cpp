@@ -98,24 +98,10 @@ void storeTexel(GLubyte *t, GLenum base, const float *c) {
     }
 }
 
-/* Reads one slice (or the whole 1D/2D image) of client texels. */
-bool unpackSlices(RasterContext *rc, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLenum type, const void *pixels,
-                  std::vector<float> &rgba) {
-    PixelStore ps = unpackStore(rc);
-    rgba.assign((size_t)w * (size_t)h * (size_t)d * 4, 0.0f);
-    if (d == 1) return unpackColorImage(rc, ps, w, h, format, type, pixels, true, rgba);
-    size_t row = imageRowStride(ps, w, format, type);
-    if (!row) return false;
-    const PixelClientAttrs &c = rc->Client.Pixel;
-    size_t imgRows = (size_t)(c.UnpackImageHeight > 0 ? c.UnpackImageHeight : h);
-    size_t skipImages = (size_t)(c.UnpackSkipImages > 0 ? c.UnpackSkipImages : 0);
-    std::vector<float> slice;
-    for (GLsizei k = 0; k < d; ++k) {
-        const GLubyte *p = pixels ? (const GLubyte *)pixels + (skipImages + (size_t)k) * imgRows * row : nullptr;
-        if (!unpackColorImage(rc, ps, w, h, format, type, p, true, slice)) return false;
-        std::copy(slice.begin(), slice.end(), rgba.begin() + (ptrdiff_t)((size_t)k * (size_t)w * (size_t)h * 4));
-    }
-    return true;
+/* Reads a 1D, 2D or 3D image of client texels. */
+bool unpackSlices(RasterContext *rc, int dims, GLsizei w, GLsizei h, GLsizei d, GLenum format, GLenum type,
+                  const void *pixels, std::vector<float> &rgba) {
+    return unpackColorImage3D(rc, unpackStore(rc), w, h, d, dims == 3, format, type, pixels, true, rgba);
 }
 
 bool sizeOk(RasterContext *rc, int dims, GLsizei w, GLsizei h, GLsizei d, GLint border) {
@@ -151,7 +137,7 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
     std::vector<float> rgba;
     std::vector<GLubyte> texels;
     if (!proxy && (size_t)w * (size_t)h * (size_t)d > 0) {
-        if (!unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
+        if (!unpackSlices(rc, dims, w, h, d, format, type, pixels, rgba)) {
             setError(rc, GL_INVALID_ENUM);
             return;
         }
@@ -227,7 +213,7 @@ void texSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GLint 
     TexLevel *lv = subImageLevel(rc, target, level, off, size);
     if (!lv || w == 0 || h == 0 || d == 0) return;
     std::vector<float> rgba;
-    if (!unpackSlices(rc, w, h, d, format, type, pixels, rgba)) {
+    if (!unpackSlices(rc, targetDims(target), w, h, d, format, type, pixels, rgba)) {
         setError(rc, GL_INVALID_ENUM);
         return;
     }

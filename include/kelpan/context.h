@@ -85,11 +85,43 @@ typedef struct __glEval2Map {
     GLfloat u1, u2, v1, v2;
 } __glEval2Map;
 
+/* --- evaluators: the basis cache and the mesh row cache ------------------- */
+#define __GL_MAX_EVAL_ORDER 16
+#define __GL_EVAL_ROW_CACHE 1024
+
+/* The Bernstein basis of one direction at one normalised parameter and
+ * order, kept for the next evaluation at the same place. kind 1: with
+ * derivative coefficients; 2: basis only; 0: nothing computed yet. */
+typedef struct __glEvalBasis {
+    GLfloat basis[__GL_MAX_EVAL_ORDER];
+    GLfloat deriv[__GL_MAX_EVAL_ORDER];
+    GLfloat param;
+    GLint order;
+    GLint kind;
+} __glEvalBasis;
+
+/* One evaluated mesh point. flags: 1 colour, 2 normal, 4 texture,
+ * 8 three-component vertex, 16 four-component vertex. */
+typedef struct EvalPointRec {
+    GLuint flags;
+    PackedColorPipe packedColor;
+    GLfloat color[4];
+    GLfloat normal[3];
+    GLfloat texture[4];
+    GLfloat vertex[4];
+} EvalPointRec;
+
 typedef struct __glEvaluatorMachine {
     __glEval1Map eval1[9];
     __glEval2Map eval2[9];
     GLfloat *eval1Data[9];
     GLfloat *eval2Data[9];
+    /* Per context, so that contexts on different threads never share a
+     * basis; the one-dimensional maps use u. */
+    __glEvalBasis u, v;
+    /* The points of the next row of a fill mesh. Kept here rather than on
+     * the caller's stack, which may be small. */
+    EvalPointRec rowCache[__GL_EVAL_ROW_CACHE];
 } __glEvaluatorMachine;
 
 typedef struct __glRasterMachineRec {
@@ -130,21 +162,28 @@ typedef struct __glSelectMachineRec {
     GLuint *z;                              /* the open record's minimum depth; its maximum follows */
 } __glSelectMachineRec;
 
+/* Display lists: the records themselves are described in pipe/list/records.h. */
+struct __glListRec;
+struct __glListAllocationRec;
+
 typedef struct __glListMachineSharedRec {
-    void **hashBuckets;
-    GLuint allocated;
+    struct __glListRec **hashBuckets;          /* 1021 buckets, null until the first list */
+    struct __glListAllocationRec *allocated;   /* reserved names, ascending ranges */
     GLint refcount;
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {
     __glListMachineSharedRec *shared;
-    void *openList;
-    GLuint openListName;
+    struct __glListRec *openList;
     GLubyte *pc;
     GLenum mode;
     GLint nesting;
     GLuint optFlags;
     GLint maxBBoxVerts;
+    GLuint openListName;
+    GLboolean failed;                  /* the open list ran out of memory: records are dropped */
+    struct __glListRec *running;       /* the innermost list being executed */
+    GLboolean decided;                 /* running list wholly inside or outside the view */
 } __glListMachineRec;
 
 typedef struct _TexObjHashElement {
@@ -160,6 +199,12 @@ typedef struct __glTexObjectMachineRec {
     GLint useCount;
     unsigned type;
     _TexObjHashElement *hashTable[128];
+    /* The chains in use: hashTable until the store outgrows it, then a
+     * heap array of 2^chainBits chains (chains null: hashTable, 7 bits).
+     * entries counts the names held, which decides when the array grows. */
+    _TexObjHashElement **chains;
+    GLuint chainBits;
+    GLuint entries;
 } __glTexObjectMachineRec;
 
 typedef struct __glBoundingBox {

@@ -15,8 +15,9 @@ extern "C" {
 
 /* --- Pages ------------------------------------------------------------ */
 
-/* Committed, zero-filled read/write pages covering at least `bytes` bytes;
- * null on failure (also for 0 bytes). */
+/* Committed, zero-filled read/write pages covering at least `bytes` bytes,
+ * page-aligned, taken from the process heap (so that leak checkers see the
+ * pointers they hold); null on failure (also for 0 bytes). */
 KGL_EXPORT void *__kglAllocPages(size_t bytes);
 /* Releases pages from __kglAllocPages; `bytes` is the size asked for.
  * A null pointer is ignored. */

@@ -394,13 +394,16 @@ inline GLuint ClampPackColor4(__glFloat r, __glFloat g, __glFloat b, __glFloat a
     return (__glClampPackByte(a) << 24) | ClampPackColor3(r, g, b);
 }
 
-/* _Sat family: t = c * 255 * 2^24 - 127.5 * 2^24, exact in double, is
- * truncated to a 32-bit signed integer that saturates at its limits (NaN
- * taken as the lower limit); the top byte with its top bit inverted is the
- * clamped byte, floor(255c + 0.5) for c in [0, 1], 0 below, 255 above.
- * The limits are applied as compare-selects before the conversion, so the
- * conversion is always of an in-range value. */
+/* _Sat family: the entries that use it are the saturating variants of the
+ * colour commands, and the vertex arrays pack with it. Every path must give
+ * the same byte for the same colour, so it is the plain family: one
+ * clamp, one rounding rule (nearest, ties to even), NaN to 0. */
+inline GLuint ClampPackColor3_Sat(__glFloat r, __glFloat g, __glFloat b) { return ClampPackColor3(r, g, b); }
 
+/* Components already scaled to 0..255, for the lighting code: t = c * 2^24
+ * - 127.5 * 2^24, exact in double, truncated to a 32-bit signed integer that
+ * saturates at its limits (NaN taken as the lower limit); the top byte with
+ * its top bit inverted is floor(c + 0.5) clamped to [0, 255]. */
 inline std::uint32_t __glSatTopByte(double t)
 {
     t = __glSelMin(__glSelMax(t, -2147483648.0), 2147483647.0); /* NaN selects the lower limit */
@@ -408,20 +411,9 @@ inline std::uint32_t __glSatTopByte(double t)
     return static_cast<std::uint32_t>(i) >> 24;
 }
 
-inline std::uint32_t __glSatByteBits(__glFloat c)
-{
-    return __glSatTopByte(static_cast<double>(c) * 4278190080.0 - 2139095040.0);
-}
-
 inline std::uint32_t __glSatByteBitsPreScaled(__glFloat c)
 {
     return __glSatTopByte(static_cast<double>(c) * 16777216.0 - 2139095040.0);
-}
-
-inline GLuint ClampPackColor3_Sat(__glFloat r, __glFloat g, __glFloat b)
-{
-    return ((__glSatByteBits(r) << 16) | (__glSatByteBits(g) << 8) | __glSatByteBits(b)) ^
-           0x00808080u;
 }
 
 inline GLuint ClampPackColor3PreScaled_Sat(__glFloat r, __glFloat g, __glFloat b)
@@ -433,15 +425,12 @@ inline GLuint ClampPackColor3PreScaled_Sat(__glFloat r, __glFloat g, __glFloat b
 
 inline GLuint ClampPackColor3MaxAlpha_Sat(__glFloat r, __glFloat g, __glFloat b)
 {
-    return ((__glSatByteBits(r) << 16) | (__glSatByteBits(g) << 8) | __glSatByteBits(b)) ^
-           0xFF808080u;
+    return ClampPackColor3MaxAlpha(r, g, b);
 }
 
 inline GLuint ClampPackColor4_Sat(__glFloat r, __glFloat g, __glFloat b, __glFloat a)
 {
-    return ((__glSatByteBits(a) << 24) | (__glSatByteBits(r) << 16) | (__glSatByteBits(g) << 8) |
-            __glSatByteBits(b)) ^
-           0x80808080u;
+    return ClampPackColor4(r, g, b, a);
 }
 
 #endif /* __cplusplus */

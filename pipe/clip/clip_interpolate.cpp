@@ -23,27 +23,34 @@ inline GLuint clipFraction(GLfloat t)
     return bits & 0xFFFFu;
 }
 
-// Each byte becomes b + ((a - b) * f >> 16), the difference signed.
+// Each byte becomes b + (a - b) * f / 65536 rounded to the nearest step,
+// the difference signed: the shift floors, so half a step is added first.
 inline GLuint lerpRGBA(GLuint a, GLuint b, GLint f)
 {
     GLuint out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         GLint ca = (GLint)((a >> shift) & 0xFFu);
         GLint cb = (GLint)((b >> shift) & 0xFFu);
-        GLint c = cb + (((ca - cb) * f) >> 16);
+        GLint c = cb + (((ca - cb) * f + 0x8000) >> 16);
         out |= ((GLuint)c & 0xFFu) << shift;
     }
     return out;
 }
 
-// The whole index word, b + ((a - b) * f >> 16). The product is formed in 64
-// bits: indices far apart would overflow a 32-bit one.
+// The whole index word, b + (a - b) * f / 65536 rounded like the colour
+// bytes. The product is formed in 64 bits: indices far apart would
+// overflow a 32-bit one.
 inline GLuint lerpIndex(GLuint a, GLuint b, GLint f)
 {
     int64_t d = (int64_t)(int32_t)a - (int64_t)(int32_t)b;
-    int64_t c = (int64_t)(int32_t)b + ((d * f) >> 16);
+    int64_t c = (int64_t)(int32_t)b + ((d * f + 0x8000) >> 16);
     return (GLuint)(uint32_t)c;
 }
+
+// b + t (a - b); at t = 0 exactly b, also when a is infinite (0 times
+// infinity would make it NaN): the clippers cut at t = 0 when a distance is
+// infinite or not a number, and the inside vertex is then the cut point.
+inline GLfloat lerp(GLfloat b, GLfloat a, GLfloat t) { return t == 0.0f ? b : b + t * (a - b); }
 
 // dst = B + t (A - B) for every value the state needs. dst may be the same
 // record as a: everything is read before anything is written.
@@ -55,10 +62,10 @@ void clipParam(__glContextRec *gc, __glVertexRec *dst, const __glVertexRec *a, c
     const __glCoord ca = vx->clip[a->gindex];
     const __glCoord cb = vx->clip[b->gindex];
     __glCoord c;
-    c.x = cb.x + t * (ca.x - cb.x);
-    c.y = cb.y + t * (ca.y - cb.y);
-    c.z = cb.z + t * (ca.z - cb.z);
-    c.w = cb.w + t * (ca.w - cb.w);
+    c.x = lerp(cb.x, ca.x, t);
+    c.y = lerp(cb.y, ca.y, t);
+    c.z = lerp(cb.z, ca.z, t);
+    c.w = lerp(cb.w, ca.w, t);
 
     GLuint front = 0, back = 0;
     if constexpr (Col != kClipNoColor) {
@@ -75,15 +82,15 @@ void clipParam(__glContextRec *gc, __glVertexRec *dst, const __glVertexRec *a, c
     GLfloat ez = 0.0f;
     if constexpr (Fog) {
         GLfloat za = vx->eye[a->gindex].z, zb = vx->eye[b->gindex].z;
-        ez = zb + t * (za - zb);
+        ez = lerp(zb, za, t);
     }
     __glCoord tx{};
     if constexpr (Tex) {
         const __glCoord &ta = a->texture, &tb = b->texture;
-        tx.x = tb.x + t * (ta.x - tb.x);
-        tx.y = tb.y + t * (ta.y - tb.y);
-        tx.z = tb.z + t * (ta.z - tb.z);
-        tx.w = tb.w + t * (ta.w - tb.w);
+        tx.x = lerp(tb.x, ta.x, t);
+        tx.y = lerp(tb.y, ta.y, t);
+        tx.z = lerp(tb.z, ta.z, t);
+        tx.w = lerp(tb.w, ta.w, t);
     }
 
     vx->clip[dst->gindex] = c;

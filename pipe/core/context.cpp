@@ -161,8 +161,11 @@ void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
 
     __glRasterMachineRec *r = &gc->raster;
     r->haveBufferMask = GL_COLOR_BUFFER_BIT;
-    r->haveAccumBuffer = (visual->accumRedSize || visual->accumGreenSize || visual->accumBlueSize ||
-                          visual->accumAlphaSize) ? GL_TRUE : GL_FALSE;
+    // Accumulation works on colour components: a colour-index visual has
+    // no accumulation buffer, whatever its sizes say.
+    const bool accum = visual->rgba && (visual->accumRedSize || visual->accumGreenSize || visual->accumBlueSize ||
+                                        visual->accumAlphaSize);
+    r->haveAccumBuffer = accum ? GL_TRUE : GL_FALSE;
     if (r->haveAccumBuffer)
         r->haveBufferMask |= GL_ACCUM_BUFFER_BIT;
     r->auxBuffers = visual->auxBuffers;
@@ -188,10 +191,10 @@ void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
     r->maxDepth = visual->depthSize >= 0 && visual->depthSize < 64 ? (GLfloat)(1ull << visual->depthSize)
                                                                     : 0.0f;
     r->stencilSize = visual->stencilSize;
-    r->redAccumBits = visual->accumRedSize;
-    r->greenAccumBits = visual->accumGreenSize;
-    r->blueAccumBits = visual->accumBlueSize;
-    r->alphaAccumBits = visual->accumAlphaSize;
+    r->redAccumBits = accum ? visual->accumRedSize : 0;
+    r->greenAccumBits = accum ? visual->accumGreenSize : 0;
+    r->blueAccumBits = accum ? visual->accumBlueSize : 0;
+    r->alphaAccumBits = accum ? visual->accumAlphaSize : 0;
 
     __glConfigureClipState(gc);
     __glGenericPickLightVertexProcs(gc);
@@ -470,6 +473,9 @@ void __glChangeContext(__glContextRec *gc, int)
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error)
 {
     if (!newc) {
+        // Nothing is current: the commands of the no-context table (some
+        // of which report errors) must find no context to report into.
+        __gl.context = nullptr;
         __GlobalProcTable = __noopProcTable;
         return 1;
     }

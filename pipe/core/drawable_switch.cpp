@@ -26,7 +26,7 @@ _TexObjHashElement *FindHashElement(__glContextRec *gc, GLuint name)
 {
     if (!gc->texture)
         return nullptr;
-    for (_TexObjHashElement *e = gc->texture->hashTable[name % 128]; e; e = e->Next)
+    for (_TexObjHashElement *e = *__glTexChain(gc->texture, name); e; e = e->Next)
         if (e->Name == name)
             return e;
     return nullptr;

@@ -47,9 +47,10 @@ inline GLint truncSat(double v)
     return outsideInt32(v, r) ? r : (GLint)v;
 }
 
-/* A colour or normal component on the integer scale: [-1, 1] spans the
- * integer range (1.0 reads as 2147482500). */
-inline GLint colorToInt(double v) { return truncSat(std::floor(4294965000.0 * v * 0.5)); }
+/* A colour, normal or depth component on the integer scale: [-1, 1] spans
+ * the integer range, 1.0 reads as 2147483647 and -1.0 as -2147483648, the
+ * scale of the light and material queries. */
+inline GLint colorToInt(double v) { return truncSat(std::floor((v * 4294967295.0 - 1.0) * 0.5 + 0.5)); }
 
 /* The parameters of a texture object (border colour, filters, wraps,
  * priority) from another; nothing else, no dirty bit. */

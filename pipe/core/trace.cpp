@@ -7,7 +7,7 @@
 // The stream is chosen by the environment variable KELPAN_TRACE: unset,
 // empty or "0" leaves tracing off; "1" or "stderr" writes to standard error,
 // "stdout" to standard output; anything else names a file, which is
-// created (standard error if it cannot be).
+// created (standard error if it cannot be, which is said once there).
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
@@ -15,6 +15,8 @@
 #include "core/state_core.h"
 #include "core/trace_names.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,21 +36,33 @@ struct OpenedStream {
 OpenedStream gOpened[8];
 int gNumOpened;
 
+bool gToldUnremembered; // a path that could not even be remembered was reported
+
 FILE *openTraceStream(const char *v)
 {
     if (!strcmp(v, "1") || !strcmp(v, "stderr"))
         return stderr;
     if (!strcmp(v, "stdout"))
         return stdout;
+    // A path that failed is remembered with standard error as its stream,
+    // so that the failure is reported once, not for every context.
     for (int i = 0; i < gNumOpened; i++)
         if (!strcmp(gOpened[i].path, v))
             return gOpened[i].f;
-    if (strlen(v) >= sizeof gOpened[0].path || gNumOpened == (int)(sizeof gOpened / sizeof gOpened[0]))
+    if (strlen(v) >= sizeof gOpened[0].path || gNumOpened == (int)(sizeof gOpened / sizeof gOpened[0])) {
+        if (!gToldUnremembered)
+            fprintf(stderr, "kelpan: cannot trace to %s (%s); tracing to standard error\n", v,
+                    strlen(v) >= sizeof gOpened[0].path ? "path too long" : "too many trace files");
+        gToldUnremembered = true;
         return stderr;
+    }
     FILE *f = fopen(v, "w");
-    if (!f)
-        return stderr;
-    setvbuf(f, nullptr, _IOLBF, 0);
+    if (f) {
+        setvbuf(f, nullptr, _IOLBF, 0);
+    } else {
+        fprintf(stderr, "kelpan: cannot open trace file %s (%s); tracing to standard error\n", v, strerror(errno));
+        f = stderr;
+    }
     snprintf(gOpened[gNumOpened].path, sizeof gOpened[0].path, "%s", v);
     gOpened[gNumOpened].f = f;
     gNumOpened++;
@@ -56,21 +70,79 @@ FILE *openTraceStream(const char *v)
 }
 
 // --- formatting --------------------------------------------------------------
+// One output line. Vectors can make it long (a pixel map of thousands of
+// entries): it grows on the heap, and is cut short only when the heap
+// refuses.
 struct Line {
-    char buf[1024];
+    char small[1024];
+    char *buf = small;
+    size_t cap = sizeof small;
     size_t len = 0;
+    Line() { small[0] = 0; }
+    ~Line()
+    {
+        if (buf != small)
+            free(buf);
+    }
+    Line(const Line &) = delete;
+    Line &operator=(const Line &) = delete;
+    bool reserve(size_t more)
+    {
+        if (len + more < cap)
+            return true;
+        size_t want = cap;
+        while (len + more >= want)
+            want *= 2;
+        char *b = (char *)malloc(want);
+        if (!b)
+            return false;
+        memcpy(b, buf, len + 1);
+        if (buf != small)
+            free(buf);
+        buf = b;
+        cap = want;
+        return true;
+    }
     void add(const char *fmt, ...) __attribute__((format(printf, 2, 3)))
     {
-        if (len >= sizeof buf)
-            return;
         va_list ap;
         va_start(ap, fmt);
-        int n = vsnprintf(buf + len, sizeof buf - len, fmt, ap);
+        char piece[64];
+        int n = vsnprintf(piece, sizeof piece, fmt, ap);
         va_end(ap);
-        if (n > 0)
-            len += (size_t)n < sizeof buf - len ? (size_t)n : sizeof buf - len - 1;
+        if (n <= 0)
+            return;
+        if ((size_t)n < sizeof piece) {
+            append(piece, (size_t)n);
+            return;
+        }
+        if (!reserve((size_t)n + 1))
+            return;
+        va_start(ap, fmt);
+        vsnprintf(buf + len, cap - len, fmt, ap);
+        va_end(ap);
+        len += (size_t)n;
+    }
+    void append(const char *p, size_t n)
+    {
+        if (!reserve(n + 1))
+            return;
+        memcpy(buf + len, p, n);
+        len += n;
+        buf[len] = 0;
     }
 };
+
+// Floating-point values in the shortest form that reads back to the same
+// value, so that a trace replays exactly.
+template <typename F>
+void addFloat(Line &l, F v)
+{
+    char b[64];
+    std::to_chars_result r = std::to_chars(b, b + sizeof b, v);
+    if (r.ec == std::errc())
+        l.append(b, (size_t)(r.ptr - b));
+}
 
 const char *enumName(unsigned v)
 {
@@ -112,20 +184,144 @@ void declaredType(const char *params, int i, char *out, size_t outSize)
     out[n] = 0;
 }
 
+bool startsWith(const char *s, const char *prefix) { return !strncmp(s, prefix, strlen(prefix)); }
+
+// The digit after a prefix of the slot name ("Vertex3fv": 3), or 0.
+int sizeAfter(const char *slot, const char *prefix)
+{
+    if (!startsWith(slot, prefix))
+        return 0;
+    const char c = slot[strlen(prefix)];
+    return c >= '1' && c <= '4' ? c - '0' : 0;
+}
+
+// How many values a pointer argument of the slot points at, as the command
+// itself reads them (the count follows from the command, an enumerant or a
+// size argument; iv holds the integer arguments by position). -1: not a
+// vector to show (client arrays, images, evaluator control points, and
+// anything the command would not read).
+long long vectorCount(const char *slot, const long long *iv)
+{
+    if (!strcmp(slot, "EdgeFlagv") || startsWith(slot, "Index"))
+        return 1;
+    if (startsWith(slot, "Rect"))
+        return 2;
+    if (startsWith(slot, "Normal3"))
+        return 3;
+    static const char *const sized[] = {"Vertex", "Color", "TexCoord", "RasterPos", "EvalCoord"};
+    for (const char *p : sized)
+        if (int k = sizeAfter(slot, p))
+            return k;
+    if (startsWith(slot, "LoadMatrix") || startsWith(slot, "MultMatrix"))
+        return 16;
+    if (!strcmp(slot, "ClipPlane"))
+        return 4;
+    if (!strcmp(slot, "PolygonStipple"))
+        return 128;
+    if (startsWith(slot, "LightModel"))
+        return iv[0] == GL_LIGHT_MODEL_AMBIENT ? 4 : 1;
+    if (startsWith(slot, "Light")) {
+        if (iv[1] >= GL_AMBIENT && iv[1] <= GL_POSITION)
+            return 4;
+        return iv[1] == GL_SPOT_DIRECTION ? 3 : 1;
+    }
+    if (startsWith(slot, "Material")) {
+        if (iv[1] == GL_SHININESS)
+            return 1;
+        if (iv[1] == GL_COLOR_INDEXES)
+            return 3;
+        return 4;
+    }
+    if (startsWith(slot, "Fog"))
+        return iv[0] == GL_FOG_COLOR ? 4 : 1;
+    if (startsWith(slot, "TexEnv"))
+        return iv[1] == GL_TEXTURE_ENV_COLOR ? 4 : 1;
+    if (startsWith(slot, "TexGen"))
+        return iv[1] == GL_OBJECT_PLANE || iv[1] == GL_EYE_PLANE ? 4 : 1;
+    if (startsWith(slot, "TexParameter"))
+        return iv[1] == GL_TEXTURE_BORDER_COLOR ? 4 : 1;
+    if (startsWith(slot, "PixelMap")) {
+        // Read only for a known map and an acceptable size.
+        const long long map = iv[0], size = iv[1];
+        if (map < GL_PIXEL_MAP_I_TO_I || map > GL_PIXEL_MAP_A_TO_A || size < 0)
+            return -1;
+        if (map <= GL_PIXEL_MAP_I_TO_A && (size & (size - 1)))
+            return -1;
+        return size;
+    }
+    if (!strcmp(slot, "DeleteTextures") || !strcmp(slot, "PrioritizeTextures") ||
+        !strcmp(slot, "AreTexturesResident") || !strcmp(slot, "CallLists"))
+        return iv[0] >= 0 ? iv[0] : -1;
+    return -1;
+}
+
+// The elements of a vector, in braces.
+template <typename E>
+void addElements(Line &l, const E *p, long long n, bool boolean)
+{
+    l.append("{", 1);
+    for (long long k = 0; k < n; k++) {
+        if (k)
+            l.append(", ", 2);
+        E e;
+        memcpy(&e, p + k, sizeof e); // client data may be unaligned
+        if constexpr (std::is_floating_point_v<E>) {
+            addFloat(l, e);
+        } else if constexpr (std::is_signed_v<E>) {
+            l.add("%lld", (long long)e);
+        } else {
+            if (boolean && e <= 1)
+                l.add("%s", e ? "GL_TRUE" : "GL_FALSE");
+            else
+                l.add("%llu", (unsigned long long)e);
+        }
+    }
+    l.append("}", 1);
+}
+
+// The names of glCallLists, in the type its second argument gives.
+void addListNames(Line &l, const void *p, long long n, long long type)
+{
+    switch (type) {
+    case GL_BYTE: addElements(l, (const GLbyte *)p, n, false); return;
+    case GL_UNSIGNED_BYTE: addElements(l, (const GLubyte *)p, n, false); return;
+    case GL_SHORT: addElements(l, (const GLshort *)p, n, false); return;
+    case GL_UNSIGNED_SHORT: addElements(l, (const GLushort *)p, n, false); return;
+    case GL_INT: addElements(l, (const GLint *)p, n, false); return;
+    case GL_UNSIGNED_INT: addElements(l, (const GLuint *)p, n, false); return;
+    case GL_FLOAT: addElements(l, (const GLfloat *)p, n, false); return;
+    case GL_2_BYTES: addElements(l, (const GLubyte *)p, 2 * n, false); return;
+    case GL_3_BYTES: addElements(l, (const GLubyte *)p, 3 * n, false); return;
+    case GL_4_BYTES: addElements(l, (const GLubyte *)p, 4 * n, false); return;
+    default: l.add("%p", p); return;
+    }
+}
+
 template <typename T>
-void formatArg(Line &l, const char *slot, const char *params, int i, T v)
+void formatArg(Line &l, const char *slot, const char *params, int i, T v, const long long *iv)
 {
     if (i)
         l.add(", ");
     char type[32];
     declaredType(params, i, type, sizeof type);
     if constexpr (std::is_pointer_v<T>) {
-        if (v)
-            l.add("%p", (const void *)v);
-        else
+        using E = std::remove_pointer_t<T>;
+        // What the command reads is shown as values; what it writes, or
+        // keeps to read later, as the address.
+        long long n = std::is_const_v<E> && v ? vectorCount(slot, iv) : -1;
+        if (!v) {
             l.add("NULL");
+        } else if (n < 0) {
+            l.add("%p", (const void *)v);
+        } else if constexpr (std::is_void_v<E>) {
+            addListNames(l, v, n, iv[1]);
+        } else if constexpr (std::is_arithmetic_v<std::remove_const_t<E>>) {
+            addElements(l, v, n, !strcmp(type, "GLboolean"));
+        } else {
+            l.add("%p", (const void *)v);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
-        l.add("%g", (double)v);
+        addFloat(l, v);
     } else if constexpr (std::is_same_v<T, GLboolean>) {
         if (!strcmp(type, "GLboolean") && v <= 1)
             l.add("%s", v ? "GL_TRUE" : "GL_FALSE");
@@ -151,14 +347,25 @@ void formatArg(Line &l, const char *slot, const char *params, int i, T v)
     }
 }
 
+template <typename T>
+long long integerValue(T v)
+{
+    if constexpr (std::is_integral_v<T>)
+        return (long long)v;
+    else
+        return 0;
+}
+
 template <typename... A>
 void traceCall([[maybe_unused]] const char *slot, const char *glname, [[maybe_unused]] const char *params,
                A... args)
 {
     Line l;
     l.add("%s(", glname);
+    // The integer arguments by position: vector lengths follow from them.
+    [[maybe_unused]] long long iv[sizeof...(A) + 2] = {integerValue(args)..., 0, 0};
     int i = 0;
-    (formatArg(l, slot, params, i++, args), ...);
+    (formatArg(l, slot, params, i++, args, iv), ...);
     l.add(")\n");
     FILE *f = gTraceStream ? gTraceStream : stderr;
     fputs(l.buf, f);

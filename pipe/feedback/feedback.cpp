@@ -208,10 +208,13 @@ void __glFeedbackLine(RasterContext *rc, GLint n, __glVertexRec *v, GLint mode)
                     segment(gc, rc, &v[i + k], &v[i + (k + 1) % 3], false);
         break;
     case GL_TRIANGLE_STRIP:
-        for (GLint i = 0; i + 2 < n; i++) {
-            segment(gc, rc, &v[i], &v[i + 1], false);
-            segment(gc, rc, &v[i + 1], &v[i + 2], false);
-            segment(gc, rc, &v[i + 2], &v[i], false);
+        // The edges of each triangle in its own vertex order, as in fill
+        // mode.
+        for (GLint t = 0; t + 2 < n; t++) {
+            const __glVertexRec *a = &v[t + (t & 1)], *b = &v[t + 1 - (t & 1)], *c = &v[t + 2];
+            segment(gc, rc, a, b, false);
+            segment(gc, rc, b, c, false);
+            segment(gc, rc, c, a, false);
         }
         break;
     case GL_TRIANGLE_FAN:
@@ -262,11 +265,12 @@ void __glFeedbackTriangle(RasterContext *, GLint n, __glVertexRec *v, GLint mode
         }
         break;
     case GL_TRIANGLE_STRIP:
-        // Every triangle keeps the strip's winding.
-        for (GLint i = 2; i < n; i++) {
-            p[0] = &v[i - 2];
-            p[1] = (i & 1) ? &v[i] : &v[i - 1];
-            p[2] = (i & 1) ? &v[i - 1] : &v[i];
+        // Every triangle keeps the strip's winding; an odd one swaps its
+        // first two vertices, so that each ends at its provoking vertex.
+        for (GLint t = 0; t + 2 < n; t++) {
+            p[0] = &v[t + (t & 1)];
+            p[1] = &v[t + 1 - (t & 1)];
+            p[2] = &v[t + 2];
             polygon(gc, 3, p);
         }
         break;

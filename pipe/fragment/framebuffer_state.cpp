@@ -133,9 +133,14 @@ void _out_BitColorMask(GLint red, GLint green, GLint blue)
     __GL_SETUP();
     RasterContext *rc = gc->rasterContext;
     const __glRasterMachineRec *r = &gc->raster;
-    GLuint m = (((GLuint)red << r->redShift) & rc->Visual.RedMask) |
-               (((GLuint)green << r->greenShift) & rc->Visual.GreenMask) |
-               (((GLuint)blue << r->blueShift) & rc->Visual.BlueMask);
+    // A shift of a word's width or more would be undefined: such a
+    // component has no place in the pixel.
+    auto place = [](GLint v, GLuint shift, GLuint mask) -> GLuint {
+        return shift < 32 ? ((GLuint)v << shift) & mask : 0u;
+    };
+    GLuint m = place(red, (GLuint)r->redShift, rc->Visual.RedMask) |
+               place(green, (GLuint)r->greenShift, rc->Visual.GreenMask) |
+               place(blue, (GLuint)r->blueShift, rc->Visual.BlueMask);
     rc->Attrs.Color.MaskRGBA = m;
     rc->Misc.Dirty |= RDIRTY_Color;
 }

@@ -11,7 +11,8 @@ void _out_LineWidth(GLfloat width)
 {
     __GL_SETUP();
     __glDrawBuffered(gc);
-    if (width <= 0.0f) {
+    // Not a number is no positive size either.
+    if (!(width > 0.0f)) {
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }

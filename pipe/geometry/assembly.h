@@ -204,6 +204,165 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
         gc->methods.cullTriangle(gc, n, first, mode);
 }
 
+/* The per-vertex steps of the buffer transformers, shared with the vertex
+ * arrays so that every path gives the same clip codes and coordinates. */
+
+// The six frustum bits. Written as "not inside" so that a NaN coordinate
+// counts as outside every plane it is compared with and never reaches the
+// rasterizer as an inside vertex.
+[[gnu::always_inline]] inline GLuint frustumCode(const __glCoord &c)
+{
+    const __glFloat w = c.w;
+    GLuint code = 0;
+    if (!(c.x >= -w))
+        code |= 0x01;
+    if (!(c.x <= w))
+        code |= 0x02;
+    if (!(c.y >= -w))
+        code |= 0x04;
+    if (!(c.y <= w))
+        code |= 0x08;
+    if (!(c.z >= -w))
+        code |= 0x10;
+    if (!(c.z <= w))
+        code |= 0x20;
+    return code;
+}
+
+// The user-plane bits of one vertex. Its eye coordinates are refreshed first
+// (also with no plane enabled), from the true object w on the w path.
+template <bool W>
+[[gnu::always_inline]] inline GLuint userClipCodes(__glContextRec *gc, __glVertexRec *v, GLuint mask)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    __glCoord *e = &vx->eye[v->gindex];
+    eyeTransform<W>(e, &vx->obj[v->gindex], &gc->transform.modelView->matrix);
+    GLuint code = 0;
+    for (GLuint i = 0; i < 6 && (mask >> i); ++i) {
+        if (!(mask & (1u << i)))
+            continue;
+        const __glCoord &p = gc->state.transform.eyeClipPlanes[i];
+        if (p.x * e->x + p.y * e->y + p.z * e->z + p.w * e->w < 0.0f)
+            code |= 0x40u << i;
+    }
+    return code;
+}
+
+// Projected coordinates of an inside vertex. Inside means w >= |x|, |y|,
+// |z|, so w = 0 only at the clip-space origin, which gets finite values.
+template <bool Point>
+[[gnu::always_inline]] inline void project(__glContextRec *gc, __glVertexRec *v, const __glCoord &c)
+{
+    const __glFloat fone = gc->fone;
+    if (Point && c.w == fone) {
+        v->ndc = c;
+        return;
+    }
+    if (c.w == 0.0f) {
+        v->ndc.x = v->ndc.y = v->ndc.z = v->ndc.w = 0.0f;
+        return;
+    }
+    const __glFloat s = fone / c.w;
+    v->ndc.x = c.x * s;
+    v->ndc.y = c.y * s;
+    v->ndc.z = c.z * s;
+    v->ndc.w = s;
+}
+
+// Where the clip w goes: the plain path keeps it in the object slot (its
+// object w is 1 by construction), the w path in the clip slot.
+template <bool Clip, bool W>
+[[gnu::always_inline]] inline void storeW(__glVertexMachineRec *vx, GLubyte g, __glFloat w)
+{
+    if constexpr (Clip) {
+        if constexpr (W)
+            vx->clip[g].w = w;
+        else
+            vx->obj[g].w = w;
+    }
+}
+
+// One vertex, all tests. Returns 1 when it is inside.
+template <bool Clip, bool W, bool UDCP>
+[[gnu::always_inline]] inline GLint transformOne(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m,
+                                                 GLuint mask)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    const GLubyte g = v->gindex;
+    __glCoord c;
+    if constexpr (W)
+        inlineTransform4(&c, &vx->obj[g], &m);
+    else
+        inlineTransform3(&c, &vx->obj[g], &m);
+    GLuint code = frustumCode(c);
+    if constexpr (UDCP)
+        code |= userClipCodes<W>(gc, v, mask);
+    storeW<Clip, W>(vx, g, c.w);
+    v->clipCode = code;
+    if (code == 0) {
+        project<!Clip>(gc, v, c);
+        return 1;
+    }
+    if constexpr (Clip) {
+        vx->clip[g].x = c.x;
+        vx->clip[g].y = c.y;
+        vx->clip[g].z = c.z;
+    }
+    return 0;
+}
+
+// One vertex known to be inside (its bounding box is).
+template <bool Clip, bool W>
+[[gnu::always_inline]] inline void transformInside(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    const GLubyte g = v->gindex;
+    __glCoord c;
+    if constexpr (W)
+        inlineTransform4(&c, &vx->obj[g], &m);
+    else
+        inlineTransform3(&c, &vx->obj[g], &m);
+    storeW<Clip, W>(vx, g, c.w);
+    v->clipCode = 0;
+    project<!Clip>(gc, v, c);
+}
+
+/* The four-component path: from the first vertex with its own w on, every
+ * slot's w is read, so the slots stored before it (and the free ones) get
+ * w = 1; the primitive takes the w transformer, flusher and vertex copy.
+ * Cheap to call again while the path is active. */
+inline void enterWPath(__glContextRec *gc)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    if (!gc->useW) {
+        for (int k = 1; k <= __GL_VERTEX_BUFFER_SIZE; k++)
+            vx->obj[k].w = 1.0f;
+        gc->useW = GL_TRUE;
+    }
+    gc->methods.qcopy = copyProcs[gc->vertexcopystate | __GL_VC_W];
+    vx->needs |= __GL_NEED_W;
+    const GLuint p = gc->lastmode.s.prim;
+    gc->methods.transformBuffer = gc->methods.curr_transformers->transformPrimW[p];
+    gc->methods.flushBuffer = gc->methods.flushers.flushPrimW[p];
+}
+
+/* Back to the three-component path, as Begin of a new primitive kind does;
+ * only while nothing is buffered. */
+inline void leaveWPath(__glContextRec *gc)
+{
+    if (!gc->useW)
+        return;
+    gc->useW = GL_FALSE;
+    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
+    gc->vertexcopystate = (GLubyte)(gc->vertexcopystate & ~__GL_VC_W);
+    gc->methods.qcopy = copyProcs[gc->vertexcopystate];
+    const GLuint p = gc->lastmode.s.prim;
+    __glTransformers *t = gc->methods.curr_transformers;
+    gc->methods.transformBuffer =
+        (gc->useBBox && (gc->localBBox.flags & 1)) ? t->transformBBoxPrim[p] : t->transformPrim[p];
+    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[p];
+}
+
 } // namespace kgl_geom
 
 #endif

@@ -39,7 +39,7 @@ inline void flushFacing(__glContextRec *gc, bool front, GLint n, __glVertexRec *
 }
 
 // Primitives of `size` vertices every `step` (triangles 3/3, quads 4/4,
-// strips 3/1, quad strips 4/2): consecutive ones of one facing make a
+// quad strips 4/2): consecutive ones of one facing make a
 // sub-run.
 template <class Facing>
 void cullConsecutive(__glContextRec *gc, GLint n, __glVertexRec *first, GLint mode, GLint size, GLint step,
@@ -57,6 +57,46 @@ void cullConsecutive(__glContextRec *gc, GLint n, __glVertexRec *first, GLint mo
         cur = f;
     }
     flushFacing(gc, cur, (count - s - 1) * step + size, first + s * step, mode);
+}
+
+// Strips: as cullConsecutive with size 3 and step 1, except that a
+// sub-run never starts at an odd triangle. A strip run always begins with
+// an even one, so such a triangle goes alone, from copies in its own
+// vertex order (v_t+1, v_t, v_t+2), and the sub-run goes on from the next
+// (even) triangle.
+void cullStrip(__glContextRec *gc, GLint n, __glVertexRec *first, bool ccw)
+{
+    const GLint count = n - 2;
+    auto facing = [&](GLint t) {
+        return (isCCW(&first[t], &first[t + 1], &first[t + 2]) != ((t & 1) != 0)) == ccw;
+    };
+    auto flush = [&](bool front, GLint s, GLint e) { // triangles s .. e-1
+        if ((s & 1) != 0) {
+            const GLuint idx = polyNeeds(gc);
+            for (GLint k = 0; k < 3; ++k)
+                validateOne(gc, &first[s + k], idx);
+            __glVertexRec tri[3] = {first[s + 1], first[s], first[s + 2]};
+            for (__glVertexRec &t : tri) {
+                t.color = &t.frontColor;
+                t.state.Select.boundaryEdge = 1; // every edge of a strip triangle is drawn
+            }
+            flushFacing(gc, front, 3, tri, GL_TRIANGLES);
+            ++s;
+        }
+        if (s < e)
+            flushFacing(gc, front, e - s + 2, first + s, GL_TRIANGLE_STRIP);
+    };
+    GLint s = 0;
+    bool cur = facing(0);
+    for (GLint t = 1; t < count; ++t) {
+        const bool f = facing(t);
+        if (f == cur)
+            continue;
+        flush(cur, s, t);
+        s = t;
+        cur = f;
+    }
+    flush(cur, s, count);
 }
 
 // Fans and polygons: triangles (v0, v_i-1, v_i). When the facing changes,
@@ -142,9 +182,7 @@ void __glCullTriangles(__glContextRec *gc, GLint n, __glVertexRec *first, GLint 
     case GL_TRIANGLE_STRIP:
         if (n < 3)
             return;
-        cullConsecutive(gc, n, first, mode, 3, 1, [&](GLint t) {
-            return (isCCW(&v[t], &v[t + 1], &v[t + 2]) != ((t & 1) != 0)) == ccw;
-        });
+        cullStrip(gc, n, first, ccw);
         break;
     case GL_QUADS:
         if (n < 4)

@@ -3,25 +3,13 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "pipe.h"
+#include "geometry/conversions.h"
 
 #include <type_traits>
 
 namespace {
 
-// Normal components: floats as they are, signed integers by the GL 1.1
-// mapping (2v + 1) / (2^b - 1), so the extremes map to exactly -1 and 1.
-template <class T>
-[[gnu::always_inline]] inline __glFloat normalComp(T v)
-{
-    if constexpr (std::is_same_v<T, GLbyte>)
-        return (__glFloat)(2 * (GLint)v + 1) * 0.003921569f;
-    else if constexpr (std::is_same_v<T, GLshort>)
-        return (__glFloat)((2.0 * v + 1.0) * 1.5259021893143654e-05);
-    else if constexpr (std::is_same_v<T, GLint>)
-        return (__glFloat)((2.0L * v + 1.0L) / 4294967295.0L);
-    else
-        return (__glFloat)v;
-}
+using namespace kgl_conv;
 
 template <class T>
 [[gnu::always_inline]] inline void setNormal(const T *c)

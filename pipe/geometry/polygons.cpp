@@ -329,6 +329,12 @@ void flushPolygon(__glContextRec *gc, GLint nInside, GLint n)
     GLint last, lastLen;
     forEachPiece(vbuf, n, last, lastLen, [&](__glVertexRec *f, GLint p, GLint len) {
         const bool open = primOpen(vbuf, p, len, n);
+        // Of a polygon that goes on in the next buffer the last vertex is
+        // left to the next piece, so that the edge from it (perhaps the
+        // closing one) is drawn there: a piece never ends on a cut edge
+        // that nothing would draw.
+        if (open)
+            --len;
         if (len >= 3) {
             // A piece that the buffer end cut closes back to its first
             // vertex along a line inside the polygon: no edge.
@@ -351,13 +357,26 @@ void flushPolygon(__glContextRec *gc, GLint nInside, GLint n)
     });
     if (n > 0 && primOpen(vbuf, last, lastLen, n)) {
         // Pieces share the polygon's first vertex; the next piece starts
-        // with it and the last vertex so far.
-        const GLint k = carryFirstAndLast(gc, last, lastLen, n);
+        // with it and the last two vertices so far (the last one alone
+        // when the piece holds two or fewer).
+        if (lastLen <= 2) {
+            finishBufferOpen<W>(gc, carryFirstAndLast(gc, last, lastLen, n));
+            return;
+        }
+        const GLuint idx = polyNeeds(gc);
+        __glVertexRec *first = vbuf + last;
+        validateOne(gc, first, idx);
+        validateOne(gc, &vbuf[n - 2], idx);
+        validateOne(gc, &vbuf[n - 1], idx);
+        if (first != &vbuf[0])
+            gc->methods.qcopy(gc, first, &vbuf[0]);
+        gc->methods.qcopy(gc, &vbuf[n - 2], &vbuf[1]);
+        gc->methods.qcopy(gc, &vbuf[n - 1], &vbuf[2]);
         // Once a piece was drawn, the edge from the first vertex to the
-        // last one so far runs inside the polygon.
-        if (lastLen > 2)
+        // next carried one runs inside the polygon.
+        if (lastLen > 3)
             vbuf[0].state.Select.boundaryEdge = 0;
-        finishBufferOpen<W>(gc, k);
+        finishBufferOpen<W>(gc, 3);
         return;
     }
     finishBuffer<W>(gc, 0);

@@ -5,6 +5,7 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "pipe.h"
+#include "geometry/assembly.h"
 
 #include <type_traits>
 
@@ -33,9 +34,7 @@ constexpr unsigned V_EdgeLitTex = A_EDGE | A_TEX | A_NORMAL;
 constexpr unsigned V_MatLitTex = A_TEX | A_NORMAL | A_MAT;
 constexpr unsigned V_EdgeMatLitTex = A_EDGE | A_TEX | A_NORMAL | A_MAT;
 
-// The w a slot gets when the buffer switches to the w path, and the z of a
-// two-component vertex.
-constexpr __glFloat kOne = 1.0f;
+// The z of a two-component vertex.
 constexpr __glFloat kZero = 0.0f;
 
 constexpr int kPrimInside = 11;
@@ -70,36 +69,19 @@ template <unsigned A, int N>
     __glVertexRec *v = vx->v0;
     vx->v0 = v + 1;
     const GLuint n = ++vx->nV;
-    if constexpr (N == 4) {
-        // From the first four-component vertex on, every slot's w is read:
-        // those stored before it (and the free ones) get w = 1. Once per
-        // switch, not per vertex.
-        if (!gc->useW) {
-            for (int k = 1; k <= __GL_VERTEX_BUFFER_SIZE; k++)
-                vx->obj[k].w = kOne;
-            gc->useW = GL_TRUE;
-        }
-    }
+    if constexpr (N == 4)
+        kgl_geom::enterWPath(gc);
     __glCoord *o = &vx->obj[n];
     o->x = c[0];
     o->y = c[1];
     o->z = (N >= 3) ? c[2] : kZero;
-    if constexpr (N == 4) {
+    if constexpr (N == 4)
         o->w = c[3];
-        gc->methods.qcopy = copyProcs[gc->vertexcopystate | __GL_VC_W];
-    }
     // Two and three components leave w alone: the plain path takes object
     // w as 1, and on the w path the slot holds 1 from the fill above (a w
     // flush puts 1 back into the slots it frees).
     v->state.Clear = 0;
-    if constexpr (N == 4)
-        vx->needs |= __GL_NEED_W;
     storeAttributes<A>(gc, vx, v);
-    if constexpr (N == 4) {
-        const GLuint p = gc->lastmode.s.prim;
-        gc->methods.transformBuffer = gc->methods.curr_transformers->transformPrimW[p];
-        gc->methods.flushBuffer = gc->methods.flushers.flushPrimW[p];
-    }
     if (n >= __GL_VERTEX_BUFFER_SIZE)
         gc->methods.transformBuffer(gc, (GLint)n);
 }

@@ -64,7 +64,12 @@ void rasterPosFrom4(__glContextRec *gc, GLfloat x, GLfloat y, GLfloat z, GLfloat
     }
 
     __glFloat nx = cx, ny = cy, nz = cz, nw = gc->fone;
-    if (cw != gc->fone) {
+    if (cw == 0.0f) {
+        // Not clipped with w = 0: the clip-space origin (or, with x and y
+        // unclipped, a point at infinity), which gets finite values as
+        // every vertex there does.
+        nx = ny = nz = nw = 0.0f;
+    } else if (cw != gc->fone) {
         const __glFloat f = gc->fone / cw;
         nx *= f;
         ny *= f;

@@ -4,6 +4,7 @@
 #include "kelpan/os.h"
 #include "core/entries.h"
 #include "pipe.h"
+#include "pixel/image_call.h"
 
 extern "C" {
 
@@ -24,17 +25,17 @@ static GLboolean checkFormat(__glContextRec *gc, GLenum format, bool reading)
         if (reading && !gc->raster.haveDepthBuffer)
             err = GL_INVALID_OPERATION;
         break;
+    case GL_ABGR_EXT:
+        if (!gc->extensionFlags.abgr) {
+            err = GL_INVALID_ENUM;
+            break;
+        }
+        [[fallthrough]];
     case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
     case GL_LUMINANCE_ALPHA:
-        if (!reading && gc->raster.colorIndexMode)
+        // A colour-index visual has no components to give or take.
+        if (gc->raster.colorIndexMode)
             err = GL_INVALID_OPERATION;
-        break;
-    case 0x190B:
-        err = GL_INVALID_OPERATION;
-        break;
-    case GL_ABGR_EXT:
-        if (!gc->extensionFlags.abgr)
-            err = GL_INVALID_ENUM;
         break;
     default:
         err = GL_INVALID_ENUM;
@@ -58,18 +59,11 @@ static GLboolean checkPixelArgs(__glContextRec *gc, GLsizei width, GLsizei heigh
         return GL_FALSE;
     if (type >= GL_BYTE && type <= GL_FLOAT)
         return GL_TRUE;
-    GLenum err = GL_INVALID_ENUM;
-    if (type == GL_BITMAP) {
-        if (reading)
-            err = gc->raster.rgbMode ? GL_INVALID_OPERATION : GL_NO_ERROR;
-        else if (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX)
-            err = GL_NO_ERROR;
-    }
-    if (err != GL_NO_ERROR) {
-        __glSetError(gc, err);
-        return GL_FALSE;
-    }
-    return GL_TRUE;
+    // Bitmaps are single bits of an index, in either direction and visual.
+    if (type == GL_BITMAP && (format == GL_COLOR_INDEX || format == GL_STENCIL_INDEX))
+        return GL_TRUE;
+    __glSetError(gc, GL_INVALID_ENUM);
+    return GL_FALSE;
 }
 
 GLboolean __glCheckDrawPixelArgs(__glContextRec *gc, GLsizei width, GLsizei height, GLenum format, GLenum type)
@@ -91,7 +85,7 @@ void _out_ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum for
     if (!pixels || width == 0 || height == 0)
         return;
     __kglLock();
-    gc->methods.ReadPixels(gc->rasterContext, x, y, width, height, format, type, pixels);
+    __glImageCall(gc, [&] { gc->methods.ReadPixels(gc->rasterContext, x, y, width, height, format, type, pixels); });
     __kglUnlock();
 }
 
@@ -108,8 +102,10 @@ void _out_DrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, 
     if (gc->renderMode != GL_RENDER)
         return;
     __kglLock();
-    gc->methods.DrawPixels(gc->rasterContext, width, height, format, type, pixels, &gc->state.current.rasterPos,
-                           &gc->vertex.window[0]);
+    __glImageCall(gc, [&] {
+        gc->methods.DrawPixels(gc->rasterContext, width, height, format, type, pixels, &gc->state.current.rasterPos,
+                               &gc->vertex.window[0]);
+    });
     __kglUnlock();
 }
 
@@ -140,8 +136,10 @@ void _out_CopyPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum typ
     if (gc->renderMode != GL_RENDER)
         return;
     __kglLock();
-    gc->methods.CopyPixels(gc->rasterContext, x, y, width, height, type, &gc->state.current.rasterPos,
-                           &gc->vertex.window[0]);
+    __glImageCall(gc, [&] {
+        gc->methods.CopyPixels(gc->rasterContext, x, y, width, height, type, &gc->state.current.rasterPos,
+                               &gc->vertex.window[0]);
+    });
     __kglUnlock();
 }
 
@@ -158,11 +156,33 @@ void _out_Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GL
         return;
     if (gc->renderMode == GL_FEEDBACK)
         __glFeedbackBitmap(gc, &gc->state.current.rasterPos);
-    else if (gc->renderMode == GL_RENDER)
-        gc->methods.Bitmap(gc->rasterContext, width, height, xorig, yorig, bitmap, &gc->state.current.rasterPos,
-                           &gc->vertex.window[0]);
+    else if (gc->renderMode == GL_RENDER) {
+        // The rasterizer writes the framebuffer here as it does for any
+        // rectangle, so it holds the lock as DrawPixels does.
+        __kglLock();
+        __glImageCall(gc, [&] {
+            gc->methods.Bitmap(gc->rasterContext, width, height, xorig, yorig, bitmap, &gc->state.current.rasterPos,
+                               &gc->vertex.window[0]);
+        });
+        __kglUnlock();
+    }
     gc->vertex.window[0].x += xmove;
     gc->vertex.window[0].y += ymove;
+}
+
+__glBitmap *__glAllocBitmap(__glContextRec *gc, GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig,
+                            GLfloat xmove, GLfloat ymove)
+{
+    __glBitmap *b = (__glBitmap *)__glMalloc(gc, sizeof(__glBitmap));
+    if (!b)
+        return nullptr;
+    b->width = width;
+    b->height = height;
+    b->xorig = xorig;
+    b->yorig = yorig;
+    b->xmove = xmove;
+    b->ymove = ymove;
+    return b;
 }
 
 void _out_Accum(GLenum op, GLfloat value)
@@ -178,7 +198,7 @@ void _out_Accum(GLenum op, GLfloat value)
         return;
     }
     __kglLock();
-    gc->methods.Accum(gc->rasterContext, op, value);
+    __glImageCall(gc, [&] { gc->methods.Accum(gc->rasterContext, op, value); });
     __kglUnlock();
 }
 

@@ -137,7 +137,10 @@ static void pixelMap(GLenum map, GLsizei mapsize, const void *values, MapForm fo
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }
-    if (mapsize < 0 || (map <= GL_PIXEL_MAP_I_TO_A && (mapsize & (mapsize - 1)))) {
+    // Every map holds at least one entry and no more than the library
+    // reports as its limit; the index maps need a power of two.
+    const GLuint max = gc->rasterContext->Properties.PixelMapTableMax;
+    if (mapsize < 1 || (GLuint)mapsize > max || (map <= GL_PIXEL_MAP_I_TO_A && (mapsize & (mapsize - 1)))) {
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
@@ -157,43 +160,38 @@ static void pixelMap(GLenum map, GLsizei mapsize, const void *values, MapForm fo
     case GL_PIXEL_MAP_B_TO_B: ptr = (void **)&m->PixmapBtoBp; size = &m->PixmapBtoBsize; bit = RDIRTYPIX_MapBtoB; break;
     default: ptr = (void **)&m->PixmapAtoAp; size = &m->PixmapAtoAsize; bit = RDIRTYPIX_MapAtoA; break;
     }
-    __glFree(gc, *ptr);
-    *ptr = nullptr;
-    *size = 0;
-    void *table = mapsize ? __glMalloc(gc, (size_t)mapsize * 4) : nullptr;
-    if (table) {
-        for (GLsizei i = 0; i < mapsize; i++) {
-            GLfloat f = 0.0f;
-            GLuint u = 0;
-            if (form == MAP_F) {
-                GLfloat v;
-                memcpy(&v, (const char *)values + (size_t)i * 4, 4);
-                f = v;
-                // Integer part of value + 0.5, truncated toward zero.
-                u = (GLuint)(GLint)[&] {
-                    double t = std::trunc((double)v + 0.5);
-                    if (std::isnan(t)) return 0.0;
-                    return t > INT_MAX ? (double)INT_MAX : t < INT_MIN ? (double)INT_MIN : t;
-                }();
-            } else if (form == MAP_UI) {
-                GLuint v;
-                memcpy(&v, (const char *)values + (size_t)i * 4, 4);
-                u = v;
-                f = map == GL_PIXEL_MAP_I_TO_I ? (GLfloat)v : (GLfloat)((double)v / 4294967295.0);
-            } else {
-                GLushort v;
-                memcpy(&v, (const char *)values + (size_t)i * 2, 2);
-                u = v;
-                f = map == GL_PIXEL_MAP_I_TO_I ? (GLfloat)v : (GLfloat)v * (1.0f / 65535.0f);
-            }
-            if (map == GL_PIXEL_MAP_S_TO_S)
-                ((GLuint *)table)[i] = u;
-            else
-                ((GLfloat *)table)[i] = f;
+    // The new table is complete before the old one goes, so running out of
+    // memory loses nothing.
+    void *table = __glMalloc(gc, (size_t)mapsize * 4);
+    if (!table)
+        return;
+    for (GLsizei i = 0; i < mapsize; i++) {
+        GLfloat f = 0.0f;
+        GLuint u = 0;
+        if (form == MAP_F) {
+            GLfloat v;
+            memcpy(&v, (const char *)values + (size_t)i * 4, 4);
+            f = v;
+            u = (GLuint)roundParam(v);
+        } else if (form == MAP_UI) {
+            GLuint v;
+            memcpy(&v, (const char *)values + (size_t)i * 4, 4);
+            u = v;
+            f = map == GL_PIXEL_MAP_I_TO_I ? (GLfloat)v : (GLfloat)((double)v / 4294967295.0);
+        } else {
+            GLushort v;
+            memcpy(&v, (const char *)values + (size_t)i * 2, 2);
+            u = v;
+            f = map == GL_PIXEL_MAP_I_TO_I ? (GLfloat)v : (GLfloat)v * (1.0f / 65535.0f);
         }
-        *ptr = table;
-        *size = (GLuint)mapsize;
+        if (map == GL_PIXEL_MAP_S_TO_S)
+            memcpy((GLubyte *)table + (size_t)i * 4, &u, 4);
+        else
+            memcpy((GLubyte *)table + (size_t)i * 4, &f, 4);
     }
+    __glFree(gc, *ptr);
+    *ptr = table;
+    *size = (GLuint)mapsize;
     m->DirtyPix |= bit;
 }
 

@@ -4,12 +4,15 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "pipe.h"
+#include "pixel/image_call.h"
 
 #include <cstdint>
 
 namespace {
 
-enum Cmd { TEX_IMAGE, TEX_SUB_IMAGE, COPY_TEX_IMAGE, COPY_TEX_SUB_IMAGE };
+using Cmd = __glTexImageCmd;
+constexpr Cmd TEX_IMAGE = __GL_TEX_IMAGE, TEX_SUB_IMAGE = __GL_TEX_SUB_IMAGE, COPY_TEX_IMAGE = __GL_COPY_TEX_IMAGE,
+              COPY_TEX_SUB_IMAGE = __GL_COPY_TEX_SUB_IMAGE;
 
 bool typeOk(GLenum type, GLenum format)
 {
@@ -47,14 +50,7 @@ bool sizeOk(GLsizei size, GLint border, GLuint max)
     return d <= max;
 }
 
-struct Args {
-    GLenum target;
-    GLint level;
-    GLint internalformat;
-    GLsizei width, height, depth;
-    GLint border;
-    GLenum format, type;
-};
+using Args = __glTexImageArgs;
 
 // The accepted targets of each command and dimension.
 bool targetOk(Cmd cmd, int dims, GLenum target)
@@ -64,11 +60,38 @@ bool targetOk(Cmd cmd, int dims, GLenum target)
     return target == plain || (cmd == TEX_IMAGE && target == proxy);
 }
 
-// Runs every check of the command; the last failing one decides the code.
-// Returns true when the command may go to the rasterizer, having drawn
-// what is buffered.
+// The table sets are shared by contexts of one visual kind, so a context
+// without the 3D extension can reach the 3D entries: they refuse as the
+// missing command would, and never call the rasterizer's empty slot.
+bool have3D(__glContextRec *gc)
+{
+    if (gc->extensionFlags.texture3D)
+        return true;
+    __glSetError(gc, GL_INVALID_OPERATION);
+    return false;
+}
+
+// Runs what the entry checks and, when that passes, draws what is
+// buffered; true when the command may go to the rasterizer.
 bool check(__glContextRec *gc, Cmd cmd, int dims, const Args &a)
 {
+    const GLenum code = __glTexImageArgsCode(gc, cmd, dims, &a);
+    if (code != GL_NO_ERROR) {
+        __glSetError(gc, code);
+        return false;
+    }
+    __glDrawBuffered(gc);
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+// Runs every check of the command; the last failing one decides the code.
+GLenum __glTexImageArgsCode(__glContextRec *gc, __glTexImageCmd cmd, int dims, const __glTexImageArgs *args)
+{
+    const Args &a = *args;
     GLenum code = GL_NO_ERROR;
     const RasterProperties &pr = gc->rasterContext->Properties;
     const bool withPixels = cmd == TEX_IMAGE || cmd == TEX_SUB_IMAGE;
@@ -95,25 +118,18 @@ bool check(__glContextRec *gc, Cmd cmd, int dims, const Args &a)
         if (dims == 3 && cmd == TEX_IMAGE && !sizeOk(a.depth, a.border, max))
             code = GL_INVALID_VALUE;
     }
-    if (code != GL_NO_ERROR) {
-        __glSetError(gc, code);
-        return false;
-    }
-    __glDrawBuffered(gc);
-    return true;
+    return code;
 }
-
-} // namespace
-
-extern "C" {
 
 void _out_TexImage1D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format,
                      GLenum type, const GLvoid *pixels)
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 1, {target, level, internalformat, width, 1, 1, border, format, type}))
-        gc->methods.TexImage1D(gc->rasterContext, target, level, internalformat, width, border, format, type,
-                               pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage1D(gc->rasterContext, target, level, internalformat, width, border, format, type,
+                                   pixels);
+        });
 }
 
 void _out_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
@@ -121,18 +137,24 @@ void _out_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei w
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 2, {target, level, internalformat, width, height, 1, border, format, type}))
-        gc->methods.TexImage2D(gc->rasterContext, target, level, internalformat, width, height, border, format,
-                               type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage2D(gc->rasterContext, target, level, internalformat, width, height, border, format,
+                                   type, pixels);
+        });
 }
 
 void _out_TexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLsizei depth,
                      GLint border, GLenum format, GLenum type, const GLvoid *pixels)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, TEX_IMAGE, 3, {target, level, (GLint)internalformat, width, height, depth, border, format, type}) &&
         gc->methods.TexImage3D)
-        gc->methods.TexImage3D(gc->rasterContext, target, level, (GLint)internalformat, width, height, depth,
-                               border, format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexImage3D(gc->rasterContext, target, level, (GLint)internalformat, width, height, depth,
+                                   border, format, type, pixels);
+        });
 }
 
 void _out_TexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type,
@@ -140,7 +162,9 @@ void _out_TexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, format, type}))
-        gc->methods.TexSubImage1D(gc->rasterContext, target, level, xoffset, width, format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage1D(gc->rasterContext, target, level, xoffset, width, format, type, pixels);
+        });
 }
 
 void _out_TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
@@ -148,18 +172,24 @@ void _out_TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, format, type}))
-        gc->methods.TexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, width, height, format, type,
-                                  pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, width, height, format,
+                                      type, pixels);
+        });
 }
 
 void _out_TexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width,
                         GLsizei height, GLsizei depth, GLenum format, GLenum type, const GLvoid *pixels)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, TEX_SUB_IMAGE, 3, {target, level, 0, width, height, depth, 0, format, type}) &&
         gc->methods.TexSubImage3D)
-        gc->methods.TexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, width, height, depth,
-                                  format, type, pixels);
+        __glImageCall(gc, [&] {
+            gc->methods.TexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, width, height,
+                                      depth, format, type, pixels);
+        });
 }
 
 void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
@@ -167,7 +197,9 @@ void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 1, {target, level, (GLint)internalformat, width, 1, 1, border, 0, 0}))
-        gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
+        });
 }
 
 void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
@@ -175,14 +207,18 @@ void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 2, {target, level, (GLint)internalformat, width, height, 1, border, 0, 0}))
-        gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
+        });
 }
 
 void _out_CopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLint y, GLsizei width)
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, 0, 0}))
-        gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
+        });
 }
 
 void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
@@ -190,17 +226,23 @@ void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yof
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, 0, 0}))
-        gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
+        });
 }
 
 void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLint x, GLint y,
                             GLsizei width, GLsizei height)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, COPY_TEX_SUB_IMAGE, 3, {target, level, 0, width, height, 1, 0, 0, 0}) &&
         gc->methods.CopyTexSubImage3D)
-        gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
-                                      height);
+        __glImageCall(gc, [&] {
+            gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
+                                          height);
+        });
 }
 
 void _out_GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid *pixels)
@@ -225,7 +267,7 @@ void _out_GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GL
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
-    gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels);
+    __glImageCall(gc, [&] { gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels); });
 }
 
 } // extern "C"

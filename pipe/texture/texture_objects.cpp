@@ -13,7 +13,42 @@
 
 namespace {
 
-constexpr GLuint kChainMask = 0x7F;
+// The chains inside the machine record: 2^7 of them.
+constexpr GLuint kInlineBits = 7;
+
+inline GLuint chainBits(const __glTexObjectMachineRec *m) { return m->chains ? m->chainBits : kInlineBits; }
+inline _TexObjHashElement **chainArray(__glTexObjectMachineRec *m) { return m->chains ? m->chains : m->hashTable; }
+
+// Fibonacci hashing: names handed out one after another and names an
+// application picks with a stride both spread over every chain.
+inline GLuint chainIndex(GLuint name, GLuint bits) { return (GLuint)((name * 2654435761u) >> (32 - bits)); }
+
+// Twice as many chains once there are more names than chains. A failed
+// allocation keeps the chains as they are: slower, never wrong.
+void growChains(__glTexObjectMachineRec *m)
+{
+    const GLuint bits = chainBits(m);
+    if (m->entries <= (1u << bits) || bits >= 30)
+        return;
+    const GLuint newBits = bits + 1;
+    auto **fresh = (_TexObjHashElement **)std::calloc((size_t)1 << newBits, sizeof(_TexObjHashElement *));
+    if (!fresh)
+        return;
+    _TexObjHashElement **old = chainArray(m);
+    for (GLuint i = 0; i < (1u << bits); i++) {
+        for (_TexObjHashElement *e = old[i], *next; e; e = next) {
+            next = e->Next;
+            _TexObjHashElement **head = &fresh[chainIndex(e->Name, newBits)];
+            e->Next = *head;
+            *head = e;
+        }
+        old[i] = nullptr;
+    }
+    if (m->chains)
+        std::free(m->chains);
+    m->chains = fresh;
+    m->chainBits = newBits;
+}
 
 // Entries come from the process heap directly, so a failure records no
 // error by itself; tests may put a failing allocator in its place.
@@ -59,7 +94,7 @@ void destroyObject(__glContextRec *gc, TexObject *o)
 // The first entry with the name, whatever its objects.
 _TexObjHashElement *findEntry(__glTexObjectMachineRec *m, GLuint name)
 {
-    for (_TexObjHashElement *e = m->hashTable[name & kChainMask]; e; e = e->Next)
+    for (_TexObjHashElement *e = *__glTexChain(m, name); e; e = e->Next)
         if (e->Name == name)
             return e;
     return nullptr;
@@ -113,6 +148,15 @@ void releaseBinding(__glContextRec *gc, TexObject *o)
 extern "C" {
 
 // --- the name store ------------------------------------------------------------
+_TexObjHashElement **__glTexChain(__glTexObjectMachineRec *m, GLuint name)
+{
+    return &chainArray(m)[chainIndex(name, chainBits(m))];
+}
+
+GLuint __glTexChainCount(const __glTexObjectMachineRec *m) { return 1u << chainBits(m); }
+
+_TexObjHashElement **__glTexChainAt(__glTexObjectMachineRec *m, GLuint i) { return &chainArray(m)[i]; }
+
 TexObject *FindTextureObject(__glTexObjectMachineRec *m, GLuint name)
 {
     _TexObjHashElement *e = findEntry(m, name);
@@ -131,19 +175,23 @@ GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject
     e->current = obj;
     *slotFor(m->type, e) = obj;
     *otherSlotFor(m->type, e) = nullptr;
-    _TexObjHashElement **head = &m->hashTable[name & kChainMask];
+    _TexObjHashElement **head = __glTexChain(m, name);
     e->Next = *head;
     *head = e;
+    m->entries++;
+    growChains(m);
     return GL_TRUE;
 }
 
 _TexObjHashElement *RemoveTextureHashElement(__glTexObjectMachineRec *m, GLuint name)
 {
-    _TexObjHashElement **link = &m->hashTable[name & kChainMask];
+    _TexObjHashElement **link = __glTexChain(m, name);
     for (_TexObjHashElement *e = *link; e; link = &e->Next, e = e->Next)
         if (e->Name == name) {
             *link = e->Next;
             e->Next = nullptr;
+            if (m->entries > 0)
+                m->entries--;
             return e;
         }
     return nullptr;
@@ -188,8 +236,9 @@ TexObject *GetAndConvertTexObject(__glContextRec *gc, GLuint name)
 
 void ValidateTextureMachine(__glTexObjectMachineRec *m)
 {
-    for (int i = 0; i < 128; i++)
-        for (_TexObjHashElement *e = m->hashTable[i]; e; e = e->Next)
+    const GLuint chains = __glTexChainCount(m);
+    for (GLuint i = 0; i < chains; i++)
+        for (_TexObjHashElement *e = *__glTexChainAt(m, i); e; e = e->Next)
             e->current = *slotFor(m->type, e);
 }
 
@@ -236,15 +285,20 @@ void __glFreeTextureMachine(__glContextRec *gc)
     __glTexObjectMachineRec *m = gc->texture;
     if (m) {
         if (--m->useCount <= 0) {
-            for (int i = 0; i < 128; i++) {
-                _TexObjHashElement *e = m->hashTable[i];
-                m->hashTable[i] = nullptr;
+            const GLuint chains = __glTexChainCount(m);
+            for (GLuint i = 0; i < chains; i++) {
+                _TexObjHashElement **head = __glTexChainAt(m, i);
+                _TexObjHashElement *e = *head;
+                *head = nullptr;
                 while (e) {
                     _TexObjHashElement *next = e->Next;
                     DestroyTextureHashElement(gc, e);
                     e = next;
                 }
             }
+            std::free(m->chains);
+            m->chains = nullptr;
+            m->entries = 0;
             gc->texture = nullptr;
             __glFree(gc, m);
         } else if (rc) {

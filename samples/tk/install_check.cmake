@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, then builds and runs an outside
 # program there with pkg-config alone, and runs the installed wave.
-#   BUILD_DIR PREFIX CC PKG_CONFIG EXTRA_FLAGS PROBE LIBDIR BINDIR INCLUDEDIR HAVE_PNG
+# A toolkit program is built the same way, from the kelpan-tk module.
+#   BUILD_DIR PREFIX CC PKG_CONFIG EXTRA_FLAGS PROBE TK_PROBE LIBDIR BINDIR INCLUDEDIR HAVE_PNG
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -10,7 +11,7 @@ endif()
 
 foreach(f ${INCLUDEDIR}/GL/gl.h ${INCLUDEDIR}/GL/glu.h ${INCLUDEDIR}/GL/ogl.h ${INCLUDEDIR}/GL/tk.h
           ${LIBDIR}/libOPENGL.so ${LIBDIR}/libkelpan.so ${LIBDIR}/libraster.so ${LIBDIR}/libLIBTK.so
-          ${LIBDIR}/pkgconfig/kelpan.pc ${BINDIR}/wave)
+          ${LIBDIR}/pkgconfig/kelpan.pc ${LIBDIR}/pkgconfig/kelpan-tk.pc ${BINDIR}/wave)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -43,6 +44,34 @@ execute_process(COMMAND "${exe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VA
 message(STATUS "probe: ${out}${err}")
 if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "the probe failed (${rc})")
+endif()
+
+# A toolkit program links from its own module, which brings libOPENGL along.
+unset(ENV{LD_LIBRARY_PATH})
+execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs kelpan-tk
+                RESULT_VARIABLE rc OUTPUT_VARIABLE tkflags ERROR_VARIABLE err
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "pkg-config kelpan-tk failed (${rc}): ${err}")
+endif()
+message(STATUS "pkg-config --cflags --libs kelpan-tk: ${tkflags}")
+if(NOT tkflags MATCHES "-lLIBTK" OR NOT tkflags MATCHES "-lOPENGL" OR NOT tkflags MATCHES "-I${PREFIX}/${INCLUDEDIR}")
+  message(FATAL_ERROR "kelpan-tk.pc does not give the toolkit and libOPENGL: ${tkflags}")
+endif()
+separate_arguments(tkflag_list UNIX_COMMAND "${tkflags}")
+set(tkexe "${PREFIX}/tk_probe")
+execute_process(COMMAND "${CC}" ${extra_list} "${TK_PROBE}" ${tkflag_list} -o "${tkexe}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "building the toolkit probe failed (${rc}):\n${out}\n${err}")
+endif()
+set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+set(ENV{TK_HEADLESS} 1)
+set(ENV{TK_PNG} "${PREFIX}/tk_probe.png")
+execute_process(COMMAND "${tkexe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "toolkit probe: ${out}${err}")
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "the toolkit probe failed (${rc})")
 endif()
 
 # The installed wave finds its libraries by its own run path.

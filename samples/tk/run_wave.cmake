@@ -1,6 +1,6 @@
 # Runs wave headless once and checks what it leaves behind.
 #   WAVE     the program          ARGS  its arguments, separated by |
-#   EXPECT   ok or fail           OUT   whole standard output, last newline dropped ("" unchecked)
+#   EXPECT   ok or fail           ERR   first line of standard error ("" unchecked)
 #   KEYS     TK_KEYS              PNG   the image path (TK_PNG)
 #   HAVE_PNG 1 when the toolkit writes images
 if(ARGS STREQUAL "")
@@ -27,8 +27,18 @@ execute_process(COMMAND "${WAVE}" ${argv}
                 TIMEOUT 120)
 message(STATUS "wave ${argv} (keys \"${KEYS}\"): exit ${rc}\nstdout: ${out}\nstderr: ${err}")
 
-if(NOT OUT STREQUAL "" AND NOT out STREQUAL "${OUT}\n")
-  message(FATAL_ERROR "standard output is \"${out}\", expected \"${OUT}\\n\"")
+# wave writes nothing on standard output; its messages go to standard error.
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "standard output is \"${out}\", expected nothing")
+endif()
+string(FIND "${err}" "\n" eol)
+if(eol GREATER_EQUAL 0)
+  string(SUBSTRING "${err}" 0 ${eol} first)
+else()
+  set(first "${err}")
+endif()
+if(NOT ERR STREQUAL "" AND NOT first STREQUAL "${ERR}")
+  message(FATAL_ERROR "standard error begins \"${first}\", expected \"${ERR}\"")
 endif()
 
 if(EXPECT STREQUAL "ok")

@@ -2,7 +2,7 @@
  * textured, drawn in immediate mode through libOPENGL and shown by LIBTK.
  *
  * Options: -ci/-rgb, -sb/-db, -dr/-ir, -grid X Y, -size N, -wave H,
- * -frames N. Keys: Esc quits, c steps the contour texturing, s toggles
+ * -frames N, -h/--help; messages go to standard error. Keys: Esc quits, c steps the contour texturing, s toggles
  * smooth shading, l lighting, d the depth test, space step mode, n the next
  * frame in step mode, a spinning.
  */
@@ -123,7 +123,7 @@ static void InitMesh(void)
     theMesh.widthY = widthY;
     theMesh.frames = frames;
     if (!MeshCounts(widthX, widthY, frames, &numCoordsAll, &numFacetsAll)) {
-        printf("Out of memory.\n");
+        fprintf(stderr, "Out of memory.\n");
         tkQuit();
     }
     theMesh.numFacets = widthX * widthY;
@@ -132,7 +132,7 @@ static void InitMesh(void)
     theMesh.coords = (coord *)malloc(numCoordsAll * sizeof(coord));
     theMesh.facets = (facet *)malloc(numFacetsAll * sizeof(facet));
     if (theMesh.coords == NULL || theMesh.facets == NULL) {
-        printf("Out of memory.\n");
+        fprintf(stderr, "Out of memory.\n");
         tkQuit();
     }
 
@@ -533,14 +533,38 @@ static float ReadFloat(const char *s)
     return (float)strtod(s, NULL);
 }
 
+/* An argument that starts with '-' is the next option unless a digit or a
+ * decimal point follows: "-1" and "-.5" are numbers. */
+static int IsOption(const char *a)
+{
+    return a[0] == '-' && !((a[1] >= '0' && a[1] <= '9') || a[1] == '.');
+}
+
 static int Missing(int i, int count, int argc, char **argv)
 {
     int k;
     for (k = 1; k <= count; k++)
-        if (i + k >= argc || argv[i + k][0] == '-')
+        if (i + k >= argc || IsOption(argv[i + k]))
             return 1;
     return 0;
 }
+
+static const char usageText[] =
+    "Usage: wave [options]\n"
+    "  -ci, -rgb     colour index or RGBA (default RGBA)\n"
+    "  -sb, -db      single or double buffer (default single)\n"
+    "  -dr, -ir      direct or indirect rendering (default direct)\n"
+    "  -grid X Y     cells of the mesh, each at least 1 (default 10 10)\n"
+    "  -size N       checker square in cells, at least 1 (default 2)\n"
+    "  -wave H       amplitude, any sign (default 0.2)\n"
+    "  -frames N     animation frames, at least 1 (default 10)\n"
+    "  -h, --help    this list\n"
+    "Keys: Esc quits, c contour texture (off, object, eye), s smooth shading,\n"
+    "l lighting, d depth test, space step mode, n next frame in step mode, a spin.\n";
+
+/* What Args decided: run, refuse (the message is out), or the usage list
+ * was asked for (and printed). */
+enum { ArgsRefused = 0, ArgsRun = 1, ArgsHelp = 2 };
 
 static GLenum Args(int argc, char **argv)
 {
@@ -557,7 +581,10 @@ static GLenum Args(int argc, char **argv)
     frames = 10;
 
     for (i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-ci") == 0) {
+        if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
+            fputs(usageText, stdout);
+            return ArgsHelp;
+        } else if (strcmp(argv[i], "-ci") == 0) {
             rgb = 0;
         } else if (strcmp(argv[i], "-rgb") == 0) {
             rgb = 1;
@@ -571,32 +598,32 @@ static GLenum Args(int argc, char **argv)
             directRender = 0;
         } else if (strcmp(argv[i], "-grid") == 0) {
             if (Missing(i, 2, argc, argv)) {
-                printf("-grid (No numbers).\n");
-                return GL_FALSE;
+                fprintf(stderr, "-grid (No numbers).\n");
+                return ArgsRefused;
             }
             widthX = ReadInt(argv[++i]);
             widthY = ReadInt(argv[++i]);
         } else if (strcmp(argv[i], "-size") == 0) {
             if (Missing(i, 1, argc, argv)) {
-                printf("-checker (No number).\n");
-                return GL_FALSE;
+                fprintf(stderr, "-size (No number).\n");
+                return ArgsRefused;
             }
             checkerSize = ReadInt(argv[++i]);
         } else if (strcmp(argv[i], "-wave") == 0) {
             if (Missing(i, 1, argc, argv)) {
-                printf("-wave (No number).\n");
-                return GL_FALSE;
+                fprintf(stderr, "-wave (No number).\n");
+                return ArgsRefused;
             }
             height = ReadFloat(argv[++i]);
         } else if (strcmp(argv[i], "-frames") == 0) {
             if (Missing(i, 1, argc, argv)) {
-                printf("-frames (No number).\n");
-                return GL_FALSE;
+                fprintf(stderr, "-frames (No number).\n");
+                return ArgsRefused;
             }
             frames = ReadInt(argv[++i]);
         } else {
-            printf("%s (Bad option).\n", argv[i]);
-            return GL_FALSE;
+            fprintf(stderr, "%s (Bad option).\n%s", argv[i], usageText);
+            return ArgsRefused;
         }
     }
 
@@ -604,23 +631,23 @@ static GLenum Args(int argc, char **argv)
      * settings that stand after the last option must be at least 1, and
      * the mesh of all frames must fit in memory's index range. */
     if (widthX < 1 || widthY < 1) {
-        printf("-grid (Numbers must be at least 1).\n");
-        return GL_FALSE;
+        fprintf(stderr, "-grid (Numbers must be at least 1).\n");
+        return ArgsRefused;
     }
     if (checkerSize < 1) {
-        printf("-size (Number must be at least 1).\n");
-        return GL_FALSE;
+        fprintf(stderr, "-size (Number must be at least 1).\n");
+        return ArgsRefused;
     }
     if (frames < 1) {
-        printf("-frames (Number must be at least 1).\n");
-        return GL_FALSE;
+        fprintf(stderr, "-frames (Number must be at least 1).\n");
+        return ArgsRefused;
     }
     if (!MeshCounts(widthX, widthY, frames, &nc, &nf)) {
-        printf("-grid, -frames (Mesh of %d by %d cells and %d frames is too large).\n", (int)widthX,
+        fprintf(stderr, "-grid, -frames (Mesh of %d by %d cells and %d frames is too large).\n", (int)widthX,
                (int)widthY, (int)frames);
-        return GL_FALSE;
+        return ArgsRefused;
     }
-    return GL_TRUE;
+    return ArgsRun;
 }
 
 /* The display-mode word of the settings; the depth bit is always asked for. */
@@ -638,8 +665,15 @@ static GLenum DisplayMode(void)
 #ifndef WAVE_NO_MAIN
 int main(int argc, char **argv)
 {
-    if (Args(argc, argv) == GL_FALSE)
-        tkQuit();
+    switch (Args(argc, argv)) {
+    case ArgsRefused:
+        tkQuit();   /* no window yet: ends the program with status 1 */
+        break;
+    case ArgsHelp:
+        return 0;
+    default:
+        break;
+    }
 
     tkInitPosition(0, 0, 300, 300);
     tkInitDisplayMode(DisplayMode());

@@ -40,6 +40,21 @@ typedef struct {
     GLenum mode;
 } ArgCase;
 
+/* The usage list, as wave prints it (kept apart from wave.c's own copy, so
+ * that a change to it shows here). */
+#define USAGE                                                                          \
+    "Usage: wave [options]\n"                                                          \
+    "  -ci, -rgb     colour index or RGBA (default RGBA)\n"                            \
+    "  -sb, -db      single or double buffer (default single)\n"                       \
+    "  -dr, -ir      direct or indirect rendering (default direct)\n"                  \
+    "  -grid X Y     cells of the mesh, each at least 1 (default 10 10)\n"             \
+    "  -size N       checker square in cells, at least 1 (default 2)\n"               \
+    "  -wave H       amplitude, any sign (default 0.2)\n"                              \
+    "  -frames N     animation frames, at least 1 (default 10)\n"                      \
+    "  -h, --help    this list\n"                                                      \
+    "Keys: Esc quits, c contour texture (off, object, eye), s smooth shading,\n"      \
+    "l lighting, d depth test, space step mode, n next frame in step mode, a spin.\n"
+
 #define OK(r, d, dr, wx, wy, sz, h, f, m) NULL, r, d, dr, wx, wy, sz, h, f, m
 #define REFUSED(text) text, 0, 0, 0, 0, 0, 0, 0.0f, 0, 0
 
@@ -63,17 +78,24 @@ static const ArgCase argCases[] = {
     {{"-frames", "3"}, OK(1, 0, 1, 10, 10, 2, 0.2f, 3, 0x20)},
     {{"-frames", "0", "-frames", "2"}, OK(1, 0, 1, 10, 10, 2, 0.2f, 2, 0x20)},
     {{"-wave"}, REFUSED("-wave (No number).\n")},
-    {{"-wave", "-1"}, REFUSED("-wave (No number).\n")},
+    /* A negative amplitude is a number, and valid. */
+    {{"-wave", "-1"}, OK(1, 0, 1, 10, 10, 2, -1.0f, 10, 0x20)},
+    {{"-wave", "-.5", "-db"}, OK(1, 1, 1, 10, 10, 2, -0.5f, 10, 0x22)},
     {{"-grid", "4"}, REFUSED("-grid (No numbers).\n")},
-    {{"-grid", "4", "-5"}, REFUSED("-grid (No numbers).\n")},
     {{"-grid"}, REFUSED("-grid (No numbers).\n")},
-    {{"-size"}, REFUSED("-checker (No number).\n")},
+    {{"-size"}, REFUSED("-size (No number).\n")},
+    {{"-size", "-ci"}, REFUSED("-size (No number).\n")},
     {{"-frames", "-db"}, REFUSED("-frames (No number).\n")},
-    {{"-grod", "4", "5"}, REFUSED("-grod (Bad option).\n")},
-    {{"-CI"}, REFUSED("-CI (Bad option).\n")},
-    {{"-db", "extra"}, REFUSED("extra (Bad option).\n")},
+    /* Negative sizes and frames are numbers, and refused as too small. */
+    {{"-grid", "4", "-5"}, REFUSED("-grid (Numbers must be at least 1).\n")},
+    {{"-size", "-3"}, REFUSED("-size (Number must be at least 1).\n")},
+    {{"-frames", "-2"}, REFUSED("-frames (Number must be at least 1).\n")},
+    /* A bad option is followed by the usage list. */
+    {{"-grod", "4", "5"}, REFUSED("-grod (Bad option).\n" USAGE)},
+    {{"-CI"}, REFUSED("-CI (Bad option).\n" USAGE)},
+    {{"-db", "extra"}, REFUSED("extra (Bad option).\n" USAGE)},
     /* The first refused argument ends the scan: nothing after it counts. */
-    {{"-x", "-wave"}, REFUSED("-x (Bad option).\n")},
+    {{"-x", "-wave"}, REFUSED("-x (Bad option).\n" USAGE)},
     {{"-size", "0"}, REFUSED("-size (Number must be at least 1).\n")},
     {{"-grid", "0", "5"}, REFUSED("-grid (Numbers must be at least 1).\n")},
     {{"-frames", "0"}, REFUSED("-frames (Number must be at least 1).\n")},
@@ -87,44 +109,65 @@ static void FormatSettings(char *buf, size_t n, GLint r, GLint d, GLint dr, GLin
 }
 
 /* Runs Args in a child, as main does: a refused command line ends the
- * program through tkQuit, before any window. The child's standard output and
- * exit status come back; an accepted line prints its settings and exits 0. */
-static int RunArgs(const ArgCase *c, char *out, size_t outSize)
+ * program through tkQuit, before any window; the usage list asked for ends
+ * it with status 0. The child's standard output and standard error and its
+ * exit status come back; an accepted line prints its settings on standard
+ * output and exits 0. */
+static int RunArgs(const char *const *args, char *out, size_t outSize, char *err, size_t errSize)
 {
     char *argv[10];
-    int argc = 0, fd[2], status = 0;
-    size_t used = 0;
-    ssize_t got;
+    int argc = 0, fo[2], fe[2], status = 0;
     pid_t pid;
 
     argv[argc++] = (char *)"wave";
-    while (argc < 9 && c->args[argc - 1])
-        argv[argc] = (char *)c->args[argc - 1], argc++;
+    while (argc < 9 && args[argc - 1])
+        argv[argc] = (char *)args[argc - 1], argc++;
     argv[argc] = NULL;
 
     fflush(stdout);
-    if (pipe(fd) != 0)
+    fflush(stderr);
+    if (pipe(fo) != 0 || pipe(fe) != 0)
         return -1;
     pid = fork();
     if (pid < 0)
         return -1;
     if (pid == 0) {
         char buf[256];
-        close(fd[0]);
-        dup2(fd[1], 1);
-        if (Args(argc, argv) == GL_FALSE)
+        GLenum r;
+        close(fo[0]);
+        close(fe[0]);
+        dup2(fo[1], 1);
+        dup2(fe[1], 2);
+        r = Args(argc, argv);
+        if (r == ArgsRefused)
             tkQuit();
-        FormatSettings(buf, sizeof buf, rgb, doubleBuffer, directRender, widthX, widthY, checkerSize, height,
-                       frames, DisplayMode());
-        fputs(buf, stdout);
+        if (r == ArgsRun) {
+            FormatSettings(buf, sizeof buf, rgb, doubleBuffer, directRender, widthX, widthY, checkerSize, height,
+                           frames, DisplayMode());
+            fputs(buf, stdout);
+        }
         fflush(stdout);
+        fflush(stderr);
         _exit(0);
     }
-    close(fd[1]);
-    while (used + 1 < outSize && (got = read(fd[0], out + used, outSize - 1 - used)) > 0)
-        used += (size_t)got;
-    out[used] = '\0';
-    close(fd[0]);
+    close(fo[1]);
+    close(fe[1]);
+    /* The outputs are small: each fits its pipe, so reading one after the
+     * other cannot stall the child. */
+    {
+        int k;
+        int fds[2] = {fo[0], fe[0]};
+        char *bufs[2] = {out, err};
+        size_t sizes[2] = {outSize, errSize};
+        for (k = 0; k < 2; k++) {
+            size_t used = 0;
+            ssize_t got;
+            while (used + 1 < sizes[k] && (got = read(fds[k], bufs[k] + used, sizes[k] - 1 - used)) > 0)
+                used += (size_t)got;
+            bufs[k][used] = '\0';
+            close(fds[k]);
+        }
+    }
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
@@ -135,18 +178,34 @@ static void TestArgs(void)
     size_t k;
     for (k = 0; k < sizeof argCases / sizeof argCases[0]; k++) {
         const ArgCase *c = &argCases[k];
-        char want[256], got[1024];
-        int status = RunArgs(c, got, sizeof got);
+        char want[2048], out[2048], err[2048];
+        int status = RunArgs(c->args, out, sizeof out, err, sizeof err);
         int wantStatus = c->msg ? 1 : 0;
-        if (c->msg)
-            snprintf(want, sizeof want, "%s", c->msg);
-        else
+        const char *first = c->args[0] ? c->args[0] : "";
+        if (c->msg) {
+            /* Messages go to standard error; standard output stays empty. */
+            CHECK(strcmp(err, c->msg) == 0, "row %zu (%s ...): standard error \"%s\", expected \"%s\"", k, first,
+                  err, c->msg);
+            CHECK(out[0] == '\0', "row %zu (%s ...): standard output \"%s\", expected nothing", k, first, out);
+        } else {
             FormatSettings(want, sizeof want, c->rgb, c->db, c->dr, c->wx, c->wy, c->size, c->height, c->frames,
                            c->mode);
-        CHECK(status == wantStatus, "row %zu (%s ...): exit %d, expected %d", k, c->args[0] ? c->args[0] : "",
-              status, wantStatus);
-        CHECK(strcmp(got, want) == 0, "row %zu (%s ...): output \"%s\", expected \"%s\"", k,
-              c->args[0] ? c->args[0] : "", got, want);
+            CHECK(strcmp(out, want) == 0, "row %zu (%s ...): output \"%s\", expected \"%s\"", k, first, out, want);
+            CHECK(err[0] == '\0', "row %zu (%s ...): standard error \"%s\", expected nothing", k, first, err);
+        }
+        CHECK(status == wantStatus, "row %zu (%s ...): exit %d, expected %d", k, first, status, wantStatus);
+    }
+    /* -h and --help: the usage list on standard output, status 0, and
+     * nothing after them counts. */
+    {
+        static const char *const helps[][4] = {{"-h", NULL}, {"--help", NULL}, {"-db", "--help", "-grod", NULL}};
+        for (k = 0; k < sizeof helps / sizeof helps[0]; k++) {
+            char out[2048], err[2048];
+            int status = RunArgs(helps[k], out, sizeof out, err, sizeof err);
+            CHECK(status == 0, "help %zu: exit %d, expected 0", k, status);
+            CHECK(strcmp(out, USAGE) == 0, "help %zu: standard output \"%s\"", k, out);
+            CHECK(err[0] == '\0', "help %zu: standard error \"%s\"", k, err);
+        }
     }
 }
 
@@ -184,7 +243,7 @@ static int SetUp(const char *const *args)
     free(theMesh.facets);
     memset(&theMesh, 0, sizeof theMesh);
     colorCalls = 0;
-    if (Args(argc, argv) == GL_FALSE)
+    if (Args(argc, argv) != ArgsRun)
         return 0;
     if (!rgb)
         SetColorMap();   /* the part of InitMaterials that the mesh needs */

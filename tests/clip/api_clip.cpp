@@ -245,6 +245,66 @@ TEST_F(Fix, RandomSegmentsReachTheRasterizerClipped)
     EXPECT_GT(drawn, 500);
 }
 
+// The colour of a vertex the clipper makes is the interpolated colour
+// rounded to the nearest step (within half a step of the exact value), on
+// lines and on polygons, whichever end is inside.
+TEST_F(Fix, NewVertexColoursAreRoundedToTheNearestStep)
+{
+    auto byte = [](GLuint pack, int k) { return (double)((pack >> (8 * k)) & 0xFF); };
+    // Red at x = 0.6, blue at x = 1.6: cut at x = 1, 0.4 of the way.
+    glBegin(GL_LINES);
+    glColor3ub(255, 0, 0);
+    glVertex2f(0.6f, 0.0f);
+    glColor3ub(0, 0, 255);
+    glVertex2f(1.6f, 0.0f);
+    glEnd();
+    std::vector<Call> calls = takeDraws();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].v.size(), 2u);
+    EXPECT_EQ(byte(calls[0].v[1].frontColor.Pack, 2), 153.0);
+    EXPECT_EQ(byte(calls[0].v[1].frontColor.Pack, 0), 102.0);
+
+    std::mt19937 rng(31u);
+    for (int iter = 0; iter < 200; iter++) {
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter);
+        Vtx in{(float)uni(rng, -0.9, 0.9), (float)uni(rng, -0.9, 0.9), 0, 1, (GLubyte)(rng() & 0xFF),
+               (GLubyte)(rng() & 0xFF), (GLubyte)(rng() & 0xFF), (GLubyte)(rng() & 0xFF)};
+        Vtx out = in;
+        out.x = (float)uni(rng, 1.1, 3.0);
+        out.r = (GLubyte)(rng() & 0xFF), out.g = (GLubyte)(rng() & 0xFF), out.b = (GLubyte)(rng() & 0xFF);
+        out.a = (GLubyte)(rng() & 0xFF);
+        const double f = (1.0 - in.x) / ((double)out.x - in.x); // of the way from in to out
+        const double want[4] = {in.b + f * (out.b - in.b), in.g + f * (out.g - in.g), in.r + f * (out.r - in.r),
+                                in.a + f * (out.a - in.a)};
+        const bool inFirst = iter & 1;
+        glBegin(GL_LINES);
+        emit(inFirst ? in : out, false);
+        emit(inFirst ? out : in, false);
+        glEnd();
+        // A triangle with the same cut edge; its third vertex is inside
+        // and has the colour of the inside one.
+        glBegin(GL_TRIANGLES);
+        emit(in, false);
+        emit(out, false);
+        Vtx third = in;
+        third.y = in.y > 0 ? in.y - 0.5f : in.y + 0.5f;
+        emit(third, false);
+        glEnd();
+        calls = takeDraws();
+        ASSERT_EQ(calls.size(), 2u);
+        int checked = 0;
+        for (const Call &c : calls)
+            for (const __glVertexRec &v : c.v) {
+                if (std::fabs(v.ndc.x - 1.0f) > 1e-5f || std::fabs(v.ndc.y - in.y) > 1e-4f)
+                    continue; // not the cut point of the edge from in to out
+                for (int k = 0; k < 4; k++)
+                    EXPECT_NEAR(byte(v.frontColor.Pack, k), want[k], 0.5 + 1e-3) << c.op << " byte " << k;
+                checked++;
+            }
+        EXPECT_EQ(checked, 2);
+    }
+}
+
 TEST_F(Fix, NearAndFarPlanesOfAPerspective)
 {
     glMatrixMode(GL_PROJECTION);

@@ -373,12 +373,12 @@ struct ParamCase {
 TEST_F(ClipFixture, ColoursUseTheSixteenBitFraction)
 {
     const ParamCase cases[] = {
-        {2, 0x00FF00FFu, 0x00000000u, 1.0f, 0x00FE00FEu},  // 255 at t = 1 ends at 254
+        {2, 0x00FF00FFu, 0x00000000u, 1.0f, 0x00FF00FFu},  // 255 * 65535 / 65536 rounds to 255
         {2, 0xFFFFFFFFu, 0x10203040u, 0.0f, 0x10203040u},  // t = 0 is exactly B
-        {2, 0x00000000u, 0xFF804020u, 0.5f, 0x7F402010u},  // a negative difference rounds down
+        {2, 0x00000000u, 0xFF804020u, 0.5f, 0x80402010u},  // to the nearest, halves up (255 - 127.5)
         {1, 1600u, 3200u, 0.5f, 2400u},                    // index 200 to 100: 150
         {1, 65520u, 0u, 1.0f, 65519u},                     // index 4095: the product needs 33 bits
-        {1, 0u, 65520u, 1.0f, 0u},
+        {1, 0u, 65520u, 1.0f, 1u},                         // 65520 / 65536 of a sixteenth left: rounds to 1
         {0, 0x11111111u, 0x22222222u, 0.5f, 0xDEADBEEFu},  // flat: no colour written
     };
     __glVertexRec *a = &gc->vertex.vbuf[0], *b = &gc->vertex.vbuf[1];
@@ -399,9 +399,9 @@ TEST_F(ClipFixture, ColoursUseTheSixteenBitFraction)
     __glParameterClipTable[2](gc, dst, a, b, 1.0f);
     EXPECT_EQ(dst->backColor.Pack, 0x12345678u);
     __glParameterClipTable[4](gc, dst, a, b, 1.0f);
-    EXPECT_EQ(dst->backColor.Pack, 0x000000FEu);
+    EXPECT_EQ(dst->backColor.Pack, 0x000000FFu);
     __glParameterClipTable[3](gc, dst, a, b, 1.0f);
-    EXPECT_EQ(dst->backColor.Pack, 0x000000FEu); // 255 - 1: index arithmetic on the whole word
+    EXPECT_EQ(dst->backColor.Pack, 0x000000FFu); // index arithmetic on the whole word
 }
 
 TEST_F(ClipFixture, CoordinatesProjectAndTheDestinationMayBeA)
@@ -943,7 +943,7 @@ TEST_F(ClipFixture, SegmentCases)
     EXPECT_EQ(ops[0]->args[1], GL_LINE_STRIP);
     EXPECT_EQ(std::memcmp(&ops[0]->verts[0].ndc, &a->ndc, sizeof(__glCoord)), 0);
     EXPECT_FLOAT_EQ(ops[0]->verts[1].ndc.x, 1.0f);
-    EXPECT_EQ(ops[0]->verts[1].frontColor.Pack, 0xFF00004Fu); // 240 * 21845 >> 16
+    EXPECT_EQ(ops[0]->verts[1].frontColor.Pack, 0xFF000050u); // 240 * 21845 / 65536 = 79.99: 80
 
     // Two planes at the same end: the temporary is clipped again, from
     // itself.

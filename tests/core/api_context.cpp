@@ -102,6 +102,25 @@ TEST(Context, NoCurrentContextDoesNothing)
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), (GLboolean)GL_FALSE);
 }
 
+// Released, a context hears nothing of the commands sent while no context
+// is current, the extension commands of the no-context table included.
+TEST(Context, ReleasedContextKeepsNoErrorOfCommandsSentWithoutOne)
+{
+    Ctx g;
+    ASSERT_NE(g.c, nullptr);
+    ASSERT_EQ(oglMakeCurrent(nullptr, nullptr), 1);
+    const GLubyte px[4] = {0, 0, 0, 0};
+    glBlendEquationEXT(GL_FUNC_ADD_EXT);
+    glTexImage3DEXT(GL_TEXTURE_3D_EXT, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexSubImage3DEXT(GL_TEXTURE_3D_EXT, 0, 0, 0, 0, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glCopyTexSubImage3DEXT(GL_TEXTURE_3D_EXT, 0, 0, 0, 0, 0, 0, 1, 1);
+    glEnable(0x1234);
+    glEnd();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    ASSERT_TRUE(g.current());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST(Context, RasterizerFailureFailsCleanly)
 {
     long live = RenTestLiveContexts();

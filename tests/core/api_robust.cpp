@@ -71,8 +71,12 @@ struct Gen {
 
 using Entry = void (*)(Gen &);
 
+// The array drawing entries read client memory at the element numbers they
+// are given; the array tests storm them with numbers inside their arrays.
+constexpr bool drawsArrays(int slot) { return slot == 333 || slot == 334 || slot == 346 || slot == 349 || slot == 350; }
+
 #define KGL_ROBUST_ENTRY_(index, Name, glname, Ret, params, args, flags) \
-    KGL_IF_API(flags, [](Gen &g) { g.call(&glname); },)
+    KGL_IF_API(flags, [](Gen &g) { if (!drawsArrays(index)) g.call(&glname); },)
 const Entry kEntries[] = {KGL_SLOTS(KGL_ROBUST_ENTRY_)};
 #undef KGL_ROBUST_ENTRY_
 

@@ -49,9 +49,11 @@ GLint roundNearest(double v)
     return (GLint)(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
+// OpenGL's integer scale of colours (and depth values): 1.0 is the largest
+// integer, -1.0 the smallest.
 GLint colorScale(double v)
 {
-    double t = std::floor(4294965000.0 * v * 0.5);
+    double t = std::floor((4294967295.0 * v - 1.0) * 0.5 + 0.5);
     if (std::isnan(t))
         return 0;
     if (t >= 2147483647.0)
@@ -92,32 +94,32 @@ std::vector<Row> rows()
         {N(GL_MAP1_GRID_SEGMENTS), I, [](auto gc, auto) { gc->state.evaluator.u1.n = 5; }, {5}},
         {N(GL_MAP2_GRID_SEGMENTS), I,
          [](auto gc, auto) { gc->state.evaluator.u2.n = 3; gc->state.evaluator.v2.n = 4; }, {3, 4}},
-        {N(GL_VERTEX_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.vertexPtr.size = 3; }, {3}},
-        {N(GL_VERTEX_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.vertexPtr.type = GL_SHORT; },
+        {N(GL_VERTEX_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.vertexSize = 3; }, {3}},
+        {N(GL_VERTEX_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.vertexType = GL_SHORT; },
          {GL_SHORT}},
-        {N(GL_VERTEX_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.vertexPtr.stride = 12; }, {12}},
-        {N(GL_VERTEX_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.vertexPtr.count = 9; }, {9}},
-        {N(GL_NORMAL_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.normalPtr.type = GL_BYTE; },
+        {N(GL_VERTEX_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.vertexStride = 12; }, {12}},
+        {N(GL_VERTEX_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.vertexCount = 9; }, {9}},
+        {N(GL_NORMAL_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.normalType = GL_BYTE; },
          {GL_BYTE}},
-        {N(GL_NORMAL_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.normalPtr.stride = 6; }, {6}},
-        {N(GL_NORMAL_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.normalPtr.count = 2; }, {2}},
-        {N(GL_COLOR_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.colorPtr.size = 3; }, {3}},
-        {N(GL_COLOR_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.colorPtr.type = GL_UNSIGNED_BYTE; },
+        {N(GL_NORMAL_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.normalStride = 6; }, {6}},
+        {N(GL_NORMAL_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.normalCount = 2; }, {2}},
+        {N(GL_COLOR_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.colorSize = 3; }, {3}},
+        {N(GL_COLOR_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.colorType = GL_UNSIGNED_BYTE; },
          {GL_UNSIGNED_BYTE}},
-        {N(GL_COLOR_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.colorPtr.stride = 4; }, {4}},
-        {N(GL_COLOR_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.colorPtr.count = 11; }, {11}},
-        {N(GL_INDEX_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.indexPtr.type = GL_INT; }, {GL_INT}},
-        {N(GL_INDEX_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.indexPtr.stride = 8; }, {8}},
-        {N(GL_INDEX_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.indexPtr.count = 3; }, {3}},
-        {N(GL_TEXTURE_COORD_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.texCoordPtr.size = 2; }, {2}},
+        {N(GL_COLOR_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.colorStride = 4; }, {4}},
+        {N(GL_COLOR_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.colorCount = 11; }, {11}},
+        {N(GL_INDEX_ARRAY_TYPE), I, [](auto gc, auto) { gc->state.vertArray.indexType = GL_INT; }, {GL_INT}},
+        {N(GL_INDEX_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.indexStride = 8; }, {8}},
+        {N(GL_INDEX_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.indexCount = 3; }, {3}},
+        {N(GL_TEXTURE_COORD_ARRAY_SIZE), I, [](auto gc, auto) { gc->state.vertArray.texCoordSize = 2; }, {2}},
         {N(GL_TEXTURE_COORD_ARRAY_TYPE), I,
-         [](auto gc, auto) { gc->state.vertArray.texCoordPtr.type = GL_DOUBLE; }, {GL_DOUBLE}},
+         [](auto gc, auto) { gc->state.vertArray.texCoordType = GL_DOUBLE; }, {GL_DOUBLE}},
         {N(GL_TEXTURE_COORD_ARRAY_STRIDE), I,
-         [](auto gc, auto) { gc->state.vertArray.texCoordPtr.stride = 16; }, {16}},
+         [](auto gc, auto) { gc->state.vertArray.texCoordStride = 16; }, {16}},
         {N(GL_TEXTURE_COORD_ARRAY_COUNT_EXT), I,
-         [](auto gc, auto) { gc->state.vertArray.texCoordPtr.count = 5; }, {5}},
-        {N(GL_EDGE_FLAG_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.edgeFlagPtr.stride = 1; }, {1}},
-        {N(GL_EDGE_FLAG_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.edgeFlagPtr.count = 4; }, {4}},
+         [](auto gc, auto) { gc->state.vertArray.texCoordCount = 5; }, {5}},
+        {N(GL_EDGE_FLAG_ARRAY_STRIDE), I, [](auto gc, auto) { gc->state.vertArray.edgeFlagStride = 1; }, {1}},
+        {N(GL_EDGE_FLAG_ARRAY_COUNT_EXT), I, [](auto gc, auto) { gc->state.vertArray.edgeFlagCount = 4; }, {4}},
         {N(GL_FEEDBACK_BUFFER_SIZE), I, [](auto gc, auto) { gc->feedback.resultLength = 64; }, {64}},
         {N(GL_FEEDBACK_BUFFER_TYPE), I, [](auto gc, auto) { gc->feedback.type = GL_3D_COLOR; }, {GL_3D_COLOR}},
         {N(GL_SELECTION_BUFFER_SIZE), I, [](auto gc, auto) { gc->select.resultLength = 32; }, {32}},
@@ -425,10 +427,10 @@ TEST(StateGet, ConversionLandmarks)
     GLint iv[4];
     g.gc()->vertex.matcolor[g.gc()->vertex.nC] = {1.0f, 0.5f, 0.0f, -1.0f};
     glGetIntegerv(GL_CURRENT_COLOR, iv);
-    EXPECT_EQ(iv[0], 2147482500);
-    EXPECT_EQ(iv[1], 1073741250);
+    EXPECT_EQ(iv[0], 2147483647);
+    EXPECT_EQ(iv[1], 1073741823);
     EXPECT_EQ(iv[2], 0);
-    EXPECT_EQ(iv[3], -2147482500);
+    EXPECT_EQ(iv[3], -2147483647 - 1);
 
     g.rc()->Attrs.Line.Width = 1.5f;
     glGetIntegerv(GL_LINE_WIDTH, iv);
@@ -465,6 +467,53 @@ TEST(StateGet, ConversionLandmarks)
     glGetBooleanv(GL_FOG_DENSITY, &b);
     EXPECT_EQ(b, GL_FALSE);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Every integer query of a colour or a depth value uses one scale: what
+// glGetLightiv and glGetMaterialiv answer for a colour, glGetIntegerv
+// answers for the light-model ambient, the clear colour, the fog colour,
+// the current colour, the depth range and the depth clear value.
+TEST(StateGet, IntegerColourQueriesShareOneScale)
+{
+    Ctx g;
+    const GLfloat values[] = {1.0f, 0.0f, 0.5f, 0.25f, 0.75f, 1.0f / 3.0f, 0.999f, 0.001f};
+    for (GLfloat v : values) {
+        SCOPED_TRACE(v);
+        const GLfloat c[4] = {v, 1.0f - v, v * 0.5f, 1.0f};
+        GLint want[4], light[4], mat[4], got[4];
+        for (int k = 0; k < 4; k++)
+            want[k] = colorScale(c[k]);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, c);
+        glGetLightiv(GL_LIGHT0, GL_AMBIENT, light);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, c);
+        glGetMaterialiv(GL_FRONT, GL_DIFFUSE, mat);
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(light[k], want[k]);
+            EXPECT_EQ(mat[k], want[k]);
+        }
+        struct {
+            GLenum pname;
+            std::function<void()> set;
+            int n;
+        } rows[] = {
+            {GL_LIGHT_MODEL_AMBIENT, [&] { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c); }, 4},
+            {GL_COLOR_CLEAR_VALUE, [&] { glClearColor(c[0], c[1], c[2], c[3]); }, 4},
+            {GL_ACCUM_CLEAR_VALUE, [&] { glClearAccum(c[0], c[1], c[2], c[3]); }, 4},
+            {GL_FOG_COLOR, [&] { glFogfv(GL_FOG_COLOR, c); }, 4},
+            {GL_CURRENT_COLOR, [&] { glColor4fv(c); }, 4},
+            {GL_DEPTH_RANGE, [&] { glDepthRange(c[0], c[1]); }, 2},
+            {GL_DEPTH_CLEAR_VALUE, [&] { glClearDepth(c[0]); }, 1},
+        };
+        for (const auto &r : rows) {
+            SCOPED_TRACE(::testing::Message() << "pname 0x" << std::hex << r.pname);
+            r.set();
+            std::fill(got, got + 4, 0x5A5A5A5A);
+            glGetIntegerv(r.pname, got);
+            for (int k = 0; k < r.n; k++)
+                EXPECT_EQ(got[k], want[k]) << "component " << k;
+        }
+        ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
 }
 
 TEST(StateGet, DefaultsOfAFreshContext)
@@ -692,7 +741,7 @@ TEST(StateGet, ClipPlanesAndPointers)
     EXPECT_EQ(e[0], 7.0);
 
     static GLfloat data[4];
-    g.gc()->state.vertArray.normalPtr.pointer = data;
+    g.gc()->state.vertArray.normalPtr = data;
     GLvoid *p = nullptr;
     glGetPointerv(GL_NORMAL_ARRAY_POINTER, &p);
     EXPECT_EQ(p, (GLvoid *)data);

@@ -261,20 +261,15 @@ TEST(MathColor, SatPackerCases)
     EXPECT_EQ(ClampPackColor3_Sat(1.0f, 0.0f, 0.0f), 0x00FF0000u);
 }
 
-// Over [0, 1] the _Sat packer is floor(255c + 0.5) (halves up) and stays
-// within one of the plain packer.
+// The _Sat packer is the plain one: every path packs a colour to the same
+// byte, ties of 255c included.
 TEST(MathColor, SatPackerAgreesWithPlain)
 {
     for (std::uint32_t bits = 0; bits <= 0x3F800000u; bits += 61) {
         const float c = floatFromBits(bits);
-        const double exact = 255.0 * c;
-        const GLuint sat = ClampPackColor3MaxAlpha_Sat(c, 0, 0);
-        ASSERT_EQ(sat & 0xFF00FFFFu, 0xFF000000u);
-        const double got = static_cast<double>(sat >> 16 & 0xFF);
-        if (std::fabs(exact - std::floor(exact) - 0.5) > 1e-6) {
-            ASSERT_EQ(got, std::floor(exact + 0.5)) << c;
-        }
-        ASSERT_LE(std::fabs(got - static_cast<double>(ClampPackColor3(c, 0, 0) >> 16)), 1.0) << c;
+        ASSERT_EQ(ClampPackColor3MaxAlpha_Sat(c, 0, 0), ClampPackColor3MaxAlpha(c, 0, 0)) << c;
+        ASSERT_EQ(ClampPackColor4_Sat(0, c, 0, c), ClampPackColor4(0, c, 0, c)) << c;
+        ASSERT_EQ(ClampPackColor3_Sat(0, 0, c), ClampPackColor3(0, 0, c)) << c;
     }
 }
 

@@ -315,8 +315,9 @@ _TexObjHashElement *addNamedTexture(__glContextRec *gc, GLuint name, TexObject *
     e->Name = name;
     e->current = obj;
     e->WinTexObj = obj;
-    e->Next = gc->texture->hashTable[name % 128];
-    gc->texture->hashTable[name % 128] = e;
+    _TexObjHashElement **head = __glTexChain(gc->texture, name);
+    e->Next = *head;
+    *head = e;
     return e;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,8 +174,8 @@ std::vector<std::vector<int>> polygonsOf(GLenum prim, int n)
     case GL_TRIANGLES:
         for (int i = 0; i + 2 < n; i += 3) out.push_back({i, i + 1, i + 2});
         break;
-    case GL_TRIANGLE_STRIP: // odd triangles reversed so that all share the strip's winding
-        for (int i = 0; i + 2 < n; i++) out.push_back(i & 1 ? std::vector<int>{i, i + 2, i + 1} : std::vector<int>{i, i + 1, i + 2});
+    case GL_TRIANGLE_STRIP: // odd triangles swap their first two so that all share the strip's winding
+        for (int i = 0; i + 2 < n; i++) out.push_back(i & 1 ? std::vector<int>{i + 1, i, i + 2} : std::vector<int>{i, i + 1, i + 2});
         break;
     case GL_TRIANGLE_FAN:
         for (int i = 1; i + 1 < n; i++) out.push_back({0, i, i + 1});
@@ -209,8 +210,8 @@ std::vector<std::pair<int, int>> edgesOf(GLenum prim, const std::vector<MV> &v)
             for (size_t k = 0; k < p.size(); k++)
                 if (v[(size_t)p[k]].edge) e.push_back({p[k], p[(k + 1) % p.size()]});
         break;
-    case GL_TRIANGLE_STRIP:
-        for (int i = 0; i + 2 < n; i++) e.insert(e.end(), {{i, i + 1}, {i + 1, i + 2}, {i + 2, i}});
+    case GL_TRIANGLE_STRIP: // each triangle's edges in its own vertex order
+        for (const auto &p : polygonsOf(prim, n)) e.insert(e.end(), {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[0]}});
         break;
     case GL_TRIANGLE_FAN:
         for (int i = 0; i + 2 < n; i++) e.insert(e.end(), {{0, i + 1}, {i + 1, i + 2}, {i + 2, 0}});
@@ -289,7 +290,7 @@ TEST(Feedback, QuadStripAndTriangleStripOrder)
 {
     Ctx g;
     // A quad strip of six vertices gives two quads, v0 v1 v3 v2 and
-    // v2 v3 v5 v4; the second triangle of a strip is v1 v3 v2.
+    // v2 v3 v5 v4; the second triangle of a strip is v2 v1 v3.
     MV v[6];
     for (int i = 0; i < 6; i++) v[i] = MV{0.1f * (float)i, 0.05f * (float)(i * i % 7), 0, {0, 0, 0, 255}, 0, 0, 0, 1};
     std::vector<float> got = runFeedback(GL_3D, [&] {
@@ -309,8 +310,59 @@ TEST(Feedback, QuadStripAndTriangleStripOrder)
     });
     Stream t{GL_3D, {}};
     t.polygon({&v[0], &v[1], &v[2]});
-    t.polygon({&v[1], &v[3], &v[2]});
+    t.polygon({&v[2], &v[1], &v[3]});
     expectStream(t.f, got);
+}
+
+// A strip whose facing changes is split by the triangle path (here for
+// two-sided lighting, or for culling of neither face) into runs that may
+// start at an odd triangle: every triangle is reported as on the plain
+// path, odd ones as (v_i+1, v_i, v_i+2), in fill and in line mode.
+TEST(Feedback, SplitStripKeepsEachTrianglesVertexOrder)
+{
+    Ctx g;
+    // Triangles 0 and 1 face one way, 2 the other, 3 and 4 the first way
+    // again: the last run starts at an odd triangle.
+    const float xy[7][2] = {{-0.8f, -0.5f}, {-0.6f, 0.5f}, {-0.4f, -0.5f}, {-0.2f, 0.5f},
+                            {-0.5f, 0.1f},  {0.3f, 0.6f},  {0.4f, -0.4f}};
+    MV v[7];
+    for (int i = 0; i < 7; i++) v[i] = MV{xy[i][0], xy[i][1], 0, {0, 0, 0, 255}, 0, 0, 0, 1};
+    const std::vector<MV> mv(v, v + 7);
+    enum Split { Plain, TwoSided, FrontModeDiffers };
+    for (GLenum mode : {GL_FILL, GL_LINE})
+        for (Split split : {Plain, TwoSided, FrontModeDiffers}) {
+            SCOPED_TRACE(::testing::Message() << "mode 0x" << std::hex << mode << " split " << split);
+            if (split == TwoSided) {
+                glEnable(GL_LIGHTING);
+                glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+            }
+            glPolygonMode(GL_FRONT, mode);
+            glPolygonMode(GL_BACK, split == FrontModeDiffers && mode == GL_FILL ? GL_LINE : mode);
+            std::vector<float> got = runFeedback(GL_3D, [&] {
+                glBegin(GL_TRIANGLE_STRIP);
+                for (const MV &m : v) glVertex3f(m.x, m.y, m.z);
+                glEnd();
+            });
+            glDisable(GL_LIGHTING);
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+            if (split == FrontModeDiffers && mode == GL_FILL) {
+                // Front faces filled, back faces as lines.
+                Stream s{GL_3D, {}};
+                bool firstLine = true;
+                for (const auto &p : polygonsOf(GL_TRIANGLE_STRIP, 7)) {
+                    const MV &a = v[p[0]], &b = v[p[1]], &c = v[p[2]];
+                    if ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) > 0) {
+                        s.polygon({&a, &b, &c});
+                        continue;
+                    }
+                    s.line(firstLine, a, b), s.line(false, b, c), s.line(false, c, a);
+                    firstLine = false;
+                }
+                expectStream(s.f, got);
+                continue;
+            }
+            expectStream(expected(GL_3D, GL_TRIANGLE_STRIP, mode, mv).f, got);
+        }
 }
 
 TEST(Feedback, ColourForms)
@@ -462,6 +514,93 @@ TEST(Feedback, ClippedPolygonAndLine)
         glEnd();
     });
     EXPECT_TRUE(got.empty());
+}
+
+// Polygons that end exactly at, or run past, the end of the vertex buffer
+// (60 entries): in line mode every boundary edge is reported once, the
+// closing one included; in point mode every vertex once. A three-vertex
+// polygon before moves the end within the buffer; a vertex outside the
+// view volume sends the pieces through the clipper.
+TEST(Feedback, LargePolygonsKeepEveryEdgeAndVertexAtTheBufferEnd)
+{
+    Ctx g;
+    struct Case {
+        int prefix; // vertices of a polygon given first, 0 or 3
+        int n;
+        bool clipped;
+    } cases[] = {{0, 60, false}, {0, 118, false}, {3, 57, false}, {0, 59, false}, {0, 61, false},
+                 {0, 176, false}, {3, 115, false}, {0, 60, true}, {0, 118, true}, {3, 57, true}};
+    for (const Case &c : cases)
+        for (GLenum mode : {GL_LINE, GL_POINT}) {
+            SCOPED_TRACE(::testing::Message() << "prefix " << c.prefix << " n " << c.n << (c.clipped ? " clipped" : "")
+                                              << (mode == GL_LINE ? " line" : " point"));
+            // Vertex i of the big polygon on a circle; vertex 5 (clipped
+            // case) far to the right. Prefix vertices near the centre.
+            std::vector<std::pair<float, float>> pos;
+            for (int i = 0; i < c.prefix; i++)
+                pos.push_back({0.01f * (float)i, 0.02f * (float)(i * i)});
+            for (int i = 0; i < c.n; i++) {
+                const double a = 2.0 * M_PI * i / c.n;
+                pos.push_back({(float)(0.8 * std::cos(a)), (float)(0.8 * std::sin(a))});
+            }
+            const int clippedIx = c.clipped ? c.prefix + 5 : -1;
+            if (clippedIx >= 0)
+                pos[(size_t)clippedIx].first = 3.0f;
+            glPolygonMode(GL_FRONT_AND_BACK, mode);
+            std::vector<float> got = runFeedback(
+                GL_2D,
+                [&] {
+                    if (c.prefix) {
+                        glBegin(GL_POLYGON);
+                        for (int i = 0; i < c.prefix; i++)
+                            glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                        glEnd();
+                    }
+                    glBegin(GL_POLYGON);
+                    for (int i = c.prefix; i < c.prefix + c.n; i++)
+                        glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                    glEnd();
+                },
+                nullptr, 8192);
+            // Which given vertex a reported position is, or -1 (a point the
+            // clipper made).
+            auto which = [&](float x, float y) {
+                for (size_t i = 0; i < pos.size(); i++)
+                    if (std::fabs(x - (pos[i].first * 50 + 50)) < 1e-3f && std::fabs(y - (pos[i].second * 50 + 50)) < 1e-3f)
+                        return (int)i;
+                return -1;
+            };
+            std::multiset<std::pair<int, int>> reported;
+            for (size_t k = 0; k < got.size();) {
+                const GLenum t = (GLenum)got[k];
+                if (t == GL_POINT_TOKEN) {
+                    reported.insert({which(got[k + 1], got[k + 2]), -1});
+                    k += 3;
+                } else {
+                    ASSERT_TRUE(t == GL_LINE_TOKEN || t == GL_LINE_RESET_TOKEN) << "token " << t;
+                    reported.insert({which(got[k + 1], got[k + 2]), which(got[k + 3], got[k + 4])});
+                    k += 5;
+                }
+            }
+            std::multiset<std::pair<int, int>> want;
+            auto add = [&](int from, int count) {
+                for (int i = 0; i < count; i++) {
+                    const int a = from + i, b = from + (i + 1) % count;
+                    if (a == clippedIx || (mode == GL_LINE && b == clippedIx))
+                        continue;
+                    want.insert(mode == GL_LINE ? std::pair<int, int>{a, b} : std::pair<int, int>{a, -1});
+                }
+            };
+            add(0, c.prefix);
+            add(c.prefix, c.n);
+            // What the clipper made is not looked at.
+            std::multiset<std::pair<int, int>> seen;
+            for (const auto &e : reported)
+                if (e.first >= 0 && (mode == GL_POINT || e.second >= 0))
+                    seen.insert(e);
+            EXPECT_EQ(seen, want);
+            ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        }
 }
 
 // Texture coordinates of a clipped vertex are interpolated like its

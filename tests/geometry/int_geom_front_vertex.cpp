@@ -522,36 +522,34 @@ TEST(GeomColor, RgbIntegerExtremes)
     EXPECT_EQ(255.0f * 0.003921569f, 1.0f);
 }
 
-TEST(GeomColor, SaturatingEntriesUseTheirPacker)
+// The saturating entries and the plain ones pack alike: one rounding rule
+// on every path, also next to the ties of 255v.
+TEST(GeomColor, SaturatingEntriesPackAsThePlainOnes)
 {
     Ctx g;
     ASSERT_NE(g.gc, nullptr);
     __glContextRec *gc = g.gc;
-    // A value the two packers round differently (a tie of 255v).
-    float tie = 0;
-    for (int k = 0; k < 255 && tie == 0; k += 2) {
+    std::vector<float> vals = {0, 1, 1.5f, -1, kNaN, 0.7f, 0.2f, 0.5f, 1e30f, -0.2f};
+    for (int k = 0; k < 255; k += 17) {
         float v = (k + 0.5f) / 255.0f;
-        for (int i = 0; i < 64; i++, v = std::nextafter(v, -1.0f)) {}
-        for (int i = 0; i < 128 && tie == 0; i++, v = std::nextafter(v, 2.0f))
-            if (ClampPackColor3MaxAlpha(v, 0, 0) != ClampPackColor3MaxAlpha_Sat(v, 0, 0))
-                tie = v;
+        for (int i = 0; i < 4; i++, v = std::nextafter(v, -1.0f)) {}
+        for (int i = 0; i < 8; i++, v = std::nextafter(v, 2.0f))
+            vals.push_back(v);
     }
-    ASSERT_NE(tie, 0.0f);
-    const float vals[] = {tie, 0, 1, 1.5f, -1, kNaN, 0.7f, 0.2f};
     for (float v : vals) {
         SCOPED_TRACE(v);
+        EXPECT_EQ(ClampPackColor3MaxAlpha(v, 0, 0), ClampPackColor3MaxAlpha_Sat(v, 0, 0));
+        EXPECT_EQ(ClampPackColor4(v, 0.5f, v, v), ClampPackColor4_Sat(v, 0.5f, v, v));
         _Color3f_RGB_Sat(v, 0.5f, 1);
-        EXPECT_EQ(gc->state.current.color, ClampPackColor3MaxAlpha_Sat(v, 0.5f, 1));
+        const GLuint sat = gc->state.current.color;
+        glColor3f(v, 0.5f, 1);
+        EXPECT_EQ(gc->state.current.color, sat);
         const GLfloat fv[4] = {0.25f, v, 0, v};
         _Color4fv_RGB_Sat(fv);
-        EXPECT_EQ(gc->state.current.color, ClampPackColor4_Sat(0.25f, v, 0, v));
-        _Color4d_RGB_Sat(v, v, v, 1);
-        EXPECT_EQ(gc->state.current.color, ClampPackColor4_Sat(v, v, v, 1));
+        EXPECT_EQ(gc->state.current.color, ClampPackColor4(0.25f, v, 0, v));
         const GLdouble dv[3] = {v, 0, 0};
         _Color3dv_RGB_Sat(dv);
-        EXPECT_EQ(gc->state.current.color, ClampPackColor3MaxAlpha_Sat(v, 0, 0));
-        glColor3f(v, 0.5f, 1);
-        EXPECT_EQ(gc->state.current.color, ClampPackColor3MaxAlpha(v, 0.5f, 1));
+        EXPECT_EQ(gc->state.current.color, ClampPackColor3MaxAlpha(v, 0, 0));
     }
 }
 

@@ -262,6 +262,38 @@ TEST(TexObjects, SharedStoreOutlivesTheFirstContext)
     EXPECT_EQ(liveObjects(), live0);
 }
 
+// A million names: generated, bound (generated ones and names an
+// application picks with a stride), deleted. Every name is distinct, known
+// while it lives and unknown after; the rasterizer's object count comes
+// back to where it was. (Its speed is measured in bench/.)
+TEST(TexObjects, AMillionNames)
+{
+    const long before = RenTestTexObjectsCreated() - RenTestTexObjectsDestroyed();
+    {
+        Ctx g;
+        ASSERT_NE(g.c, nullptr);
+        const GLsizei n = 1 << 20;
+        std::vector<GLuint> names((size_t)n);
+        glGenTextures(n, names.data());
+        ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        for (GLsizei i = 0; i < n; i++)
+            ASSERT_EQ(names[(size_t)i], (GLuint)i + 1) << i; // a fresh store hands out 1, 2, 3 ...
+        for (GLsizei i = 0; i < n; i += 97)
+            glBindTexture(GL_TEXTURE_2D, names[(size_t)i]);
+        for (GLuint k = 0; k < 4096; k++)
+            glBindTexture(GL_TEXTURE_1D, 0x40000000u + (k << 12));
+        EXPECT_EQ(glIsTexture(names[12345]), (GLboolean)GL_TRUE);
+        EXPECT_EQ(glIsTexture(0x40000000u + (17u << 12)), (GLboolean)GL_TRUE);
+        glDeleteTextures(n, names.data());
+        EXPECT_EQ(glIsTexture(names[12345]), (GLboolean)GL_FALSE);
+        EXPECT_EQ(glIsTexture(names[(size_t)n - 1]), (GLboolean)GL_FALSE);
+        EXPECT_EQ(binding(GL_TEXTURE_BINDING_2D), 0);
+        EXPECT_EQ(binding(GL_TEXTURE_BINDING_1D), (GLint)(0x40000000u + (4095u << 12)));
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+    EXPECT_EQ(RenTestTexObjectsCreated() - RenTestTexObjectsDestroyed(), before);
+}
+
 TEST(TexObjects, ResidenceAndPriority)
 {
     Ctx g;

@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,43 @@ TEST(TexStore, GenerationWrapsAndSkipsNamesInUse)
     EXPECT_EQ(n[0], 2u);
     EXPECT_EQ(n[1], 3u);
     EXPECT_EQ(f.gc->texture->lastGenerated, 3u);
+}
+
+// The chains of the name store stay short however many names it holds:
+// names handed out in a row and names picked with a power-of-two stride
+// alike. After the names go, every chain is empty.
+TEST(TexStore, ChainsStayShortAsTheStoreGrows)
+{
+    Fix f;
+    ASSERT_NE(f.gc, nullptr);
+    __glTexObjectMachineRec *m = f.gc->texture;
+    auto longest = [&] {
+        GLuint most = 0, total = 0;
+        for (GLuint i = 0; i < __glTexChainCount(m); i++) {
+            GLuint len = 0;
+            for (_TexObjHashElement *e = *__glTexChainAt(m, i); e; e = e->Next)
+                len++;
+            most = len > most ? len : most;
+            total += len;
+        }
+        return std::make_pair(most, total);
+    };
+    const GLsizei n = 1 << 16;
+    std::vector<GLuint> names((size_t)n);
+    glGenTextures(n, names.data());
+    for (GLuint k = 1; k <= 4096; k++)
+        glBindTexture(GL_TEXTURE_2D, k << 19);
+    auto [most, total] = longest();
+    EXPECT_EQ(total, (GLuint)n + 4096);
+    EXPECT_LE(most, 12u);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(n, names.data());
+    for (GLuint k = 1; k <= 4096; k++) {
+        const GLuint name = k << 19;
+        glDeleteTextures(1, &name);
+    }
+    EXPECT_EQ(longest().second, 0u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST(TexStore, ObjectsFollowTheMachinesDrawableType)

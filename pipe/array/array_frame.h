@@ -1,0 +1,747 @@
+/* The vertex-array family: one fetch template, the source policies and one
+ * batch frame, shared by glArrayElement, glDrawArrays and glDrawElements.
+ *
+ * How the pieces fit, and how to add a family (the display-list replays of
+ * array records are meant to be added this way, without a second copy of
+ * any routine):
+ *
+ *  - An ArraySet says where element e of each array lies: base + e * skip.
+ *    clientArrays() makes one from the client state. A packed block of a
+ *    list record is just another ArraySet: point the bases at the blocks
+ *    (normal, colour, index, texture, edge flag, vertex, each after the
+ *    72-byte head) and make each skip the block's packed element size.
+ *  - A source policy says which element the k-th vertex of a call is:
+ *    SequentialSource (first + k: DrawArrays, and a packed block with first
+ *    0) or IndexSource<T> (an index list, read with memcpy). A new source
+ *    only needs `ptrdiff_t operator()(ptrdiff_t k) const`.
+ *  - A fetch stores one element into a buffer entry and updates the
+ *    current values as the attribute commands would: FastFetch<Lit, V, C,
+ *    T, N> for the fixed float formats, GeneralFetch for every format,
+ *    decoded once per call from the slow format word. Both also serve a
+ *    list record: GeneralFetch takes the slow word and the ArraySet as
+ *    arguments, FastFetch needs nothing but the ArraySet.
+ *  - A transform policy says what happens to a fetched vertex: TestXform
+ *    (clip codes, user planes, projection of the inside ones: the buffer
+ *    transformers' own per-vertex step) or InsideXform (projection only,
+ *    for a batch whose bounding box is wholly inside).
+ *  - drawFrame<Fetch, Xform>(gc, mode, count, fetch, arrays, source) runs
+ *    Begin, the batches of the buffer's size less the carried vertices,
+ *    the count of inside vertices that lets a flush take a whole batch at
+ *    once, the flushes, End and the last flush.
+ *    appendElement<Fetch>(gc, fetch, arrays, e) is the one-vertex form of
+ *    glArrayElement.
+ *
+ *  Bounded replay: classify the record's box once per call (the buffer
+ *  transformers' classifyBox); outside: Begin and End only (drawNothing);
+ *  inside: drawFrame<Fetch, InsideXform>; straddling: drawFrame<Fetch,
+ *  TestXform<...>>, the normal loop. Tables for such a family come from the
+ *  same slot rule (fastCanonical, makeRoutineName) with their own prefix.
+ */
+#ifndef KELPAN_ARRAY_FRAME_H
+#define KELPAN_ARRAY_FRAME_H
+
+#include "kelpan/context.h"
+#include "geometry/assembly.h"
+#include "geometry/conversions.h"
+#include "pipe.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace kgl_array {
+
+using kgl_conv::Comp;
+
+constexpr int kBufferSize = __GL_VERTEX_BUFFER_SIZE;
+constexpr int kPrimInside = 11;
+
+/* --- the fast format index ---------------------------------------------------- */
+
+enum : unsigned {
+    F_V_MASK = 0x03, F_C_MASK = 0x0C, F_N = 0x10, F_T_MASK = 0x60, F_LIT = 0x80,
+    F_GENERAL = 0x1F00, F_G_VERTEX = 0x100, F_G_COLOR = 0x200, F_G_NORMAL = 0x400,
+    F_G_TEXTURE = 0x800, F_G_EDGE = 0x1000
+};
+enum : int { V_NONE = 0, V_2F = 1, V_3F = 2 };
+enum : int { C_NONE = 0, C_4UB = 1, C_3F = 2, C_4F = 3 };
+enum : int { T_NONE = 0, T_2F = 1, T_4F = 2 };
+
+constexpr unsigned slotV(unsigned s) { return s & 3u; }
+constexpr unsigned slotC(unsigned s) { return (s >> 2) & 3u; }
+constexpr unsigned slotN(unsigned s) { return (s >> 4) & 1u; }
+constexpr unsigned slotT(unsigned s) { return (s >> 5) & 3u; }
+constexpr unsigned slotLit(unsigned s) { return (s >> 7) & 1u; }
+constexpr unsigned makeSlot(unsigned v, unsigned c, unsigned n, unsigned t, unsigned lit)
+{
+    return v + 4 * c + 16 * n + 32 * t + 128 * lit;
+}
+
+/* The slot whose routine serves slot s: V = 3 is served as V3F, T = 3 as no
+ * texture; with keepUnlitNormal false a normal array is ignored while
+ * lighting is off. V = 0 is kept: each family decides what it holds. */
+constexpr unsigned fastCanonical(unsigned s, bool keepUnlitNormal)
+{
+    unsigned v = slotV(s), t = slotT(s), n = slotN(s);
+    if (v == 3)
+        v = 2;
+    if (t == 3)
+        t = 0;
+    if (!slotLit(s) && !keepUnlitNormal)
+        n = 0;
+    return makeSlot(v, slotC(s), n, t, slotLit(s));
+}
+
+/* The routine name a slot holds: prefix + Lit + V2F/V3F + C4UB/C3F/C4F +
+ * T2F/T4F + N3F, of the canonical slot; emptyName for V = 0 (followed by
+ * the array parts when withParts). */
+struct RoutineName {
+    char s[64];
+};
+
+constexpr void appendName(RoutineName &r, int &k, const char *p)
+{
+    while (*p && k < (int)sizeof r.s - 1)
+        r.s[k++] = *p++;
+    r.s[k] = 0;
+}
+
+constexpr RoutineName makeRoutineName(const char *prefix, const char *emptyName, bool withParts, unsigned slot,
+                                      bool keepUnlitNormal)
+{
+    RoutineName r{};
+    int k = 0;
+    const unsigned c = fastCanonical(slot, keepUnlitNormal);
+    if (slotV(c) == 0) {
+        appendName(r, k, emptyName);
+        if (!withParts)
+            return r;
+    } else {
+        appendName(r, k, prefix);
+    }
+    if (slotLit(c))
+        appendName(r, k, "Lit");
+    if (slotV(c) == 1)
+        appendName(r, k, "V2F");
+    else if (slotV(c) == 2)
+        appendName(r, k, "V3F");
+    const char *const colors[4] = {"", "C4UB", "C3F", "C4F"};
+    appendName(r, k, colors[slotC(c)]);
+    const char *const texs[3] = {"", "T2F", "T4F"};
+    appendName(r, k, texs[slotT(c)]);
+    if (slotN(c))
+        appendName(r, k, "N3F");
+    return r;
+}
+
+constexpr bool sameName(const RoutineName &a, const char *b)
+{
+    int k = 0;
+    for (; a.s[k] && b[k]; ++k)
+        if (a.s[k] != b[k])
+            return false;
+    return a.s[k] == b[k];
+}
+
+struct NameTable {
+    RoutineName n[256];
+};
+
+constexpr NameTable makeNameTable(const char *prefix, const char *emptyName, bool withParts, bool keepUnlitNormal)
+{
+    NameTable t{};
+    for (unsigned s = 0; s < 256; ++s)
+        t.n[s] = makeRoutineName(prefix, emptyName, withParts, s, keepUnlitNormal);
+    return t;
+}
+
+/* How many different routines a slot rule asks for: the slots that are
+ * their own canonical slot (function addresses cannot be told apart in a
+ * constant expression, slot numbers can). */
+constexpr int distinctSlots(bool keepUnlitNormal, bool noOpWithoutVertex)
+{
+    int n = noOpWithoutVertex ? 1 : 0;
+    for (unsigned s = 0; s < 256; ++s)
+        n += fastCanonical(s, keepUnlitNormal) == s && !(noOpWithoutVertex && slotV(s) == 0);
+    return n;
+}
+
+/* Every slot holds the routine of its canonical slot. */
+template <class Table>
+constexpr bool followsCanonical(const Table &t, bool keepUnlitNormal)
+{
+    for (unsigned s = 0; s < 256; ++s)
+        if (t[s] != t[fastCanonical(s, keepUnlitNormal)])
+            return false;
+    return true;
+}
+
+/* --- where the elements are --------------------------------------------------- */
+
+struct ArraySet {
+    const GLubyte *vertex, *normal, *color, *index, *texCoord, *edgeFlag;
+    ptrdiff_t vertexSkip, normalSkip, colorSkip, indexSkip, texCoordSkip, edgeFlagSkip;
+};
+
+inline ArraySet clientArrays(const __glVertArrayStateRec *va)
+{
+    ArraySet a;
+    a.vertex = (const GLubyte *)va->vertexPtr;
+    a.normal = (const GLubyte *)va->normalPtr;
+    a.color = (const GLubyte *)va->colorPtr;
+    a.index = (const GLubyte *)va->indexPtr;
+    a.texCoord = (const GLubyte *)va->texCoordPtr;
+    a.edgeFlag = (const GLubyte *)va->edgeFlagPtr;
+    a.vertexSkip = va->vertexSkip;
+    a.normalSkip = va->normalSkip;
+    a.colorSkip = va->colorSkip;
+    a.indexSkip = va->indexSkip;
+    a.texCoordSkip = va->texCoordSkip;
+    a.edgeFlagSkip = va->edgeFlagSkip;
+    return a;
+}
+
+/* Element e of one array. Only called for arrays that are read, so the
+ * address of a disabled (possibly null) array is never formed. */
+[[gnu::always_inline]] inline const GLubyte *elementAt(const GLubyte *base, ptrdiff_t skip, ptrdiff_t e)
+{
+    return base + e * skip;
+}
+
+template <class T>
+[[gnu::always_inline]] inline T load(const GLubyte *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+struct SequentialSource {
+    ptrdiff_t first;
+    [[gnu::always_inline]] ptrdiff_t operator()(ptrdiff_t k) const { return first + k; }
+};
+
+template <class T>
+struct IndexSource {
+    const GLubyte *indices;
+    [[gnu::always_inline]] ptrdiff_t operator()(ptrdiff_t k) const
+    {
+        return (ptrdiff_t)load<T>(indices + k * (ptrdiff_t)sizeof(T));
+    }
+};
+
+/* --- the attribute steps, as the attribute commands do them ------------------- */
+
+/* The edge flag a vertex takes without an edge-flag array: what the vertex
+ * entry of the current vertex state stores. */
+inline GLubyte edgeOfState(const __glContextRec *gc)
+{
+    return (gc->vertexstate & __GL_VS_EDGE) ? gc->state.current.edgeTag : 0;
+}
+
+/* An unlit RGBA colour: the float colour overwrites the current ring slot,
+ * the packed word becomes the current colour (glColor's _RGB entries). */
+[[gnu::always_inline]] inline GLuint unlitColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
+                                                GLuint packed, bool four)
+{
+    vx->matcolor[vx->nC] = f;
+    gc->state.current.color = packed;
+    gc->constcolor = GL_FALSE;
+    if (four && (packed >> 24) != 255u)
+        gc->useAlpha = GL_TRUE;
+    return packed;
+}
+
+/* A lit colour: into the next ring slot unless the current one is free
+ * (glColor's _RGB_lit entries). */
+[[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
+                                            bool opaque)
+{
+    const GLubyte s = (GLubyte)((vx->nC + vx->coloradj) & 63);
+    vx->matcolor[s] = f;
+    vx->coloradj = 0;
+    vx->nC = s;
+    if (!opaque)
+        gc->useAlpha = GL_TRUE;
+}
+
+/* A normal into the next ring slot unless the current one is free
+ * (glNormal). */
+[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, __glFloat x, __glFloat y, __glFloat z)
+{
+    const GLubyte s = (GLubyte)((vx->nN + vx->normaladj) & 63);
+    __glCoord3 *n = &vx->normal[s];
+    n->x = x;
+    n->y = y;
+    n->z = z;
+    vx->normaladj = 0;
+    vx->nN = s;
+}
+
+/* What every vertex takes of the current state once its own attributes
+ * are in: the ring entries (a later colour or normal takes a fresh slot)
+ * and, without lighting, the packed colour. */
+[[gnu::always_inline]] inline void takeRings(__glVertexMachineRec *vx, __glVertexRec *v)
+{
+    v->nindex = vx->nN;
+    vx->normaladj = 1;
+    v->cindex = vx->nC;
+    vx->coloradj = 1;
+}
+
+/* --- the fast fetch ------------------------------------------------------------ */
+
+template <bool Lit, int V, int C, int T, bool N>
+struct FastFetch {
+    static constexpr bool kW = false;
+    GLubyte edge;
+
+    explicit FastFetch(const __glContextRec *gc) : edge(edgeOfState(gc)) {}
+
+    static constexpr bool hasVertex() { return V != V_NONE; }
+
+    /* The current values from element e and, with v, the vertex's
+     * attributes. */
+    template <bool Store>
+    [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
+                                           ptrdiff_t e, __glVertexRec *v) const
+    {
+        if constexpr (T != T_NONE) {
+            const GLubyte *p = elementAt(a.texCoord, a.texCoordSkip, e);
+            __glCoord t;
+            if constexpr (T == T_2F) {
+                GLfloat f[2];
+                std::memcpy(f, p, sizeof f);
+                t.x = f[0];
+                t.y = f[1];
+                t.z = 0.0f;
+                t.w = 1.0f;
+            } else {
+                std::memcpy(&t, p, sizeof t);
+            }
+            gc->state.current.texture = t;
+        }
+        if constexpr (Store)
+            v->texture = gc->state.current.texture;
+        if constexpr (C != C_NONE) {
+            const GLubyte *p = elementAt(a.color, a.colorSkip, e);
+            __glColor f;
+            if constexpr (C == C_4UB) {
+                GLubyte b[4];
+                std::memcpy(b, p, 4);
+                f.r = (__glFloat)b[0] * kgl_conv::kByteScale;
+                f.g = (__glFloat)b[1] * kgl_conv::kByteScale;
+                f.b = (__glFloat)b[2] * kgl_conv::kByteScale;
+                f.a = (__glFloat)b[3] * kgl_conv::kByteScale;
+                if constexpr (Lit) {
+                    litColor(gc, vx, f, b[3] == 255);
+                } else {
+                    const GLuint packed = ((GLuint)b[3] << 24) | ((GLuint)b[0] << 16) | ((GLuint)b[1] << 8) | b[2];
+                    const GLuint c = unlitColor(gc, vx, f, packed, true);
+                    if constexpr (Store)
+                        v->frontColor.Pack = c;
+                }
+            } else {
+                constexpr int n = (C == C_3F) ? 3 : 4;
+                GLfloat c[4] = {0, 0, 0, 1.0f};
+                std::memcpy(c, p, n * sizeof(GLfloat));
+                f.r = c[0];
+                f.g = c[1];
+                f.b = c[2];
+                f.a = c[3];
+                if constexpr (Lit) {
+                    litColor(gc, vx, f, n == 3 || f.a == 1.0f);
+                } else {
+                    const GLuint packed = (n == 4) ? ClampPackColor4_Sat(f.r, f.g, f.b, f.a)
+                                                   : ClampPackColor3MaxAlpha_Sat(f.r, f.g, f.b);
+                    const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+                    if constexpr (Store)
+                        v->frontColor.Pack = pc;
+                }
+            }
+        } else if constexpr (Store && !Lit) {
+            v->frontColor.Pack = gc->state.current.color;
+        }
+        if constexpr (N) {
+            GLfloat n[3];
+            std::memcpy(n, elementAt(a.normal, a.normalSkip, e), sizeof n);
+            setNormal(vx, n[0], n[1], n[2]);
+        }
+        if constexpr (Store)
+            takeRings(vx, v);
+    }
+
+    [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
+                                       const ArraySet &a, ptrdiff_t e) const
+    {
+        static_assert(V != V_NONE);
+        GLfloat c[3] = {0, 0, 0};
+        std::memcpy(c, elementAt(a.vertex, a.vertexSkip, e), (V == V_3F ? 3 : 2) * sizeof(GLfloat));
+        __glCoord *o = &vx->obj[v->gindex];
+        o->x = c[0];
+        o->y = c[1];
+        o->z = c[2];
+        o->w = 1.0f;
+        v->state.Clear = 0;
+        v->state.Select.boundaryEdge = edge;
+        attributes<true>(gc, vx, a, e, v);
+    }
+};
+
+/* --- the general fetch ---------------------------------------------------------- */
+
+/* A component type of the arrays, for the per-vertex switches. */
+enum CompType : GLubyte { CT_BYTE, CT_UBYTE, CT_SHORT, CT_USHORT, CT_INT, CT_UINT, CT_FLOAT, CT_DOUBLE };
+
+template <class T>
+[[gnu::always_inline]] inline void readFloats(const GLubyte *p, int n, __glFloat *out)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (__glFloat)load<T>(p + i * (ptrdiff_t)sizeof(T));
+}
+
+inline void readAsFloats(CompType t, const GLubyte *p, int n, __glFloat *out)
+{
+    switch (t) {
+    case CT_BYTE: readFloats<GLbyte>(p, n, out); break;
+    case CT_UBYTE: readFloats<GLubyte>(p, n, out); break;
+    case CT_SHORT: readFloats<GLshort>(p, n, out); break;
+    case CT_USHORT: readFloats<GLushort>(p, n, out); break;
+    case CT_INT: readFloats<GLint>(p, n, out); break;
+    case CT_UINT: readFloats<GLuint>(p, n, out); break;
+    case CT_FLOAT: readFloats<GLfloat>(p, n, out); break;
+    case CT_DOUBLE: readFloats<GLdouble>(p, n, out); break;
+    }
+}
+
+/* An integer colour: the bytes of glColor's integer entries, and their
+ * floats. */
+template <class T>
+[[gnu::always_inline]] inline void colorBytes(const GLubyte *p, int n, GLuint *b)
+{
+    for (int i = 0; i < n; ++i)
+        b[i] = Comp<T>::byte(load<T>(p + i * (ptrdiff_t)sizeof(T)));
+}
+
+template <class T>
+[[gnu::always_inline]] inline __glFloat normalFrom(const GLubyte *p, int i)
+{
+    return kgl_conv::normalComp(load<T>(p + i * (ptrdiff_t)sizeof(T)));
+}
+
+struct GeneralFetch {
+    static constexpr bool kW = false; /* decided per call: vertexSize */
+    GLubyte vertexSize = 0, normalType = 0, colorSize = 0, texSize = 0;
+    CompType vertexType = CT_FLOAT, colorType = CT_FLOAT, texType = CT_FLOAT, indexType = CT_FLOAT;
+    bool hasNormal = false, hasColor = false, hasIndex = false, hasEdge = false, lit = false;
+    GLubyte edge = 0;
+
+    /* From the slow format word (already masked). */
+    GeneralFetch(const __glContextRec *gc, GLuint word) : lit(gc->state.enables.lighting.lighting != 0)
+    {
+        edge = edgeOfState(gc);
+        static constexpr CompType kVT[4] = {CT_SHORT, CT_INT, CT_FLOAT, CT_DOUBLE};
+        static constexpr CompType kCT[8] = {CT_BYTE, CT_UBYTE, CT_SHORT, CT_USHORT,
+                                            CT_INT,  CT_UINT,  CT_FLOAT, CT_DOUBLE};
+        static constexpr CompType kIT[5] = {CT_UBYTE, CT_SHORT, CT_INT, CT_FLOAT, CT_DOUBLE};
+        static constexpr CompType kNT[5] = {CT_BYTE, CT_SHORT, CT_INT, CT_FLOAT, CT_DOUBLE};
+        const GLuint v = word & 0xF;
+        if (v >= 1 && v <= 12) {
+            vertexType = kVT[(v - 1) / 3];
+            vertexSize = (GLubyte)((v - 1) % 3 + 2);
+        }
+        const GLuint n = (word >> 4) & 7;
+        if (n >= 1 && n <= 5) {
+            hasNormal = true;
+            normalType = (GLubyte)kNT[n - 1];
+        }
+        const GLuint c = (word >> 7) & 0x1F;
+        if (c >= 1 && c <= 16) {
+            hasColor = true;
+            colorType = kCT[(c - 1) % 8];
+            colorSize = (GLubyte)((c - 1) / 8 + 3);
+        } else if (c >= 17 && c <= 21) {
+            hasIndex = true;
+            indexType = kIT[c - 17];
+        }
+        const GLuint t = (word >> 12) & 0x1F;
+        if (t >= 1 && t <= 16) {
+            texType = kVT[(t - 1) % 4];
+            texSize = (GLubyte)((t - 1) / 4 + 1);
+        }
+        hasEdge = (word & 0x20000) != 0;
+    }
+
+    bool hasVertex() const { return vertexSize != 0; }
+    bool fourComponents() const { return vertexSize == 4; }
+
+    void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p, __glVertexRec *v) const
+    {
+        const int n = colorSize;
+        __glColor f;
+        if (colorType == CT_FLOAT || colorType == CT_DOUBLE) {
+            __glFloat c[4] = {0, 0, 0, 1.0f};
+            readAsFloats(colorType, p, n, c);
+            f = {c[0], c[1], c[2], c[3]};
+            if (lit) {
+                litColor(gc, vx, f, n == 3 || f.a == 1.0f);
+            } else {
+                const GLuint packed =
+                    (n == 4) ? ClampPackColor4_Sat(f.r, f.g, f.b, f.a) : ClampPackColor3MaxAlpha_Sat(f.r, f.g, f.b);
+                const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+                if (v)
+                    v->frontColor.Pack = pc;
+            }
+            return;
+        }
+        GLuint b[4] = {0, 0, 0, 255};
+        switch (colorType) {
+        case CT_BYTE: colorBytes<GLbyte>(p, n, b); break;
+        case CT_UBYTE: colorBytes<GLubyte>(p, n, b); break;
+        case CT_SHORT: colorBytes<GLshort>(p, n, b); break;
+        case CT_USHORT: colorBytes<GLushort>(p, n, b); break;
+        case CT_INT: colorBytes<GLint>(p, n, b); break;
+        default: colorBytes<GLuint>(p, n, b); break;
+        }
+        f.r = (__glFloat)b[0] * kgl_conv::kByteScale;
+        f.g = (__glFloat)b[1] * kgl_conv::kByteScale;
+        f.b = (__glFloat)b[2] * kgl_conv::kByteScale;
+        f.a = (n == 4) ? (__glFloat)b[3] * kgl_conv::kByteScale : 1.0f;
+        if (lit) {
+            litColor(gc, vx, f, b[3] == 255u);
+        } else {
+            const GLuint packed = (b[3] << 24) | (b[0] << 16) | (b[1] << 8) | b[2];
+            const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+            if (v)
+                v->frontColor.Pack = pc;
+        }
+    }
+
+    /* A colour index: glIndex of the colour-index visual. The packed word
+     * keeps 12.4 fixed point in its low 16 bits for every type. */
+    void colorIndex(__glContextRec *gc, const GLubyte *p) const
+    {
+        GLuint fixed;
+        __glFloat value;
+        switch (indexType) {
+        case CT_UBYTE: {
+            const GLubyte i = load<GLubyte>(p);
+            fixed = kgl_conv::fixedIndex(i);
+            value = i;
+            break;
+        }
+        case CT_SHORT: {
+            const GLshort i = load<GLshort>(p);
+            fixed = kgl_conv::fixedIndex(i);
+            value = i;
+            break;
+        }
+        case CT_INT: {
+            const GLint i = load<GLint>(p);
+            fixed = kgl_conv::fixedIndex(i);
+            value = (__glFloat)i;
+            break;
+        }
+        case CT_FLOAT: {
+            const GLfloat i = load<GLfloat>(p);
+            fixed = kgl_conv::fixedIndex(i);
+            value = i;
+            break;
+        }
+        default: {
+            const GLdouble i = load<GLdouble>(p);
+            fixed = kgl_conv::fixedIndex(i);
+            value = (__glFloat)i;
+            break;
+        }
+        }
+        gc->state.current.userColorIndex = value;
+        gc->constcolor = GL_FALSE;
+        gc->state.current.color = fixed & 0xFFFFu;
+    }
+
+    void normal(__glVertexMachineRec *vx, const GLubyte *p) const
+    {
+        __glFloat n[3];
+        for (int i = 0; i < 3; ++i) {
+            switch (normalType) {
+            case CT_BYTE: n[i] = normalFrom<GLbyte>(p, i); break;
+            case CT_SHORT: n[i] = normalFrom<GLshort>(p, i); break;
+            case CT_INT: n[i] = normalFrom<GLint>(p, i); break;
+            case CT_FLOAT: n[i] = normalFrom<GLfloat>(p, i); break;
+            default: n[i] = normalFrom<GLdouble>(p, i); break;
+            }
+        }
+        setNormal(vx, n[0], n[1], n[2]);
+    }
+
+    template <bool Store>
+    void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a, ptrdiff_t e,
+                    __glVertexRec *v) const
+    {
+        if (hasEdge)
+            gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
+        if (texSize) {
+            __glFloat t[4] = {0, 0, 0, 1.0f};
+            readAsFloats(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, t);
+            gc->state.current.texture = {t[0], t[1], t[2], t[3]};
+        }
+        if (hasColor)
+            color(gc, vx, elementAt(a.color, a.colorSkip, e), Store ? v : nullptr);
+        else if (hasIndex)
+            colorIndex(gc, elementAt(a.index, a.indexSkip, e));
+        if (hasNormal)
+            normal(vx, elementAt(a.normal, a.normalSkip, e));
+        if constexpr (Store) {
+            v->texture = gc->state.current.texture;
+            if (!hasColor && !lit)
+                v->frontColor.Pack = gc->state.current.color;
+            if (hasIndex)
+                v->frontColor.Pack = gc->state.current.color;
+            takeRings(vx, v);
+        }
+    }
+
+    void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a,
+                ptrdiff_t e) const
+    {
+        __glFloat c[4] = {0, 0, 0, 1.0f};
+        readAsFloats(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, c);
+        __glCoord *o = &vx->obj[v->gindex];
+        o->x = c[0];
+        o->y = c[1];
+        o->z = c[2];
+        o->w = c[3];
+        v->state.Clear = 0;
+        attributes<true>(gc, vx, a, e, v);
+        v->state.Select.boundaryEdge =
+            (hasEdge && (gc->vertexstate & __GL_VS_EDGE)) ? gc->state.current.edgeTag : edge;
+    }
+};
+
+/* --- glArrayElement --------------------------------------------------------------- */
+
+/* One element, as its attribute commands and a glVertex would give it.
+ * Outside Begin/End only the current values change. */
+template <class Fetch>
+[[gnu::always_inline]] inline void appendElement(__glContextRec *gc, const Fetch &f, const ArraySet &a, ptrdiff_t e,
+                                                 bool four)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    if (gc->lastmode.s.state != kPrimInside) {
+        f.template attributes<false>(gc, vx, a, e, nullptr);
+        return;
+    }
+    if (four)
+        kgl_geom::enterWPath(gc);
+    __glVertexRec *v = vx->v0;
+    vx->v0 = v + 1;
+    const GLint n = ++vx->nV;
+    f.vertex(gc, vx, v, a, e);
+    if (n >= kBufferSize)
+        gc->methods.transformBuffer(gc, n);
+}
+
+/* --- the batch frame --------------------------------------------------------------- */
+
+template <bool W, bool UDCP>
+struct TestXform {
+    static constexpr bool kW = W;
+    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m,
+                                              GLuint mask)
+    {
+        return kgl_geom::transformOne<true, W, UDCP>(gc, v, m, mask);
+    }
+};
+
+template <bool W>
+struct InsideXform {
+    static constexpr bool kW = W;
+    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m, GLuint)
+    {
+        kgl_geom::transformInside<true, W>(gc, v, m);
+        return 1;
+    }
+};
+
+/* A primitive that draws nothing (its box is outside): Begin and End. */
+inline void drawNothing(__glContextRec *gc, GLenum mode)
+{
+    gc->outProc->Begin(mode);
+    gc->inProc->End();
+}
+
+/* Begin; batches of the buffer's size less the vertices the last flush
+ * carried; each vertex fetched, transformed and counted when inside; a
+ * flush per full batch; End, then the flush of what End left; the buffer
+ * empty on return. */
+template <class Fetch, class Xform, class Source>
+inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetch &f, const ArraySet &a,
+                      Source src)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    gc->outProc->Begin(mode);
+    // Array vertices never mix with a four-component run left by glVertex4:
+    // the buffer is empty here, so the path is chosen afresh.
+    if constexpr (Xform::kW)
+        kgl_geom::enterWPath(gc);
+    else
+        kgl_geom::leaveWPath(gc);
+    if (count <= 0) {
+        gc->inProc->End();
+        return;
+    }
+    const __glMatrixRec m = gc->transform.modelView->mvp;
+    const GLuint mask = gc->state.enables.transform.clipPlanesMask;
+    GLint carried = vx->nV;
+    GLint inside = 0;
+    ptrdiff_t k = 0;
+    ptrdiff_t left = count;
+    for (;;) {
+        const ptrdiff_t room = kBufferSize - carried;
+        const GLint cnt = (GLint)(left < room ? left : room);
+        __glVertexRec *v = vx->v0;
+        for (GLint i = 0; i < cnt; ++i, ++v) {
+            f.vertex(gc, vx, v, a, src(k++));
+            inside += Xform::apply(gc, v, m, mask);
+        }
+        left -= cnt;
+        vx->v0 = v;
+        vx->nV = (GLubyte)(carried + cnt);
+        // A full buffer is flushed as an open primitive even when it holds
+        // the last vertex, as immediate mode does when its buffer fills:
+        // the pieces handed over (and a polygon's split) are then the same
+        // on every path.
+        if (left == 0 && vx->nV < kBufferSize)
+            break;
+        gc->methods.flushBuffer(gc, inside, vx->nV);
+        carried = vx->nV;
+        // The carried vertices go through the transform again, as the
+        // buffer transformers treat every vertex of a buffer: their eye
+        // coordinates (user planes) and codes are those of their new slots.
+        inside = 0;
+        for (GLint j = 0; j < carried; ++j)
+            inside += Xform::apply(gc, &vx->vbuf[j], m, mask);
+        if (left == 0)
+            break;
+    }
+    const GLint before = vx->nV;
+    gc->inProc->End();
+    // End may have dropped an incomplete primitive, or (quad strips) drawn
+    // the buffer itself: flush only what it left.
+    const GLint n = vx->nV;
+    if (n > 0) {
+        if (n != before || inside != before) {
+            inside = 0;
+            for (GLint j = 0; j < n; ++j)
+                inside += vx->vbuf[j].clipCode == 0;
+        }
+        gc->methods.flushBuffer(gc, inside, n);
+    }
+    ResetVertexBuffer(gc, 0);
+    gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
+}
+
+} // namespace kgl_array
+
+#endif

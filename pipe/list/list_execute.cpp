@@ -1,0 +1,299 @@
+// Running display lists: glCallList and glCallLists, the record walk, the
+// bounding-box set-up of optimised lists and the Begin that follows it.
+#include "kelpan/context.h"
+#include "kelpan/os.h"
+#include "core/entries.h"
+#include "list/core_rows.h"
+#include "list/records.h"
+#include "pipe.h"
+
+#include <cmath>
+
+namespace {
+
+inline unsigned currentPrim(const __glContextRec *gc)
+{
+    unsigned k = gc->lastmode.s.prim;
+    return k > 10 ? 0 : k;
+}
+
+// The eight corners of the list's box against the frustum of the current
+// modelview-projection matrix.
+void classifyList(__glContextRec *gc, __glBoundingBoxRec *b)
+{
+    const GLfloat *m = &gc->transform.modelView->mvp.matrix[0][0];
+    GLuint acc = 0, rej = 0x3F;
+    for (int i = 0; i < 8; i++) {
+        const GLfloat x = b->x[i & 1], y = b->y[(i >> 1) & 1], z = b->z[(i >> 2) & 1];
+        const GLfloat cx = x * m[0] + y * m[4] + z * m[8] + m[12];
+        const GLfloat cy = x * m[1] + y * m[5] + z * m[9] + m[13];
+        const GLfloat cz = x * m[2] + y * m[6] + z * m[10] + m[14];
+        const GLfloat w = x * m[3] + y * m[7] + z * m[11] + m[15];
+        GLuint code = 0;
+        if (cx < -w) code |= 1;
+        if (cx > w) code |= 2;
+        if (cy < -w) code |= 4;
+        if (cy > w) code |= 8;
+        if (cz < -w) code |= 16;
+        if (cz > w) code |= 32;
+        acc |= code;
+        rej &= code;
+    }
+    b->accept = (GLshort)acc;
+    b->reject = (GLshort)rej;
+}
+
+void runBlocks(__glContextRec *gc, const __glListItemRec *b)
+{
+    for (; b; b = b->nextitem) {
+        const GLubyte *p = __glItemData(b);
+        const GLubyte *end = p + b->size;
+        while (p + 4 <= end) {
+            const GLuint op = __glRecordOpcode(p);
+            GLuint len;
+            const GLubyte *payload = __glRecordPayload(p, &len);
+            if (payload > end || len > (GLuint)(end - payload))
+                break;
+            if (op < 256)
+                if (__glReplayProc f = __glRecordKinds[op].replay)
+                    f(gc, payload, len);
+            p = payload + len;
+        }
+    }
+}
+
+// A name of a glCallLists array, without the base.
+inline GLuint nameAt(GLenum type, const GLubyte *p, GLsizei i)
+{
+    switch (type) {
+    case GL_BYTE: return (GLuint)(GLint)((const GLbyte *)p)[i];
+    case GL_UNSIGNED_BYTE: return p[i];
+    case GL_SHORT: return (GLuint)(GLint)__glLoad<GLshort>(p + 2 * (size_t)i);
+    case GL_UNSIGNED_SHORT: return __glLoad<GLushort>(p + 2 * (size_t)i);
+    case GL_INT:
+    case GL_UNSIGNED_INT: return __glLoad<GLuint>(p + 4 * (size_t)i);
+    case GL_FLOAT: {
+        // Through a 64-bit integer, modulo 2^32: no float-to-unsigned
+        // conversion is left undefined. NaN is 0.
+        const double f = __glLoad<GLfloat>(p + 4 * (size_t)i);
+        if (!(f == f))
+            return 0;
+        int64_t v;
+        if (f >= 9.2e18)
+            v = INT64_MAX;
+        else if (f <= -9.2e18)
+            v = INT64_MIN;
+        else
+            v = (int64_t)f;
+        return (GLuint)(uint64_t)v;
+    }
+    case GL_2_BYTES: {
+        const GLubyte *q = p + 2 * (size_t)i;
+        return ((GLuint)q[0] << 8) | q[1];
+    }
+    case GL_3_BYTES: {
+        const GLubyte *q = p + 3 * (size_t)i;
+        return ((GLuint)q[0] << 16) | ((GLuint)q[1] << 8) | q[2];
+    }
+    default: {
+        const GLubyte *q = p + 4 * (size_t)i;
+        return ((GLuint)q[0] << 24) | ((GLuint)q[1] << 16) | ((GLuint)q[2] << 8) | q[3];
+    }
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int64_t __glCallLists_size(GLsizei n, GLenum type)
+{
+    if (n < 0)
+        return -(int64_t)GL_INVALID_VALUE;
+    int64_t e;
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: e = 1; break;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_2_BYTES: e = 2; break;
+    case GL_3_BYTES: e = 3; break;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
+    case GL_4_BYTES: e = 4; break;
+    default: return -(int64_t)GL_INVALID_ENUM;
+    }
+    return (int64_t)n * e;
+}
+
+void __glExecuteList(__glContextRec *gc, GLuint name)
+{
+    __glListMachineRec *lm = &gc->list;
+    __glListRec **slot = __glLookupList(gc, name);
+    if (++lm->nesting > __GL_MAX_LIST_NESTING) {
+        lm->nesting--;
+        __glSetError(gc, GL_INVALID_OPERATION);
+        return;
+    }
+    if (!slot) {
+        lm->nesting--;
+        return;
+    }
+    __glListRec *l = *slot;
+    __glListRec *savedRunning = lm->running;
+    const GLboolean savedDecided = lm->decided;
+    lm->running = l;
+    lm->decided = GL_FALSE;
+    // Nothing of an earlier list's box may stay in force.
+    gc->localBBox.flags = 0;
+
+    const __glListItemRec *first = l->headdata;
+    bool boxes = false;
+    if (l->headopt && (l->optFlags & 0x300)) {
+        first = l->headopt;
+        // Without its optimised copy a list has no box records to use.
+        boxes = __glListBoxable(l);
+    }
+    if (boxes) {
+        gc->useBBox = GL_TRUE;
+        gc->outProc->Begin = __glBeginForceFlushChange;
+        // A box says nothing about user clip planes, and an empty one (no
+        // group closed) says nothing at all.
+        if (l->globalBBox.flags && !gc->state.enables.transform.clipPlanesMask) {
+            classifyList(gc, &l->globalBBox);
+            lm->decided = l->globalBBox.accept == 0 || l->globalBBox.reject != 0;
+        }
+    } else {
+        gc->useBBox = GL_FALSE;
+        l->globalBBox.accept = 1;
+        l->globalBBox.reject = 0;
+    }
+
+    runBlocks(gc, first);
+
+    lm->nesting--;
+    if (gc->useBBox) {
+        // The list's vertices still buffered belong to its last box; later
+        // drawing must not be tested against it.
+        __glDrawBuffered(gc);
+        gc->localBBox.flags = 0;
+        __glTransformers *t = gc->methods.curr_transformers;
+        if (!gc->useW)
+            gc->methods.transformBuffer = t->transformPrim[currentPrim(gc)];
+        gc->outProc->Begin = __glBeginForceFlushChange;
+        gc->useBBox = GL_FALSE;
+    }
+    lm->running = savedRunning;
+    lm->decided = savedDecided;
+}
+
+void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *names)
+{
+    if (type < GL_BYTE || type > GL_4_BYTES) {
+        __glSetError(gc, GL_INVALID_ENUM);
+        return;
+    }
+    if (n <= 0 || !names)
+        return;
+    const GLuint base = gc->state.list.listBase;
+    const GLubyte *p = (const GLubyte *)names;
+    for (GLsizei i = 0; i < n; i++)
+        __glExecuteList(gc, nameAt(type, p, i) + base);
+}
+
+void _inv_CallList(GLuint list)
+{
+    __GL_SETUP();
+    gc->list.nesting = 0;
+    __glExecuteList(gc, list);
+}
+
+void _inv_CallLists(GLsizei n, GLenum type, const GLvoid *lists)
+{
+    __GL_SETUP();
+    if (n < 0) {
+        __glSetError(gc, GL_INVALID_VALUE);
+        return;
+    }
+    if (n == 0)
+        return;
+    gc->list.nesting = 0;
+    __glExecuteLists(gc, n, type, lists);
+}
+
+void __glle_CallList(__glContextRec *gc, const GLubyte *p, GLuint)
+{
+    __glExecuteList(gc, __glLoad<GLuint>(p));
+}
+
+void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
+{
+    const GLsizei n = __glLoad<GLsizei>(p);
+    const GLenum type = __glLoad<GLenum>(p + 4);
+    // Never more names than the record holds.
+    const int64_t size = __glCallLists_size(n, type);
+    if (size < 0 || (uint64_t)size > (uint64_t)len - 8) {
+        __glSetError(gc, size == -(int64_t)GL_INVALID_VALUE ? GL_INVALID_VALUE : GL_INVALID_ENUM);
+        return;
+    }
+    __glExecuteLists(gc, n, type, p + 8);
+}
+
+void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
+{
+    if (!gc->useBBox)
+        return;
+    // Box records stand between primitives: what is buffered belongs to
+    // the box before.
+    __glDrawBuffered(gc);
+    const unsigned k = currentPrim(gc);
+    __glTransformers *t = gc->methods.curr_transformers;
+    const __glListRec *l = gc->list.running;
+    if (gc->list.decided && l) {
+        gc->localBBox.flags = 3;
+        for (int i = 0; i < 2; i++) {
+            gc->localBBox.x[i] = l->globalBBox.x[i];
+            gc->localBBox.y[i] = l->globalBBox.y[i];
+            gc->localBBox.z[i] = l->globalBBox.z[i];
+        }
+        gc->methods.transformBuffer = t->transformBBoxPrim[k];
+    } else {
+        gc->localBBox.flags = p[0];
+        if (p[0] & 1) {
+            gc->localBBox.x[0] = __glLoad<GLfloat>(p + 4);
+            gc->localBBox.y[0] = __glLoad<GLfloat>(p + 8);
+            gc->localBBox.z[0] = __glLoad<GLfloat>(p + 12);
+            gc->localBBox.x[1] = __glLoad<GLfloat>(p + 16);
+            gc->localBBox.y[1] = __glLoad<GLfloat>(p + 20);
+            gc->localBBox.z[1] = __glLoad<GLfloat>(p + 24);
+            gc->methods.transformBuffer = t->transformBBoxPrim[k];
+        } else {
+            gc->methods.transformBuffer = t->transformPrim[k];
+        }
+    }
+    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[k];
+}
+
+void __glBeginForceFlushChange(GLenum mode)
+{
+    __GL_SETUP();
+    if (mode > GL_POLYGON) {
+        __glSetError(gc, GL_INVALID_ENUM);
+        return;
+    }
+    __glDrawBuffered(gc);
+    gc->useW = GL_FALSE;
+    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
+    gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
+    gc->lastmode.s.state = gc->lastmode.s.prim = (GLubyte)mode;
+    gc->outProc->Begin = __gl.beginPrim[mode];
+    gc->inProc->End = __gl.endPrim[mode];
+    __glTransformers *t = gc->methods.curr_transformers;
+    gc->methods.transformBuffer = (gc->useBBox && (gc->localBBox.flags & 1)) ? t->transformBBoxPrim[mode]
+                                                                            : t->transformPrim[mode];
+    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[mode];
+    __gl.beginPrim[mode](mode);
+}
+
+} // extern "C"

@@ -1,0 +1,252 @@
+// The list optimiser: classifies a finished list's records and gives a
+// large list of boxable geometry a copy in one block with a bounding-box
+// record in front of each group of primitives, and a box of the whole list.
+//
+// Box records stand between primitives (in front of the Begin that opens a
+// group's first primitive, or of a record that draws by itself), so the
+// executor's flush at a box never cuts a primitive. Every vertex drawn
+// under a valid box lies inside it: once the budget for box records is
+// spent, a last box with flags 0 turns boxing off for the rest and the
+// whole-list box is given up.
+#include "kelpan/context.h"
+#include "list/core_rows.h"
+#include "list/records.h"
+#include "pipe.h"
+
+#include <cfloat>
+#include <cstdlib>
+
+struct __glBoxScan {
+    GLubyte *out;            // next byte of the copy
+    GLubyte *box;            // the open group's box record, or null
+    GLint count;             // vertices in the open group
+    GLfloat mn[3], mx[3];
+    int64_t budget;          // bytes left for box records
+    bool spent;              // the final flags-0 box has been written
+    bool uncovered;          // a vertex was drawn outside any group
+    bool anyGroup;           // a group with vertices has widened the global box
+    __glBoundingBoxRec *global;
+};
+
+namespace {
+
+constexpr GLfloat kHuge = FLT_MAX;
+
+void writeBox(GLubyte *at, GLuint flags, const GLfloat *mn, const GLfloat *mx)
+{
+    __glBoxRecord r;
+    r.header = __GL_BOX_HEADER;
+    r.flags = flags;
+    for (int i = 0; i < 3; i++) {
+        r.min[i] = mn ? mn[i] : 0.0f;
+        r.max[i] = mx ? mx[i] : 0.0f;
+    }
+    memcpy(at, &r, sizeof r);
+}
+
+// Opens a group: its box record goes at the output position. When the
+// budget cannot pay for it, one last box with flags 0 covers everything
+// that follows, and the whole-list box no longer holds.
+void openGroup(__glBoxScan *s)
+{
+    if (s->box || s->spent)
+        return;
+    // 64 bytes: this box and the final one that may have to follow.
+    if (s->budget < 64) {
+        writeBox(s->out, 0, nullptr, nullptr);
+        s->out += sizeof(__glBoxRecord);
+        s->spent = true;
+        s->global->flags = 0;
+        return;
+    }
+    s->box = s->out;
+    s->out += sizeof(__glBoxRecord);
+    s->budget -= sizeof(__glBoxRecord);
+    s->count = 0;
+    for (int i = 0; i < 3; i++) {
+        s->mn[i] = kHuge;
+        s->mx[i] = -kHuge;
+    }
+}
+
+void closeGroup(__glBoxScan *s)
+{
+    if (!s->box)
+        return;
+    // Small groups are not worth a box test.
+    writeBox(s->box, s->count >= 60 ? 1 : 0, s->mn, s->mx);
+    if (s->count > 0 && s->global->flags) {
+        __glBoundingBoxRec *g = s->global;
+        GLfloat *gmn[3] = {&g->x[0], &g->y[0], &g->z[0]};
+        GLfloat *gmx[3] = {&g->x[1], &g->y[1], &g->z[1]};
+        for (int i = 0; i < 3; i++) {
+            if (s->mn[i] < *gmn[i])
+                *gmn[i] = s->mn[i];
+            if (s->mx[i] > *gmx[i])
+                *gmx[i] = s->mx[i];
+        }
+        s->anyGroup = true;
+    }
+    s->box = nullptr;
+}
+
+void copyRecord(__glBoxScan *s, const GLubyte *rec, const GLubyte *next)
+{
+    memcpy(s->out, rec, (size_t)(next - rec));
+    s->out += next - rec;
+}
+
+// Builds the copy; false when the list turns out not to be boxable.
+bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
+{
+    const int64_t budget = (int64_t)l->listSize / 64 + 256;
+    __glListItemRec *nb = __glNewItem(gc, (uint64_t)l->listSize + (uint64_t)budget + sizeof(__glBoxRecord));
+    if (!nb)
+        return false;
+    __glBoundingBoxRec *g = &l->globalBBox;
+    g->x[0] = g->y[0] = g->z[0] = kHuge;
+    g->x[1] = g->y[1] = g->z[1] = -kHuge;
+    g->flags = 1;
+
+    __glBoxScan s{};
+    s.out = __glItemData(nb);
+    s.budget = budget;
+    s.global = g;
+    const GLint maxVerts = gc->list.maxBBoxVerts > 0 ? gc->list.maxBBoxVerts : 576;
+    bool inPrim = false;
+
+    for (const __glListItemRec *b = l->headdata; b; b = b->nextitem) {
+        const GLubyte *p = __glItemData(b), *end = p + b->size;
+        while (p + 4 <= end) {
+            GLuint len;
+            const GLubyte *payload = __glRecordPayload(p, &len);
+            const GLubyte *next = payload + len;
+            const GLuint op = __glRecordOpcode(p);
+            const __glRecordKind &k = __glRecordKinds[op < 256 ? op : 201];
+            switch (k.learn) {
+            case __GL_LEARN_BEGIN:
+                if (!inPrim)
+                    openGroup(&s);
+                inPrim = true;
+                copyRecord(&s, p, next);
+                break;
+            case __GL_LEARN_END:
+                copyRecord(&s, p, next);
+                inPrim = false;
+                if (s.box && s.count >= maxVerts)
+                    closeGroup(&s);
+                break;
+            case __GL_LEARN_VERTEX2:
+            case __GL_LEARN_VERTEX3:
+                copyRecord(&s, p, next);
+                if (inPrim && k.bounds)
+                    k.bounds(&s, payload, len);
+                break;
+            case __GL_LEARN_RECT:
+            case __GL_LEARN_ARRAY:
+                if (!inPrim)
+                    openGroup(&s);
+                if (!k.bounds || !k.bounds(&s, payload, len)) {
+                    free(nb);
+                    return false;
+                }
+                copyRecord(&s, p, next);
+                if (!inPrim && s.box && s.count >= maxVerts)
+                    closeGroup(&s);
+                break;
+            case __GL_LEARN_TRANSFORM:
+                // Between primitives a new matrix starts a new group; inside
+                // one the command does nothing.
+                if (!inPrim) {
+                    closeGroup(&s);
+                    g->flags = 0;
+                }
+                copyRecord(&s, p, next);
+                break;
+            case __GL_LEARN_VERTEX4:
+            case __GL_LEARN_CALL:
+            case __GL_LEARN_EVAL:
+            case __GL_LEARN_BOX:
+                free(nb);
+                return false;
+            default:
+                copyRecord(&s, p, next);
+                break;
+            }
+            p = next;
+        }
+    }
+    closeGroup(&s);
+    if (s.uncovered || !s.anyGroup)
+        g->flags = 0;
+    nb->size = (GLint)(s.out - __glItemData(nb));
+    free(l->headopt);
+    l->headopt = nb;
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+void __glBoxAddVertex(__glBoxScan *s, GLfloat x, GLfloat y, GLfloat z)
+{
+    if (!s->box) {
+        // Drawn under the final flags-0 box: no box test applies to it.
+        s->uncovered = true;
+        return;
+    }
+    const GLfloat v[3] = {x, y, z};
+    for (int i = 0; i < 3; i++) {
+        // A NaN coordinate leaves nothing that a box could bound.
+        if (!(v[i] == v[i])) {
+            s->mn[i] = -kHuge;
+            s->mx[i] = kHuge;
+            continue;
+        }
+        if (v[i] < s->mn[i])
+            s->mn[i] = v[i];
+        if (v[i] > s->mx[i])
+            s->mx[i] = v[i];
+    }
+    s->count++;
+}
+
+void __glScanList(__glListRec *l)
+{
+    GLuint has = 0, size = 0;
+    for (const __glListItemRec *b = l->headdata; b; b = b->nextitem) {
+        const GLubyte *p = __glItemData(b), *end = p + b->size;
+        while (p + 4 <= end) {
+            GLuint len;
+            const GLubyte *payload = __glRecordPayload(p, &len);
+            const GLuint op = __glRecordOpcode(p);
+            if (op < 256)
+                has |= __glRecordKinds[op].hasFlags;
+            p = payload + len;
+        }
+        size += (GLuint)b->size;
+    }
+    l->hasFlags = has;
+    l->listSize = size;
+}
+
+void __glOptimizeList(__glContextRec *gc)
+{
+    __glListRec *l = gc->list.openList;
+    if (!l)
+        return;
+    l->hasFlags = 0;
+    free(l->headopt);
+    l->headopt = nullptr;
+    l->globalBBox.flags = 0;
+    __glScanList(l);
+    if (l->listSize < 8192) {
+        l->optFlags &= ~0x200;
+        return;
+    }
+    if (__glListBoxable(l) && !insertBoundingBoxes(gc, l))
+        l->optFlags &= ~0x200;
+}
+
+} // extern "C"
