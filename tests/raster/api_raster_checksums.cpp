@@ -441,6 +441,45 @@ std::vector<Scene> scenes()
              }
          },
          331, 257},
+        {"largeStencilBlendFog", kRgba,
+         [] {
+             // the general path (stencil, alpha test) shared among threads
+             glEnable(GL_DEPTH_TEST);
+             glEnable(GL_STENCIL_TEST);
+             glStencilFunc(GL_NOTEQUAL, 2, 0xFF);
+             glStencilOp(GL_INCR, GL_DECR, GL_INCR);
+             glEnable(GL_ALPHA_TEST);
+             glAlphaFunc(GL_GREATER, 0.1f);
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+             glEnable(GL_FOG);
+             for (int i = 0; i < 4; i++) {
+                 glBegin(GL_TRIANGLES);
+                 glColor4f(0.9f, 0.2f * (float)i, 0.4f, 0.7f);
+                 glVertex3f(-3.0f, -2.0f, -0.5f + 0.3f * (float)i);
+                 glColor4f(0.1f, 0.8f, 0.3f * (float)i, 0.2f);
+                 glVertex3f((float)W + 9.0f, (float)H * 0.3f, 0.4f);
+                 glColor4f(0.5f, 0.5f, 0.9f, 1.0f);
+                 glVertex3f((float)W * 0.4f, (float)H + 7.0f, 0.8f - 0.4f * (float)i);
+                 glEnd();
+             }
+         },
+         317, 263},
+        {"largeIndexDepth", kIndex,
+         [] {
+             glEnable(GL_DEPTH_TEST);
+             for (int i = 0; i < 3; i++) {
+                 glBegin(GL_TRIANGLES);
+                 glIndexf(10.0f + 30.0f * (float)i);
+                 glVertex3f(-3.0f, (float)H * 0.1f * (float)i, -0.5f + 0.4f * (float)i);
+                 glIndexf(200.0f);
+                 glVertex3f((float)W + 4.0f, -4.0f, 0.6f);
+                 glIndexf(90.0f);
+                 glVertex3f((float)W * 0.6f, (float)H + 5.0f, 0.2f);
+                 glEnd();
+             }
+         },
+         299, 281},
         {"largeSmallTriangles", kRgba,
          [] {
              glEnable(GL_DEPTH_TEST);
