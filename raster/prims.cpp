@@ -56,7 +56,7 @@ void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
     o.c[1] = (double)((w >> 8) & 0xFF);
     o.c[2] = (double)(w & 0xFF);
     o.c[3] = (double)(w >> 24);
-    o.idx = (double)w / 16.0;
+    o.idx = cx.fb.rgba ? 0.0 : (double)w / 16.0; /* read in colour-index mode only */
     o.fog = v->fog;
     if (cx.tex) {
         double q = v->texture.w;
@@ -278,7 +278,8 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         std::swap(fb, fc);
         area = -area;
     }
-    double zoff = polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset);
+    const double zoff =
+        (cx.rc->Attrs.Enable.bits & RENABLE_PolyOffset) ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
         /* The coordinates are linear in window space over the triangle, so
          * their plane gives the exact rates for every fragment. */
@@ -293,8 +294,8 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
         rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
     }
-    long long minx = std::min({fa.x, fb.x, fc.x}), maxx = std::max({fa.x, fb.x, fc.x});
-    long long miny = std::min({fa.y, fb.y, fc.y}), maxy = std::max({fa.y, fb.y, fc.y});
+    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
+    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
     long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
     long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
     long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
