@@ -299,8 +299,9 @@ template <bool Lit, int V, int C, int T, bool N, bool Defer = false>
 struct FastFetch {
     static constexpr bool kW = false;
     GLubyte edge;
+    GLubyte state; /* the vertex state: what the vertex entries would store */
 
-    explicit FastFetch(const __glContextRec *gc) : edge(edgeOfState(gc)) {}
+    explicit FastFetch(const __glContextRec *gc) : edge(edgeOfState(gc)), state(gc->vertexstate) {}
 
     static constexpr bool hasVertex() { return V != V_NONE; }
 
@@ -364,8 +365,13 @@ struct FastFetch {
             else
                 v->texture = texCoord(a, e);
         }
-        if constexpr (Store && (T == T_NONE || toCurrent))
+        // The current texture coordinates, as the vertex entries of a state
+        // that uses them store them.
+        if constexpr (Store && T != T_NONE && toCurrent)
             v->texture = gc->state.current.texture;
+        if constexpr (Store && T == T_NONE)
+            if (state & __GL_VS_TEX)
+                v->texture = gc->state.current.texture;
         if constexpr (C != C_NONE) {
             __glColor f;
             GLuint packed = 0;
@@ -391,8 +397,10 @@ struct FastFetch {
             std::memcpy(n, elementAt(a.normal, a.normalSkip, e), sizeof n);
             setNormal(vx, n[0], n[1], n[2]);
         }
-        if constexpr (Store)
-            takeRings(vx, v);
+        if constexpr (Store) {
+            if (Lit || (state & __GL_VS_TEX))
+                takeRings(vx, v);
+        }
     }
 
     /* After the last element of a deferring call: the current values it
