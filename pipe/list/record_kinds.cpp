@@ -94,14 +94,16 @@ constexpr std::array<__glRecordKind, 256> kKinds = build();
 
 void skipRecord(__glContextRec *, const GLubyte *, GLuint) {}
 
-constexpr std::array<__glReplayProc, 256> buildDispatch()
+// Built at load time: whether an extern function's address is null is not
+// a constant expression under the sanitizers' instrumentation.
+std::array<__glReplayProc, 256> buildDispatch()
 {
     std::array<__glReplayProc, 256> d{};
     for (size_t i = 0; i < 256; i++)
         d[i] = kKinds[i].replay ? kKinds[i].replay : &skipRecord;
     return d;
 }
-constexpr std::array<__glReplayProc, 256> kDispatch = buildDispatch();
+const std::array<__glReplayProc, 256> kDispatch = buildDispatch();
 
 } // namespace
 
