@@ -181,9 +181,9 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
 
     lm->nesting--;
     if (gc->useBBox) {
-        // The list's vertices still buffered belong to its last box; later
-        // drawing must not be tested against it.
-        __glDrawBuffered(gc);
+        // Later drawing must not be tested against the list's last box; the
+        // list's vertices still buffered are as well drawn without it. (No
+        // flush here: the list may end inside a primitive.)
         gc->localBBox.flags = 0;
         __glTransformers *t = gc->methods.curr_transformers;
         if (!gc->useW)
