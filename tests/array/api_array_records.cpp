@@ -1,0 +1,242 @@
+// Array commands compiled into display lists: a GL_COMPILE list called, and
+// a GL_COMPILE_AND_EXECUTE list both while it is compiled and when it is
+// called, must draw what the same commands draw immediately, and leave the
+// same current values.
+#include "array/array_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace arrtest;
+
+namespace {
+
+std::vector<GLuint> iota(long n, GLuint first = 0)
+{
+    std::vector<GLuint> v((size_t)n);
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
+{
+    Format f;
+    f.vertex = v;
+    f.color = c;
+    f.normal = n;
+    f.tex = t;
+    f.edge = edge;
+    f.pad = pad;
+    return f;
+}
+
+// Fast formats of each kind of member and formats only the general routines
+// serve: shorts, doubles at odd alignment, four-component vertices, an
+// edge-flag array.
+std::vector<Format> sampleFormats()
+{
+    return {
+        fmt({3, GL_FLOAT}),
+        fmt({2, GL_FLOAT}, {4, GL_UNSIGNED_BYTE}, {}, {2, GL_FLOAT}),
+        fmt({3, GL_FLOAT}, {3, GL_FLOAT}, {3, GL_FLOAT}, {4, GL_FLOAT}),
+        fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {}, false, 4),
+        fmt({3, GL_DOUBLE}, {4, GL_DOUBLE}, {3, GL_DOUBLE}, {2, GL_DOUBLE}, false, 4),
+        fmt({2, GL_SHORT}, {3, GL_UNSIGNED_BYTE}, {3, GL_SHORT}, {1, GL_SHORT}),
+        fmt({4, GL_FLOAT}, {4, GL_UNSIGNED_SHORT}, {3, GL_BYTE}, {4, GL_FLOAT}),
+        fmt({4, GL_SHORT}, {3, GL_SHORT}, {}, {}, true),
+        fmt({3, GL_INT}, {4, GL_INT}, {3, GL_INT}, {3, GL_INT}, true, 1),
+    };
+}
+
+void lightOn()
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat diffuse[] = {0.8f, 0.6f, 0.4f, 0.7f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+}
+
+enum class Listed { Compile, CompileAndExecute };
+
+// The same drawing through a list: GL_COMPILE then glCallList; or
+// GL_COMPILE_AND_EXECUTE, whose execution is *executed and whose later call
+// is returned.
+Result runListed(const RunState &run, Listed how, Path p, const Format &f, const Data &d, GLenum mode,
+                 const std::vector<GLuint> &order, Result *executed = nullptr)
+{
+    const GLenum listMode = how == Listed::Compile ? GL_COMPILE : GL_COMPILE_AND_EXECUTE;
+    auto compile = [&] {
+        glNewList(1, listMode);
+        drawPath(p, f, d, mode, order);
+        glEndList();
+    };
+    if (executed)
+        *executed = runDraw(run, [] {}, compile);
+    return runDraw(
+        run,
+        [&] {
+            compile();
+            glFinish(); // what the execution left buffered is not the call's
+        },
+        [] { glCallList(1); });
+}
+
+// The reference is immediate mode; every list path must match it, the
+// current values included.
+void expectListsMatch(const RunState &run, const Compare &cmp, Path p, const Format &f, const Data &d, GLenum mode,
+                      const std::vector<GLuint> &order, const std::string &what, bool andExecute = true)
+{
+    const Result ref = runPath(run, Path::Immediate, f, d, mode, order);
+    const std::string where = std::string(pathName(p)) + ", " + describe(f) + ", mode " + std::to_string(mode) +
+                              ", " + std::to_string(order.size()) + " elements, " + what;
+    const Result called = runListed(run, Listed::Compile, p, f, d, mode, order);
+    EXPECT_EQ(difference(ref, called, cmp), "") << "GL_COMPILE: " << where;
+    EXPECT_EQ(ref.current, called.current) << "current values, GL_COMPILE: " << where;
+    if (!andExecute)
+        return;
+    Result executed;
+    const Result replayed = runListed(run, Listed::CompileAndExecute, p, f, d, mode, order, &executed);
+    EXPECT_EQ(difference(ref, executed, cmp), "") << "GL_COMPILE_AND_EXECUTE, executed: " << where;
+    EXPECT_EQ(difference(executed, replayed, cmp), "") << "GL_COMPILE_AND_EXECUTE, called: " << where;
+    EXPECT_EQ(ref.current, replayed.current) << "current values, GL_COMPILE_AND_EXECUTE: " << where;
+}
+
+const Path kRecordPaths[] = {Path::ArrayElement};
+
+} // namespace
+
+// A sample of formats under the states that read what a vertex carries
+// (lighting, fog, sphere-map texture generation with its normals), in
+// strips long enough to carry vertices across batches.
+TEST(ArrayRecords, FormatsAndStates)
+{
+    struct Row {
+        const char *name;
+        StateSetup setup;
+        Compare cmp;
+    } rows[] = {
+        {"unlit", nullptr, {false, false, true, false}},
+        {"lit", lightOn, {false, false, true, false}},
+        {"fog",
+         [] {
+             glEnable(GL_FOG);
+             glFogi(GL_FOG_MODE, GL_LINEAR);
+             glFogf(GL_FOG_START, -1.0f);
+             glFogf(GL_FOG_END, 1.0f);
+         },
+         {false, true, true, false}},
+        {"sphere map",
+         [] {
+             glEnable(GL_TEXTURE_2D);
+             glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+             glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+             glEnable(GL_TEXTURE_GEN_S);
+             glEnable(GL_TEXTURE_GEN_T);
+         },
+         {true, false, true, false}},
+    };
+    unsigned seed = 7000;
+    for (const Row &row : rows) {
+        const RunState run{OGL_RGBA | OGL_DEPTH, false, row.setup};
+        for (const Format &f : sampleFormats()) {
+            const Data d = makeData(f, 130, seed++);
+            for (Path p : kRecordPaths)
+                expectListsMatch(run, row.cmp, p, f, d, GL_TRIANGLE_STRIP, iota(130), row.name);
+        }
+    }
+}
+
+// Every primitive kind around the buffer size, with feedback.
+TEST(ArrayRecords, KindsAndCounts)
+{
+    const GLenum modes[] = {GL_POINTS,         GL_LINES,        GL_LINE_LOOP, GL_LINE_STRIP, GL_TRIANGLES,
+                            GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS,     GL_QUAD_STRIP, GL_POLYGON};
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {}, {2, GL_FLOAT});
+    const Format g = sampleFormats()[4];
+    const RunState feedback{OGL_RGBA | OGL_DEPTH, true, nullptr};
+    unsigned seed = 7100;
+    for (GLenum mode : modes)
+        for (long n : {1L, 59L, 60L, 61L, 130L}) {
+            const Data d = makeData(f, n, seed++);
+            const Data e = makeData(g, n, seed++);
+            for (Path p : kRecordPaths) {
+                expectListsMatch(feedback, {true, false, false, false}, p, f, d, mode, iota(n), "feedback");
+                expectListsMatch({}, {}, p, g, e, mode, iota(n), "general", false);
+            }
+        }
+}
+
+// Colour-index visuals: index arrays of every type, lit and unlit.
+TEST(ArrayRecords, ColourIndex)
+{
+    unsigned seed = 7300;
+    for (GLenum t : {GL_UNSIGNED_BYTE, GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE})
+        for (int lit = 0; lit < 2; lit++) {
+            Format f;
+            f.index = {1, t};
+            f.normal = {3, GL_FLOAT};
+            f.edge = t == GL_SHORT;
+            const Data d = makeData(f, 61, seed++);
+            const RunState run{OGL_INDEX | OGL_DEPTH, lit == 0, lit ? StateSetup(lightOn) : StateSetup()};
+            for (Path p : kRecordPaths)
+                expectListsMatch(run, {}, p, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
+        }
+}
+
+// Lighting is execution state: a record draws lit or unlit as lighting
+// stands when it runs, whatever it was at compile time, also when the list
+// enables lighting itself.
+TEST(ArrayRecords, LightingIsTakenWhenTheListRuns)
+{
+    const Format formats[] = {fmt({3, GL_FLOAT}, {4, GL_UNSIGNED_BYTE}, {3, GL_FLOAT}),
+                              fmt({3, GL_DOUBLE}, {4, GL_FLOAT}, {3, GL_SHORT}, {}, false, 4)};
+    unsigned seed = 7400;
+    for (const Format &f : formats) {
+        const Data d = makeData(f, 61, seed++);
+        for (Path p : kRecordPaths)
+            for (int atCompile = 0; atCompile < 2; ++atCompile)
+                for (int atCall = 0; atCall < 2; ++atCall) {
+                    const RunState run{OGL_RGBA | OGL_DEPTH, false, [] {
+                                           lightOn();
+                                           glEnable(GL_COLOR_MATERIAL);
+                                           glDisable(GL_LIGHTING);
+                                       }};
+                    const Result ref = runDraw(
+                        run, [&] { atCall ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); },
+                        [&] { drawPath(Path::Immediate, f, d, GL_TRIANGLES, iota(61)); });
+                    const Result got = runDraw(
+                        run,
+                        [&] {
+                            atCompile ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+                            glNewList(1, GL_COMPILE);
+                            drawPath(p, f, d, GL_TRIANGLES, iota(61));
+                            glEndList();
+                            atCall ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+                        },
+                        [] { glCallList(1); });
+                    EXPECT_EQ(difference(ref, got, {}), "")
+                        << pathName(p) << ", " << describe(f) << ", compiled " << (atCompile ? "lit" : "unlit")
+                        << ", called " << (atCall ? "lit" : "unlit");
+                }
+        // A list that turns lighting on itself before the draw.
+        const RunState run{OGL_RGBA | OGL_DEPTH, false, [] {
+                               lightOn();
+                               glDisable(GL_LIGHTING);
+                           }};
+        const Result ref = runDraw(run, [] { glEnable(GL_LIGHTING); },
+                                   [&] { drawPath(Path::Immediate, f, d, GL_TRIANGLES, iota(61)); });
+        for (Path p : kRecordPaths) {
+            const Result got = runDraw(
+                run,
+                [&] {
+                    glNewList(1, GL_COMPILE);
+                    glEnable(GL_LIGHTING);
+                    drawPath(p, f, d, GL_TRIANGLES, iota(61));
+                    glEndList();
+                },
+                [] { glCallList(1); });
+            EXPECT_EQ(difference(ref, got, {}), "") << pathName(p) << ", " << describe(f) << ", list lights itself";
+        }
+    }
+}
