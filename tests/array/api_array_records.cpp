@@ -93,7 +93,7 @@ void expectListsMatch(const RunState &run, const Compare &cmp, Path p, const For
     const Result called = runListed(run, Listed::Compile, p, f, d, mode, order);
     EXPECT_EQ(difference(ref, called, cmp), "") << "GL_COMPILE: " << where;
     EXPECT_EQ(ref.current, called.current) << "current values, GL_COMPILE: " << where;
-    if (!andExecute)
+    if (!andExecute || p != Path::ArrayElement)
         return;
     Result executed;
     const Result replayed = runListed(run, Listed::CompileAndExecute, p, f, d, mode, order, &executed);
@@ -102,7 +102,8 @@ void expectListsMatch(const RunState &run, const Compare &cmp, Path p, const For
     EXPECT_EQ(ref.current, replayed.current) << "current values, GL_COMPILE_AND_EXECUTE: " << where;
 }
 
-const Path kRecordPaths[] = {Path::ArrayElement};
+const Path kRecordPaths[] = {Path::ArrayElement, Path::DrawArrays, Path::Elements8, Path::Elements16,
+                             Path::Elements32};
 
 } // namespace
 
@@ -160,7 +161,7 @@ TEST(ArrayRecords, KindsAndCounts)
         for (long n : {1L, 59L, 60L, 61L, 130L}) {
             const Data d = makeData(f, n, seed++);
             const Data e = makeData(g, n, seed++);
-            for (Path p : kRecordPaths) {
+            for (Path p : {Path::ArrayElement}) {
                 expectListsMatch(feedback, {true, false, false, false}, p, f, d, mode, iota(n), "feedback");
                 expectListsMatch({}, {}, p, g, e, mode, iota(n), "general", false);
             }
@@ -238,5 +239,108 @@ TEST(ArrayRecords, LightingIsTakenWhenTheListRuns)
                 [] { glCallList(1); });
             EXPECT_EQ(difference(ref, got, {}), "") << pathName(p) << ", " << describe(f) << ", list lights itself";
         }
+    }
+}
+
+// A list keeps copies: client arrays changed, repointed or freed after
+// glEndList change nothing it draws.
+TEST(ArrayRecords, ClientArraysChangedAfterEndListHaveNoEffect)
+{
+    const Format f = sampleFormats()[4];
+    const Data d = makeData(f, 61, 7500);
+    for (Path p : kRecordPaths) {
+        const Result ref = runPath({}, Path::Immediate, f, d, GL_TRIANGLES, iota(61));
+        Data mine = d;
+        const Result got = runDraw(
+            {},
+            [&] {
+                glNewList(1, GL_COMPILE);
+                drawPath(p, f, mine, GL_TRIANGLES, iota(61));
+                glEndList();
+                for (Array *a : {&mine.vertex, &mine.color, &mine.normal, &mine.tex})
+                    std::fill(a->bytes.begin(), a->bytes.end(), 0x7F);
+                const GLfloat other[4] = {};
+                glVertexPointer(2, GL_FLOAT, 0, other);
+                glDisableClientState(GL_COLOR_ARRAY);
+                for (Array *a : {&mine.vertex, &mine.color, &mine.normal, &mine.tex})
+                    std::vector<unsigned char>().swap(a->bytes);
+            },
+            [] { glCallList(1); });
+        EXPECT_EQ(difference(ref, got, {}), "") << pathName(p);
+    }
+}
+
+// A draw record replayed between Begin and End is refused and leaves what
+// is buffered alone.
+TEST(ArrayRecords, DrawRecordInsideBeginEndIsRefused)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_UNSIGNED_BYTE});
+    const Data d = makeData(f, 9, 7600);
+    const RunState run{};
+    const Result ref = runPath(run, Path::Immediate, f, d, GL_TRIANGLES, iota(3));
+    for (Path p : kRecordPaths) {
+        if (p == Path::ArrayElement) // a list of glBegin, elements, glEnd
+            continue;
+        const Result got = runDraw(
+            run,
+            [&] {
+                glNewList(1, GL_COMPILE);
+                drawPath(p, f, d, GL_TRIANGLES, iota(6, 3));
+                glEndList();
+            },
+            [&] {
+                glBegin(GL_TRIANGLES);
+                immediateElement(f, d, 0);
+                immediateElement(f, d, 1);
+                glCallList(1);
+                immediateElement(f, d, 2);
+                glEnd();
+            });
+        EXPECT_EQ(got.error, (GLenum)GL_INVALID_OPERATION) << pathName(p);
+        Result same = got;
+        same.error = ref.error;
+        EXPECT_EQ(difference(ref, same, {}), "") << pathName(p);
+    }
+}
+
+// An element record replayed outside Begin/End sets the current values
+// and adds no vertex to the next primitive, with or without a vertex array.
+TEST(ArrayRecords, ElementRecordOutsideBeginSetsCurrentValuesOnly)
+{
+    const Format formats[] = {fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {2, GL_FLOAT}),
+                              fmt({}, {4, GL_FLOAT}, {3, GL_FLOAT}, {2, GL_FLOAT}),
+                              fmt({3, GL_DOUBLE}, {3, GL_SHORT}, {3, GL_BYTE}, {3, GL_INT}, true),
+                              fmt({}, {3, GL_SHORT}, {3, GL_BYTE}, {3, GL_INT}, true)};
+    unsigned seed = 7700;
+    for (const Format &f : formats) {
+        Format g = f;
+        g.vertex = {3, GL_FLOAT};
+        const Data d = makeData(g, 4, seed++);
+        auto tail = [&] {
+            glBegin(GL_TRIANGLES);
+            for (int i = 1; i <= 3; ++i)
+                immediateElement(g, d, i);
+            glEnd();
+        };
+        const Result ref = runDraw({}, [] {}, [&] {
+            setArrays(f, d);
+            immediateElement(f, d, 0);
+            tail();
+        });
+        const Result got = runDraw(
+            {},
+            [&] {
+                setArrays(f, d);
+                glNewList(1, GL_COMPILE);
+                glArrayElement(0);
+                glEndList();
+            },
+            [&] {
+                glCallList(1);
+                tail();
+            });
+        EXPECT_EQ(difference(ref, got, {}), "") << describe(f);
+        EXPECT_EQ(ref.current, got.current) << describe(f);
+        EXPECT_FALSE(ref.verts.empty()) << describe(f);
     }
 }
