@@ -142,6 +142,73 @@ void BM_ArrayElement(benchmark::State &state)
 }
 BENCHMARK(BM_ArrayElement)->Arg(0)->Arg(1)->ArgName("lit");
 
+void BM_DrawArrays(benchmark::State &state)
+{
+    Ctx ctx;
+    if (!setUp(state, ctx, state.range(0) != 0))
+        return;
+    const int n = mesh().vertices;
+    for (auto _ : state) {
+        glDrawArrays(GL_TRIANGLES, 0, n);
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DrawArrays)->Arg(0)->Arg(1)->ArgName("lit");
+
+// The same vertices as doubles: the general routine.
+void BM_DrawArraysGeneral(benchmark::State &state)
+{
+    Ctx ctx;
+    if (!setUp(state, ctx, state.range(0) != 0))
+        return;
+    glVertexPointer(3, GL_DOUBLE, 0, mesh().xyzd.data());
+    const int n = mesh().vertices;
+    for (auto _ : state) {
+        glDrawArrays(GL_TRIANGLES, 0, n);
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DrawArraysGeneral)->Arg(0)->Arg(1)->ArgName("lit");
+
+// A 64 x 64 grid: u16 indices against the expanded vertices.
+void BM_GridDrawElements(benchmark::State &state)
+{
+    Ctx ctx;
+    if (!setUp(state, ctx, true))
+        return;
+    const Mesh &m = mesh();
+    glVertexPointer(3, GL_FLOAT, 0, m.gridXyz.data());
+    glNormalPointer(GL_FLOAT, 0, m.gridNormal.data());
+    const GLsizei n = (GLsizei)m.grid.size();
+    for (auto _ : state) {
+        for (int k = 0; k < 10; ++k)
+            glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_SHORT, m.grid.data());
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n * 10);
+}
+BENCHMARK(BM_GridDrawElements);
+
+void BM_GridDrawArraysExpanded(benchmark::State &state)
+{
+    Ctx ctx;
+    if (!setUp(state, ctx, true))
+        return;
+    const Mesh &m = mesh();
+    glVertexPointer(3, GL_FLOAT, 0, m.gridExpanded.data());
+    glNormalPointer(GL_FLOAT, 0, m.gridExpandedNormal.data());
+    const GLsizei n = (GLsizei)m.grid.size();
+    for (auto _ : state) {
+        for (int k = 0; k < 10; ++k)
+            glDrawArrays(GL_TRIANGLES, 0, n);
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n * 10);
+}
+BENCHMARK(BM_GridDrawArraysExpanded);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -236,6 +236,16 @@ GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *hei
 {
     if (!surface)
         return nullptr;
+    // The current context's drawing into this surface is finished first,
+    // as glFinish would, so that the pixels show every command given so
+    // far. Between glBegin and glEnd the primitive being given cannot be
+    // drawn yet, and a finish there would be an error: nothing is done.
+    if (currentContext && currentContext->surface == surface) {
+        __glContextRec *gc = currentContext->gc;
+        const unsigned insideBegin = 11;
+        if (gc && gc->lastmode.s.state != insideBegin && gc->outProc && gc->outProc->Finish)
+            gc->outProc->Finish();
+    }
     if (width)
         *width = surface->width;
     if (height)

@@ -28,7 +28,10 @@ GLAPI void oglDestroySurface(OGLSurface *surface);
 
 /* What a surface holds, for the toolkit that shows it: the colour buffer
  * currently displayed (front after a swap), as 32-bit 0xAARRGGBB words for
- * RGBA surfaces or colour indices for index surfaces, bottom row first. */
+ * RGBA surfaces or colour indices for index surfaces, bottom row first.
+ * When the current context draws into the surface, its pending drawing is
+ * finished first (as by glFinish), except between glBegin and glEnd; what
+ * a context that is not current has buffered shows once it finishes. */
 GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *height);
 GLAPI unsigned oglSurfaceMode(OGLSurface *surface);
 

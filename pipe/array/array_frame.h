@@ -26,7 +26,8 @@
  *    for a batch whose bounding box is wholly inside).
  *  - drawFrame<Fetch, Xform>(gc, mode, count, fetch, arrays, source) runs
  *    Begin, the batches of the buffer's size less the carried vertices,
- *    the whole-batch accept count, the flushes, End and the last flush.
+ *    the count of inside vertices that lets a flush take a whole batch at
+ *    once, the flushes, End and the last flush.
  *    appendElement<Fetch>(gc, fetch, arrays, e) is the one-vertex form of
  *    glArrayElement.
  *
@@ -707,16 +708,22 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         left -= cnt;
         vx->v0 = v;
         vx->nV = (GLubyte)(carried + cnt);
-        if (left == 0)
+        // A full buffer is flushed as an open primitive even when it holds
+        // the last vertex, as immediate mode does when its buffer fills:
+        // the pieces handed over (and a polygon's split) are then the same
+        // on every path.
+        if (left == 0 && vx->nV < kBufferSize)
             break;
         gc->methods.flushBuffer(gc, inside, vx->nV);
         carried = vx->nV;
-        // The carried vertices are transformed already; the next batch is
-        // wholly inside only if they are.
-        GLuint codes = 0;
+        // The carried vertices go through the transform again, as the
+        // buffer transformers treat every vertex of a buffer: their eye
+        // coordinates (user planes) and codes are those of their new slots.
+        inside = 0;
         for (GLint j = 0; j < carried; ++j)
-            codes |= vx->vbuf[j].clipCode;
-        inside = codes ? 0 : carried;
+            inside += Xform::apply(gc, &vx->vbuf[j], m, mask);
+        if (left == 0)
+            break;
     }
     const GLint before = vx->nV;
     gc->inProc->End();

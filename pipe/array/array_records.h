@@ -225,6 +225,19 @@ inline GLuint replayFastIndex(const __glContextRec *gc, GLuint fast)
     return fast;
 }
 
+/* Whether a draw record must take the general routine: a format no fast
+ * routine serves, a user clip plane (each vertex's eye coordinates are
+ * needed), or normals that texture generation reads with lighting off
+ * (the unlit fast members read none). */
+inline bool drawNeedsGeneral(const __glContextRec *gc, GLuint fast)
+{
+    if (fast & F_GENERAL)
+        return true;
+    if (gc->state.enables.transform.clipPlanesMask)
+        return true;
+    return !(fast & F_LIT) && (fast & F_N) && (gc->vertex.needs & __GL_NEED_NORM);
+}
+
 } // namespace kgl_array
 
 #endif

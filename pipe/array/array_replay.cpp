@@ -23,8 +23,10 @@ namespace {
 // array sets the current normal with lighting off too, and a record without
 // a vertex array still sets the current values.
 constexpr unsigned elementCanonical(unsigned s) { return fastCanonical(s, true); }
-// A replayed draw reads what a glDrawArrays of the client arrays reads.
-constexpr unsigned drawCanonical(unsigned s) { return fastCanonical(s, true); }
+// A replayed draw reads what a glDrawArrays of the client arrays reads: no
+// normals with lighting off (texture generation that needs them sends the
+// record to the general routine).
+constexpr unsigned drawCanonical(unsigned s) { return fastCanonical(s, false); }
 
 constexpr bool setsNothing(unsigned s) { return slotV(s) == 0 && slotC(s) == 0 && slotN(s) == 0 && slotT(s) == 0; }
 
@@ -84,8 +86,9 @@ constexpr std::array<__glArrayRecordProc, 256> makeDrawTable(std::index_sequence
 constexpr std::array<__glArrayRecordProc, 256> kElement = makeElementTable(std::make_index_sequence<256>{});
 constexpr std::array<__glArrayRecordProc, 256> kDraw = makeDrawTable(std::make_index_sequence<256>{});
 
-static_assert(followsCanonical(kElement, true) && followsCanonical(kDraw, true),
+static_assert(followsCanonical(kElement, true) && followsCanonical(kDraw, false),
               "every slot holds the routine of its canonical slot");
+static_assert(distinctSlots(false, true) == 72 + 1, "72 draw bodies and the NoOp");
 static_assert(kElement[0] == &__glArrayElementDLISTNoOp && kElement[128] == &__glArrayElementDLISTNoOp &&
                   kElement[96] == &__glArrayElementDLISTNoOp && kElement[32] != &__glArrayElementDLISTNoOp,
               "an element record without arrays does nothing; one without a vertex still sets what it has");
@@ -105,6 +108,7 @@ constexpr NameTable makeElementNames()
 }
 constexpr NameTable kElementNames = makeElementNames();
 constexpr NameTable kDrawNames = makeNameTable("__glDrawArrayDLIST", "__glDrawArrayDLISTNoOp", false, true);
+static_assert(kDraw[17] == kDraw[1] && kDraw[145] != kDraw[129], "unlit normal members are their twins");
 static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kElementNames.n[34], "__glArrayElementDLISTV3FT2F") &&
                   sameName(kElementNames.n[255], "__glArrayElementDLISTLitV3FC4FN3F") &&
@@ -134,9 +138,7 @@ void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
         return;
     __glDrawBuffered(gc);
     const GLuint fast = replayFastIndex(gc, d.fastIndex);
-    // User clip planes need each vertex's eye coordinates: the general
-    // routine computes them.
-    if ((fast & F_GENERAL) || gc->state.enables.transform.clipPlanesMask)
+    if (drawNeedsGeneral(gc, fast))
         __glDrawArrayDLISTGeneral(gc, &d, p);
     else
         __glDrawArrayDLISTTable[fast & 0xFF](gc, &d, p);

@@ -47,6 +47,11 @@ inline GLuint lerpIndex(GLuint a, GLuint b, GLint f)
     return (GLuint)(uint32_t)c;
 }
 
+// b + t (a - b); at t = 0 exactly b, also when a is infinite (0 times
+// infinity would make it NaN): the clippers cut at t = 0 when a distance is
+// infinite or not a number, and the inside vertex is then the cut point.
+inline GLfloat lerp(GLfloat b, GLfloat a, GLfloat t) { return t == 0.0f ? b : b + t * (a - b); }
+
 // dst = B + t (A - B) for every value the state needs. dst may be the same
 // record as a: everything is read before anything is written.
 template <int Col, bool Fog, bool Tex>
@@ -57,10 +62,10 @@ void clipParam(__glContextRec *gc, __glVertexRec *dst, const __glVertexRec *a, c
     const __glCoord ca = vx->clip[a->gindex];
     const __glCoord cb = vx->clip[b->gindex];
     __glCoord c;
-    c.x = cb.x + t * (ca.x - cb.x);
-    c.y = cb.y + t * (ca.y - cb.y);
-    c.z = cb.z + t * (ca.z - cb.z);
-    c.w = cb.w + t * (ca.w - cb.w);
+    c.x = lerp(cb.x, ca.x, t);
+    c.y = lerp(cb.y, ca.y, t);
+    c.z = lerp(cb.z, ca.z, t);
+    c.w = lerp(cb.w, ca.w, t);
 
     GLuint front = 0, back = 0;
     if constexpr (Col != kClipNoColor) {
@@ -77,15 +82,15 @@ void clipParam(__glContextRec *gc, __glVertexRec *dst, const __glVertexRec *a, c
     GLfloat ez = 0.0f;
     if constexpr (Fog) {
         GLfloat za = vx->eye[a->gindex].z, zb = vx->eye[b->gindex].z;
-        ez = zb + t * (za - zb);
+        ez = lerp(zb, za, t);
     }
     __glCoord tx{};
     if constexpr (Tex) {
         const __glCoord &ta = a->texture, &tb = b->texture;
-        tx.x = tb.x + t * (ta.x - tb.x);
-        tx.y = tb.y + t * (ta.y - tb.y);
-        tx.z = tb.z + t * (ta.z - tb.z);
-        tx.w = tb.w + t * (ta.w - tb.w);
+        tx.x = lerp(tb.x, ta.x, t);
+        tx.y = lerp(tb.y, ta.y, t);
+        tx.z = lerp(tb.z, ta.z, t);
+        tx.w = lerp(tb.w, ta.w, t);
     }
 
     vx->clip[dst->gindex] = c;

@@ -22,9 +22,14 @@ inline GLfloat clampParam(GLfloat t)
     return t > 1.0f ? 1.0f : t;
 }
 
-/* to = from + t (toward - from), every component. */
+/* to = from + t (toward - from), every component; at t = 0 exactly from,
+ * also when toward is infinite. */
 inline void lerpCoord(__glCoord &to, const __glCoord &from, const __glCoord &toward, GLfloat t)
 {
+    if (t == 0.0f) {
+        to = from;
+        return;
+    }
     to.x = from.x + t * (toward.x - from.x);
     to.y = from.y + t * (toward.y - from.y);
     to.z = from.z + t * (toward.z - from.z);

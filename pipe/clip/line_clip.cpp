@@ -72,13 +72,17 @@ bool clipToPlane(__glContextRec *gc, const __glCoord &plane, __glVertexRec *&p, 
     const __glCoord *coords = User ? vx->eye : vx->clip;
     GLfloat d0 = planeDistance(plane, coords[p->gindex]);
     GLfloat d1 = planeDistance(plane, coords[q->gindex]);
-    if (d0 < 0.0f && d1 < 0.0f)
+    // A distance that is not a number (infinite coordinates) counts as
+    // outside, as in the transform and the polygon clipper: such an
+    // endpoint must not reach the rasterizer.
+    const bool out0 = !(d0 >= 0.0f), out1 = !(d1 >= 0.0f);
+    if (out0 && out1)
         return false;
-    if (d0 < 0.0f) {
+    if (out0) {
         // The first endpoint is outside: new = q + t (p - q).
         cutSegment<User>(gc, t0, p, q, clampParam(d1 / (d1 - d0)));
         p = t0;
-    } else if (d1 < 0.0f) {
+    } else if (out1) {
         // The second endpoint is outside: new = p + t (q - p).
         cutSegment<User>(gc, t1, q, p, clampParam(d0 / (d0 - d1)));
         q = t1;

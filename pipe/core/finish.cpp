@@ -34,6 +34,16 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
 {
     if (!gc)
         return;
+    // A swap shows everything drawn so far: the current context's buffered
+    // vertices go to the back buffer first (a primitive still between Begin
+    // and End cannot be drawn yet; a context that is not current keeps its
+    // buffer until it is current again).
+    const GLubyte insideBegin = 11;
+    if (gc == __gl.context && gc->lastmode.s.state != insideBegin && gc->vertex.nV > 0) {
+        __kglLock();
+        gc->methods.transformBuffer(gc, gc->vertex.nV);
+        __kglUnlock();
+    }
     __kglLock();
     gc->methods.SwapBuffers(gc->rasterContext, window);
     __kglUnlock();

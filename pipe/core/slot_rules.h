@@ -169,10 +169,10 @@
   KGL_RULE(150, TexGendv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(151, TexGenfv              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(152, TexGeniv              , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(153, Map1f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(154, Map1d                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(155, Map2f                 , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(156, Map2d                 , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(157, MapGrid1f             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(158, MapGrid1d             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(159, MapGrid2f             , OUT                         , INVALID                     , COM  ) \
@@ -350,7 +350,7 @@
   KGL_RULE(331, IsTexture             , OUT                         , INVALID                     , OUT) \
   KGL_RULE(332, PrioritizeTextures    , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , E(_com_ArrayElement)  ) \
-  KGL_RULE(334, DrawArraysEXT         , P_E(_out_DrawArrays)        , INVALID                     , E(_com_DrawArrays)  ) \
+  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , E(_com_DrawArrays)  ) \
   KGL_RULE(335, VertexPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(336, NormalPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(337, ColorPointerEXT       , INV                       , INV                       , INV) \
@@ -365,8 +365,8 @@
   KGL_RULE(346, ArrayElement          , INV                       , INV                       , COM  ) \
   KGL_RULE(347, ColorPointer          , INV                       , INV                       , INV) \
   KGL_RULE(348, DisableClientState    , INV                       , INV                       , INV) \
-  KGL_RULE(349, DrawArrays            , P_OUT                       , INVALID                     , COM  ) \
-  KGL_RULE(350, DrawElements          , P_OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(351, EdgeFlagPointer       , INV                       , INV                       , INV) \
   KGL_RULE(352, EnableClientState     , INV                       , INV                       , INV) \
   KGL_RULE(353, GetPointerv           , E(_out_GetPointervEXT)    , INVALID                     , E(_out_GetPointervEXT)) \

@@ -60,6 +60,17 @@ bool targetOk(Cmd cmd, int dims, GLenum target)
     return target == plain || (cmd == TEX_IMAGE && target == proxy);
 }
 
+// The table sets are shared by contexts of one visual kind, so a context
+// without the 3D extension can reach the 3D entries: they refuse as the
+// missing command would, and never call the rasterizer's empty slot.
+bool have3D(__glContextRec *gc)
+{
+    if (gc->extensionFlags.texture3D)
+        return true;
+    __glSetError(gc, GL_INVALID_OPERATION);
+    return false;
+}
+
 // Runs what the entry checks and, when that passes, draws what is
 // buffered; true when the command may go to the rasterizer.
 bool check(__glContextRec *gc, Cmd cmd, int dims, const Args &a)
@@ -136,6 +147,8 @@ void _out_TexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei 
                      GLint border, GLenum format, GLenum type, const GLvoid *pixels)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, TEX_IMAGE, 3, {target, level, (GLint)internalformat, width, height, depth, border, format, type}) &&
         gc->methods.TexImage3D)
         __glImageCall(gc, [&] {
@@ -169,6 +182,8 @@ void _out_TexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset
                         GLsizei height, GLsizei depth, GLenum format, GLenum type, const GLvoid *pixels)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, TEX_SUB_IMAGE, 3, {target, level, 0, width, height, depth, 0, format, type}) &&
         gc->methods.TexSubImage3D)
         __glImageCall(gc, [&] {
@@ -220,6 +235,8 @@ void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yof
                             GLsizei width, GLsizei height)
 {
     __GL_SETUP();
+    if (!have3D(gc))
+        return;
     if (check(gc, COPY_TEX_SUB_IMAGE, 3, {target, level, 0, width, height, 1, 0, 0, 0}) &&
         gc->methods.CopyTexSubImage3D)
         __glImageCall(gc, [&] {

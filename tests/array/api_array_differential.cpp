@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace arrtest;
@@ -232,4 +235,156 @@ TEST(ArrayDifferential, ArrayElementColourIndex)
             const RunState run{OGL_INDEX | OGL_DEPTH, lit == 0, lit ? StateSetup(lightOn) : StateSetup()};
             expectSame(run, {}, Path::ArrayElement, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
         }
+}
+
+// --- glDrawArrays and glDrawElements ---------------------------------------------
+
+namespace {
+
+const Path kDrawPaths[] = {Path::DrawArrays, Path::Elements8, Path::Elements16, Path::Elements32};
+
+std::vector<GLuint> reversed(long n)
+{
+    std::vector<GLuint> v = iota(n);
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+std::vector<GLuint> repeating(long n)
+{
+    std::vector<GLuint> v((size_t)n);
+    for (long i = 0; i < n; i++)
+        v[(size_t)i] = (GLuint)((i * 7) % 23);
+    return v;
+}
+
+} // namespace
+
+// Every fast format, lit and unlit, through every draw path.
+TEST(ArrayDifferential, DrawEveryFastFormat)
+{
+    const StateRow rows[] = {stateRows()[0], stateRows()[1]};
+    unsigned seed = 2000;
+    for (const StateRow &row : rows)
+        for (const Format &f : fastFormats()) {
+            const Data d = makeData(f, 130, seed++);
+            for (Path p : kDrawPaths)
+                expectSame(row.run, row.cmp, p, f, d, GL_TRIANGLE_STRIP,
+                           p == Path::DrawArrays ? iota(61, 3) : reversed(61), row.name);
+        }
+}
+
+TEST(ArrayDifferential, DrawStatesAndGeneralFormats)
+{
+    std::vector<Format> formats = generalFormats();
+    const std::vector<Format> fast = fastFormats();
+    for (size_t i = 0; i < fast.size(); i += 5)
+        formats.push_back(fast[i]);
+    unsigned seed = 3000;
+    for (const StateRow &row : stateRows())
+        for (const Format &f : formats) {
+            const Data d = makeData(f, 130, seed++);
+            for (Path p : kDrawPaths) {
+                expectSame(row.run, row.cmp, p, f, d, GL_TRIANGLES, p == Path::DrawArrays ? iota(130) : repeating(130),
+                           row.name);
+                expectSame(row.run, row.cmp, p, f, d, GL_LINE_STRIP, iota(61), row.name);
+            }
+        }
+}
+
+// Every kind at the counts around the buffer size (quad strips of 6 and 62
+// among them, drawn exactly once), fast and general.
+TEST(ArrayDifferential, DrawKindsAndCounts)
+{
+    Format f;
+    f.color = {4, GL_UNSIGNED_BYTE};
+    f.tex = {4, GL_FLOAT};
+    const Format g = generalFormats()[3]; // four-component vertices
+    const RunState fb{OGL_RGBA | OGL_DEPTH, true, nullptr};
+    const Compare cmp{true, false, false, false};
+    unsigned seed = 4000;
+    for (GLenum mode : kModes)
+        for (long n : {0L, 1L, 6L, 59L, 60L, 61L, 62L, 121L, 130L}) {
+            const Data d = makeData(f, n + 1, seed++);
+            const Data e = makeData(g, n + 1, seed++);
+            for (Path p : kDrawPaths) {
+                expectSame({}, {}, p, f, d, mode, iota(n), "plain");
+                expectSame(fb, cmp, p, f, d, mode, iota(n), "feedback");
+                expectSame({}, {}, p, g, e, mode, iota(n), "general");
+            }
+        }
+}
+
+// Targeted cases: odd coordinates, colours at and past the ends of [0, 1],
+// a glVertex4 run before the draw, a culled fan.
+TEST(ArrayDifferential, DrawTargetedCases)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Four-component vertices with NaN and w = 0 among them.
+    {
+        Format f;
+        f.vertex = {4, GL_FLOAT};
+        Data d = makeData(f, 12, 7);
+        const float odd[][4] = {{nan, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 0, 0}, {0, nan, 0, 1}, {0, 0, 0, nan}};
+        for (int i = 0; i < 5; i++)
+            std::memcpy(d.vertex.bytes.data() + (i * 2 + 1) * d.vertex.stride, odd[i], sizeof odd[i]);
+        for (Path p : {Path::ArrayElement, Path::DrawArrays, Path::Elements16})
+            for (GLenum mode : {GL_POINTS, GL_LINES, GL_TRIANGLES})
+                expectSame({}, {}, p, f, d, mode, iota(12), "NaN and w = 0");
+        // The three-float fast path with NaN.
+        Format g;
+        Data e = makeData(g, 12, 8);
+        const float n3[3] = {nan, 0, 0};
+        std::memcpy(e.vertex.bytes.data() + 4 * e.vertex.stride, n3, sizeof n3);
+        for (Path p : {Path::ArrayElement, Path::DrawArrays, Path::Elements32})
+            expectSame({}, {}, p, g, e, GL_TRIANGLES, iota(12), "NaN");
+    }
+    // Colours at and past the ends of [0, 1], identical on every path.
+    {
+        const float values[] = {-0.2f, 0.0f, 0.5f, 1.0f, 1.5f, nan, 1e30f};
+        for (int four = 0; four < 2; four++) {
+            Format f;
+            f.color = {3 + four, GL_FLOAT};
+            Data d = makeData(f, 49, 9);
+            for (int i = 0; i < 49; i++)
+                for (int k = 0; k < f.color.size; k++)
+                    std::memcpy(d.color.bytes.data() + i * d.color.stride + 4 * k, &values[(i + k * 3) % 7], 4);
+            for (Path p : {Path::ArrayElement, Path::DrawArrays, Path::Elements8})
+                for (const StateRow &row : {stateRows()[0], stateRows()[6]})
+                    expectSame(row.run, row.cmp, p, f, d, GL_TRIANGLES, iota(48), row.name);
+        }
+    }
+    // A glVertex4 primitive still buffered when the draw starts.
+    {
+        const RunState w{OGL_RGBA | OGL_DEPTH, false, [] {
+                             glBegin(GL_TRIANGLES);
+                             glVertex4f(0.1f, 0.1f, 0, 2);
+                             glVertex4f(0.5f, 0.1f, 0, 2);
+                             glVertex4f(0.1f, 0.5f, 0, 2);
+                             glEnd();
+                         }};
+        Format f;
+        const Data d = makeData(f, 61, 10);
+        for (Path p : {Path::ArrayElement, Path::DrawArrays, Path::Elements8, Path::Elements16, Path::Elements32})
+            expectSame(w, {}, p, f, d, GL_TRIANGLES, iota(61), "after glVertex4");
+    }
+    // A fan of 130 whose first triangles are culled.
+    {
+        const RunState cull{OGL_RGBA | OGL_DEPTH, false, [] {
+                                glEnable(GL_CULL_FACE);
+                                lightOn();
+                                glEnable(GL_COLOR_MATERIAL);
+                            }};
+        Format f;
+        f.color = {4, GL_FLOAT};
+        f.normal = {3, GL_FLOAT};
+        Data d = makeData(f, 130, 11);
+        for (int i = 0; i < 130; i++) {
+            const float a = (i < 20 ? -1.0f : 1.0f) * 0.05f * (float)i;
+            const float xyz[3] = {i ? 20 * std::cos(a) : 0.0f, i ? 20 * std::sin(a) : 0.0f, 0};
+            std::memcpy(d.vertex.bytes.data() + i * d.vertex.stride, xyz, sizeof xyz);
+        }
+        for (Path p : kDrawPaths)
+            expectSame(cull, {}, p, f, d, GL_TRIANGLE_FAN, iota(130), "culled fan");
+    }
 }

@@ -82,24 +82,27 @@ Result runListed(const RunState &run, Listed how, Path p, const Format &f, const
         [] { glCallList(1); });
 }
 
-// The reference is immediate mode; every list path must match it, the
-// current values included.
+// The reference is immediate mode; every list path must match it. The
+// current values afterwards are those the same call leaves on the client
+// arrays (after a glDrawArrays some are undefined in GL; ours are the
+// same on both paths).
 void expectListsMatch(const RunState &run, const Compare &cmp, Path p, const Format &f, const Data &d, GLenum mode,
                       const std::vector<GLuint> &order, const std::string &what, bool andExecute = true)
 {
     const Result ref = runPath(run, Path::Immediate, f, d, mode, order);
+    const Result client = p == Path::ArrayElement ? ref : runPath(run, p, f, d, mode, order);
     const std::string where = std::string(pathName(p)) + ", " + describe(f) + ", mode " + std::to_string(mode) +
                               ", " + std::to_string(order.size()) + " elements, " + what;
     const Result called = runListed(run, Listed::Compile, p, f, d, mode, order);
     EXPECT_EQ(difference(ref, called, cmp), "") << "GL_COMPILE: " << where;
-    EXPECT_EQ(ref.current, called.current) << "current values, GL_COMPILE: " << where;
-    if (!andExecute || p != Path::ArrayElement)
+    EXPECT_EQ(client.current, called.current) << "current values, GL_COMPILE: " << where;
+    if (!andExecute)
         return;
     Result executed;
     const Result replayed = runListed(run, Listed::CompileAndExecute, p, f, d, mode, order, &executed);
     EXPECT_EQ(difference(ref, executed, cmp), "") << "GL_COMPILE_AND_EXECUTE, executed: " << where;
     EXPECT_EQ(difference(executed, replayed, cmp), "") << "GL_COMPILE_AND_EXECUTE, called: " << where;
-    EXPECT_EQ(ref.current, replayed.current) << "current values, GL_COMPILE_AND_EXECUTE: " << where;
+    EXPECT_EQ(client.current, replayed.current) << "current values, GL_COMPILE_AND_EXECUTE: " << where;
 }
 
 const Path kRecordPaths[] = {Path::ArrayElement, Path::DrawArrays, Path::Elements8, Path::Elements16,
@@ -161,7 +164,7 @@ TEST(ArrayRecords, KindsAndCounts)
         for (long n : {1L, 59L, 60L, 61L, 130L}) {
             const Data d = makeData(f, n, seed++);
             const Data e = makeData(g, n, seed++);
-            for (Path p : {Path::ArrayElement}) {
+            for (Path p : kRecordPaths) {
                 expectListsMatch(feedback, {true, false, false, false}, p, f, d, mode, iota(n), "feedback");
                 expectListsMatch({}, {}, p, g, e, mode, iota(n), "general", false);
             }

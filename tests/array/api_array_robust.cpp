@@ -139,4 +139,49 @@ void run(unsigned mode, unsigned seed)
 TEST(ArrayRobust, EveryArrayCommandRgba) { run(OGL_RGBA | OGL_DEPTH | OGL_ALPHA, 1); }
 TEST(ArrayRobust, EveryArrayCommandColourIndex) { run(OGL_INDEX | OGL_DEPTH, 100); }
 
+// Argument errors of the drawing commands record their error and leave
+// the buffered vertices buffered.
+TEST(ArrayRobust, DrawingErrorsLeaveTheBufferAlone)
+{
+    glfix::GLContext g;
+    static const GLfloat v[] = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0};
+    glVertexPointer(3, GL_FLOAT, 0, v);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const GLuint ix[] = {0, 1, 2};
+    struct Case {
+        const char *name;
+        void (*call)(const GLuint *);
+        GLenum error;
+    } cases[] = {
+        {"DrawArrays mode 10", [](const GLuint *) { glDrawArrays(10, 0, 3); }, GL_INVALID_ENUM},
+        {"DrawArrays mode 10, count -1", [](const GLuint *) { glDrawArrays(10, 0, -1); }, GL_INVALID_ENUM},
+        {"DrawArrays count -1", [](const GLuint *) { glDrawArrays(GL_POINTS, 0, -1); }, GL_INVALID_VALUE},
+        {"DrawElements mode", [](const GLuint *i) { glDrawElements(0x1234, 3, GL_UNSIGNED_INT, i); },
+         GL_INVALID_ENUM},
+        {"DrawElements count", [](const GLuint *i) { glDrawElements(GL_POINTS, -3, GL_UNSIGNED_INT, i); },
+         GL_INVALID_VALUE},
+        {"DrawElements type", [](const GLuint *i) { glDrawElements(GL_POINTS, 3, GL_INT, i); }, GL_INVALID_ENUM},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(0, 0, 0);
+        glVertex3f(0.5f, 0, 0);
+        glVertex3f(0, 0.5f, 0);
+        glEnd();
+        const GLubyte before = g.gc->vertex.nV;
+        ASSERT_EQ(before, 3);
+        k.call(ix);
+        EXPECT_EQ(glGetError(), k.error);
+        EXPECT_EQ(g.gc->vertex.nV, before);
+        glFinish();
+    }
+    // Inside Begin/End the drawing commands are invalid operations.
+    glBegin(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, 3);
+    glDrawElements(GL_POINTS, 3, GL_UNSIGNED_INT, ix);
+    glEnd();
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+}
+
 } // namespace

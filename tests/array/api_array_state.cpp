@@ -334,4 +334,31 @@ TEST(ArrayState, ElementOffsetsPastTwoGigabytes)
     munmap(m, span);
 }
 
+// Integer colour indices keep 12.4 fixed point in the low 16 bits, as the
+// float ones do.
+TEST(ArrayState, IntegerIndexArraysAreMaskedLikeFloatOnes)
+{
+    Ctx c(OGL_INDEX | OGL_DEPTH);
+    static const GLfloat v[] = {0, 0, 0, 0.1f, 0, 0, 0.2f, 0, 0};
+    static const GLint ix[] = {-1, 70000, 5};
+    static const GLfloat fx[] = {-1.0f, 70000.0f, 5.0f};
+    glVertexPointer(3, GL_FLOAT, 0, v);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_INDEX_ARRAY);
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 0)
+            glIndexPointer(GL_INT, 0, ix);
+        else
+            glIndexPointer(GL_FLOAT, 0, fx);
+        glfix::startRecording();
+        glDrawArrays(GL_POINTS, 0, 3);
+        glFinish();
+        const auto pts = glfix::verticesOf("Points");
+        ASSERT_EQ(pts.size(), 3u);
+        EXPECT_EQ(pts[0].v.frontColor.Pack, 0xFFF0u);
+        EXPECT_EQ(pts[1].v.frontColor.Pack, (70000u << 4) & 0xFFFFu);
+        EXPECT_EQ(pts[2].v.frontColor.Pack, 80u);
+    }
+}
+
 } // namespace

@@ -80,6 +80,63 @@ TEST(RobustNumbers, InfiniteWindowCoordinatesDrawSafely)
     readAll(32, 32);
 }
 
+// What the clippers hand on lies inside the view volume and is finite,
+// whatever infinite or not-a-number coordinates the primitives had: no
+// such vertex reaches the rasterizer.
+TEST(RobustNumbers, NonFiniteVerticesNeverReachTheRasterizer)
+{
+    Ctx g(OGL_RGBA | OGL_DEPTH, 32, 32);
+    ASSERT_NE(g.c, nullptr);
+    glfix::startRecording();
+    for (GLenum mode : {GL_FILL, GL_LINE}) {
+        glPolygonMode(GL_FRONT_AND_BACK, mode);
+        glLoadIdentity();
+        glScalef(1e30f, 1e30f, 1.0f);
+        glBegin(GL_LINES);
+        glVertex2f(1e30f, 1e30f);
+        glVertex2f(-1e30f, -1e30f);
+        glVertex2f(1e30f, 0.0f);
+        glVertex2f(0.0f, 0.0f);
+        glEnd();
+        glBegin(GL_TRIANGLES);
+        glVertex2f(1e30f, 1e30f);
+        glVertex2f(-1e30f, 0.0f);
+        glVertex2f(0.0f, -1e30f);
+        glEnd();
+        glLoadIdentity();
+        glBegin(GL_LINES);
+        glVertex2f(kInf, 0.0f);
+        glVertex2f(0.5f, 0.5f);
+        glVertex2f(kNaN, 0.0f);
+        glVertex2f(0.5f, 0.5f);
+        glVertex2f(-kInf, kInf);
+        glVertex2f(kInf, -kInf);
+        glEnd();
+        glBegin(GL_TRIANGLES);
+        glVertex2f(kInf, 0.0f);
+        glVertex2f(0.5f, 0.5f);
+        glVertex2f(0.0f, 0.5f);
+        glVertex2f(kNaN, kNaN);
+        glVertex2f(0.5f, -0.5f);
+        glVertex2f(0.0f, 0.5f);
+        glEnd();
+        glFlush();
+    }
+    int vertices = 0;
+    for (const glfix::DrawCall &c : glfix::drawCalls())
+        for (const __glVertexRec &v : c.v) {
+            SCOPED_TRACE(c.op);
+            const float f[4] = {v.ndc.x, v.ndc.y, v.ndc.z, v.ndc.w};
+            for (float x : f)
+                EXPECT_TRUE(std::isfinite(x)) << x;
+            for (int k = 0; k < 3; k++)
+                EXPECT_LE(std::fabs(f[k]), 1.0f + 1e-6f);
+            vertices++;
+        }
+    EXPECT_GT(vertices, 0); // the finite parts are still drawn
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // glRasterPos4f(0, 0, 0, 0) is the clip-space origin: a valid position with
 // finite window coordinates (the viewport's centre), from which pixel
 // rectangles and bitmaps draw without trouble. With x and y unclipped a

@@ -76,6 +76,9 @@ TEST(EvalMaps, RefusedCommandsLeaveTheMapAsItWas)
         {"2D empty u domain", [&] { glMap2f(GL_MAP2_VERTEX_3, 1, 1, 3, 2, 0, 1, 6, 2, p); }, GL_INVALID_VALUE},
         {"2D empty v domain", [&] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 2, 2, 2, 6, 2, p); }, GL_INVALID_VALUE},
         {"2D with a 1D target", [&] { glMap2f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, 0, 1, 6, 2, p); }, GL_INVALID_ENUM},
+        // No points to read: nothing changes, and there is no error to give.
+        {"1D without points", [&] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 4, nullptr); }, GL_NO_ERROR},
+        {"2D without points", [&] { glMap2d(GL_MAP2_VERTEX_3, 0, 1, 3, 4, 0, 1, 12, 2, nullptr); }, GL_NO_ERROR},
         {"1D inside Begin/End",
          [&] {
              glBegin(GL_POINTS);

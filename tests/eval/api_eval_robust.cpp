@@ -1,9 +1,9 @@
 // The evaluator entries with every map enabled and arguments a careless
 // program might send: NaN, infinities and huge values as parameters,
 // domains and control points, index ranges at the ends of GLint, in each
-// render mode and visual kind, inside and outside Begin/End. Errors are
-// recorded and the context goes on; under the sanitizers any overrun or
-// undefined arithmetic fails the test.
+// render mode and visual kind, inside and outside Begin/End, directly and
+// from display lists. Errors are recorded and the context goes on; under
+// the sanitizers any overrun or undefined arithmetic fails the test.
 #include "eval/eval_fixture.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +64,10 @@ struct Storm {
         glFeedbackBuffer((GLsizei)fb.size(), GL_4D_COLOR_TEXTURE, fb.data());
         glSelectBuffer((GLsizei)sel.size(), sel.data());
         glRenderMode(render[rng() % 3]);
+        // Now and then the maps come from a display list.
+        const bool list = rng() % 3 == 0;
+        if (list)
+            glNewList(5, rng() % 2 ? GL_COMPILE : GL_COMPILE_AND_EXECUTE);
         for (GLenum t = 0; t < 9; t++) {
             const GLint k = t == 0 || t == 6 || t == 8 ? 4 : t == 1 || t == 3 ? 1 : t == 4 ? 2 : 3;
             const GLint o = order(), o2 = order();
@@ -77,6 +81,10 @@ struct Storm {
                 glMap2d(GL_MAP2_COLOR_4 + t, 0, 1, k, o, -1, 1, k * o, o2, dpoints.data());
             glEnable(GL_MAP1_COLOR_4 + t);
             glEnable(GL_MAP2_COLOR_4 + t);
+        }
+        if (list) {
+            glEndList();
+            glCallList(5);
         }
         if (rng() % 2)
             glEnable(GL_AUTO_NORMAL);
