@@ -184,6 +184,12 @@ void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind) {
     }
     if ((en & RENABLE_Stencil) && fb.stencil) stencilWrite(fb, idx, A.Stencil.ZPass);
 
+    writeColor(fb, idx, f);
+}
+
+void writeColor(FB &fb, size_t idx, const Frag &f) {
+    const RasterAttrs &A = fb.rc->Attrs;
+    const GLuint en = A.Enable.bits;
     for (int i = 0; i < fb.ndraw; ++i) {
         GLuint *buf = fb.draw[i];
         GLuint old = buf[idx];

@@ -1,6 +1,6 @@
 /* Points, lines and polygons: the vertices the pipeline hands over, mapped
  * through the viewport and scan-converted into fragments. */
-#include "rpriv.h"
+#include "spans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,6 @@ namespace ras {
 
 namespace {
 
-/* A vertex in window space with everything a fragment interpolates. */
-struct WV {
-    double x, y, z;
-    double c[4];      /* bytes as reals (RGBA) */
-    double idx;       /* colour index (RGBA: unused) */
-    double fog;
-    double s, t, r;   /* texture coordinates divided by q */
-    const __glVertexRec *src;
-};
-
 struct Ctx {
     RasterContext *rc;
     FB fb;
@@ -26,6 +16,7 @@ struct Ctx {
     bool tex;
     bool fog;
     TexDeriv td;      /* of the primitive being drawn */
+    SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
 
 void ctxInit(Ctx &cx, RasterContext *rc) {
@@ -34,26 +25,51 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
     cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
+    spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
-void toWindow(const Ctx &cx, const __glVertexRec *v, WV &o) {
-    const ViewportAttrs &vp = cx.rc->Attrs.Viewport;
-    o.x = (double)vp.X + ((double)v->ndc.x + 1.0) * (double)vp.Width / 2.0;
-    o.y = (double)vp.Y + ((double)v->ndc.y + 1.0) * (double)vp.Height / 2.0;
-    o.z = (double)vp.Near + ((double)v->ndc.z + 1.0) * ((double)vp.Far - (double)vp.Near) / 2.0;
+/* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
+ * coordinate in the sixteenths of a pixel triangles are set up in. */
+long long sixteenths(double c) {
+    const double x = c * 16.0 + 0.5;
+    if (!(x == x)) return 0;
+    if (x >= (double)(1ll << 28)) return 1ll << 28;
+    if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
+    long long i = (long long)x; /* floor, x being well inside the range */
+    return (double)i > x ? i - 1 : i;
+}
+
+/* The viewport as the window mapping reads it. */
+struct ViewMap {
+    double x, y, w, h, n, range;
+    explicit ViewMap(const ViewportAttrs &vp)
+        : x((double)vp.X), y((double)vp.Y), w((double)vp.Width), h((double)vp.Height), n((double)vp.Near),
+          range((double)vp.Far - (double)vp.Near) {}
+};
+
+void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
+    o.x = vm.x + ((double)v->ndc.x + 1.0) * vm.w / 2.0;
+    o.y = vm.y + ((double)v->ndc.y + 1.0) * vm.h / 2.0;
+    o.z = vm.n + ((double)v->ndc.z + 1.0) * vm.range / 2.0;
     GLuint w = v->color ? v->color->Pack : v->frontColor.Pack;
     o.c[0] = (double)((w >> 16) & 0xFF);
     o.c[1] = (double)((w >> 8) & 0xFF);
     o.c[2] = (double)(w & 0xFF);
     o.c[3] = (double)(w >> 24);
-    o.idx = (double)w / 16.0;
+    o.idx = cx.fb.rgba ? 0.0 : (double)w / 16.0; /* read in colour-index mode only */
     o.fog = v->fog;
-    double q = v->texture.w;
-    if (q == 0.0 || !(q == q)) q = 1.0;
-    o.s = v->texture.x / q;
-    o.t = v->texture.y / q;
-    o.r = v->texture.z / q;
+    if (cx.tex) {
+        double q = v->texture.w;
+        if (q == 0.0 || !(q == q)) q = 1.0;
+        o.s = v->texture.x / q;
+        o.t = v->texture.y / q;
+        o.r = v->texture.z / q;
+    } else {
+        o.s = o.t = o.r = 0.0; /* read by nothing */
+    }
     o.src = v;
+    o.qx = sixteenths(o.x);
+    o.qy = sixteenths(o.y);
 }
 
 /* Interpolated values at one fragment. */
@@ -61,15 +77,16 @@ struct Val {
     double z, c[4], idx, fog, s, t, r;
 };
 
-void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
-    if (!fbInside(cx.fb, x, y)) return;
-    Frag f;
+/* The fragment of an interpolated value: colour (or index), texturing
+ * and fog. Every pixel a point or a wide line's step covers gets the same
+ * one, so it is made once for all of them. */
+void shade(const Ctx &cx, const Val &v, Frag &f) {
     f.z = v.z;
     if (cx.fb.rgba) {
-        f.r = (int)satll(std::floor(v.c[0] + 0.5), 0, 255);
-        f.g = (int)satll(std::floor(v.c[1] + 0.5), 0, 255);
-        f.b = (int)satll(std::floor(v.c[2] + 0.5), 0, 255);
-        f.a = (int)satll(std::floor(v.c[3] + 0.5), 0, 255);
+        f.r = roundByte(v.c[0]);
+        f.g = roundByte(v.c[1]);
+        f.b = roundByte(v.c[2]);
+        f.a = roundByte(v.c[3]);
         if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
@@ -88,7 +105,10 @@ void emit(Ctx &cx, int x, int y, const Val &v, FragKind kind) {
         }
         f.index = (GLuint)satll(std::floor(i + 1.0 / 32.0), 0, 0xFFFFFFFFll);
     }
-    writeFragment(cx.fb, x, y, f, kind);
+}
+
+void emit(Ctx &cx, int x, int y, const Frag &f, FragKind kind) {
+    if (fbInside(cx.fb, x, y)) cx.spans.put(cx.fb, x, y, f, kind);
 }
 
 /* ---- points ---- */
@@ -108,8 +128,10 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
     }
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
+    Frag f;
+    shade(cx, v, f);
     for (long long y = y0; y < y0 + s; ++y)
-        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, v, FRAG_POINT);
+        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, f, FRAG_POINT);
 }
 
 /* ---- lines ---- */
@@ -176,24 +198,31 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         if (t < 0.0) t = 0.0;
         if (t > 1.0) t = 1.0;
         double b = b0 + t * db;
-        Val v;
+        Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
         const WV *cs = flatColor;
-        for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
-        v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
-        v.fog = p.fog + t * (q.fog - p.fog);
-        v.s = p.s + t * (q.s - p.s);
-        v.t = p.t + t * (q.t - p.t);
-        v.r = p.r + t * (q.r - p.r);
         /* Infinite ends leave no minor coordinate (NaN): no pixel. */
         const double mb = std::floor(b - (w - 1) / 2.0);
         if (!(mb == mb)) continue;
         long long m0 = satll(mb, -1000000000ll, 1000000000ll);
+        /* only what shade reads */
+        if (cx.fb.rgba)
+            for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
+        else
+            v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
+        if (cx.fog) v.fog = p.fog + t * (q.fog - p.fog);
+        if (cx.tex) {
+            v.s = p.s + t * (q.s - p.s);
+            v.t = p.t + t * (q.t - p.t);
+            v.r = p.r + t * (q.r - p.r);
+        }
+        Frag f;
+        shade(cx, v, f);
         for (long long m = m0; m < m0 + w; ++m) {
             if (xmajor)
-                emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), v, FRAG_LINE);
+                emit(cx, (int)i, (int)std::clamp(m, -1ll << 30, 1ll << 30), f, FRAG_LINE);
             else
-                emit(cx, (int)std::clamp(m, -1ll << 30, 1ll << 30), (int)i, v, FRAG_LINE);
+                emit(cx, (int)std::clamp(m, -1ll << 30, 1ll << 30), (int)i, f, FRAG_LINE);
         }
     }
 }
@@ -204,10 +233,7 @@ struct Fixed {
     long long x, y;
 };
 
-Fixed toFixed(const WV &v) {
-    return Fixed{satll(std::floor(v.x * 16.0 + 0.5), -(1ll << 28), 1ll << 28),
-                 satll(std::floor(v.y * 16.0 + 0.5), -(1ll << 28), 1ll << 28)};
-}
+Fixed toFixed(const WV &v) { return Fixed{v.qx, v.qy}; }
 
 long long edgeFn(const Fixed &p, const Fixed &q, long long cx, long long cy) {
     return (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (cx - p.x);
@@ -221,11 +247,8 @@ bool ownsTies(const Fixed &p, const Fixed &q) {
     return dy < 0 || (dy == 0 && dx < 0);
 }
 
-long long floorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
+/* floor(a / 16): the arithmetic shift rounds toward minus infinity. */
+long long floor16(long long a) { return a >> 4; }
 
 /* Depth slope term of polygon offset for the plane through three vertices. */
 double offsetSlope(const WV &a, const WV &b, const WV &c) {
@@ -245,16 +268,18 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
     return offsetSlope(a, b, c) * (double)po.Factor + (double)po.Bias;
 }
 
-void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov) {
+/* Everything a triangle's fill needs; false when it covers no pixel. */
+bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov, Tri &t) {
     Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
     long long area = edgeFn(fa, fb, fc.x, fc.y);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
         std::swap(b, c);
         std::swap(fb, fc);
         area = -area;
     }
-    double zoff = polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset);
+    const double zoff =
+        (cx.rc->Attrs.Enable.bits & RENABLE_PolyOffset) ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
         /* The coordinates are linear in window space over the triangle, so
          * their plane gives the exact rates for every fragment. */
@@ -269,35 +294,46 @@ void drawTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov
         rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
         rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
     }
-    long long minx = std::min({fa.x, fb.x, fc.x}), maxx = std::max({fa.x, fb.x, fc.x});
-    long long miny = std::min({fa.y, fb.y, fc.y}), maxy = std::max({fa.y, fb.y, fc.y});
-    long long px0 = std::max<long long>(-floorDiv(-(minx - 8), 16), cx.fb.x0);
-    long long px1 = std::min<long long>(floorDiv(maxx - 8, 16), cx.fb.x1 - 1);
-    long long py0 = std::max<long long>(-floorDiv(-(miny - 8), 16), cx.fb.y0);
-    long long py1 = std::min<long long>(floorDiv(maxy - 8, 16), cx.fb.y1 - 1);
-    bool t0 = ownsTies(fb, fc), t1 = ownsTies(fc, fa), t2 = ownsTies(fa, fb);
-    double inv = 1.0 / (double)area;
-    for (long long py = py0; py <= py1; ++py) {
-        long long sy = py * 16 + 8;
-        for (long long px = px0; px <= px1; ++px) {
-            long long sx = px * 16 + 8;
-            long long w0 = edgeFn(fb, fc, sx, sy);
-            long long w1 = edgeFn(fc, fa, sx, sy);
-            long long w2 = edgeFn(fa, fb, sx, sy);
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !t0) || (w1 == 0 && !t1) || (w2 == 0 && !t2)) continue;
-            double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-            Val v;
-            v.z = l0 * a->z + l1 * b->z + l2 * c->z + zoff;
-            for (int k = 0; k < 4; ++k) v.c[k] = prov ? prov->c[k] : l0 * a->c[k] + l1 * b->c[k] + l2 * c->c[k];
-            v.idx = prov ? prov->idx : l0 * a->idx + l1 * b->idx + l2 * c->idx;
-            v.fog = l0 * a->fog + l1 * b->fog + l2 * c->fog;
-            v.s = l0 * a->s + l1 * b->s + l2 * c->s;
-            v.t = l0 * a->t + l1 * b->t + l2 * c->t;
-            v.r = l0 * a->r + l1 * b->r + l2 * c->r;
-            emit(cx, (int)px, (int)py, v, FRAG_POLYGON);
-        }
+    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
+    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
+    long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
+    long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
+    long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
+    long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
+    t.a = a;
+    t.b = b;
+    t.c = c;
+    t.prov = prov;
+    const Fixed *f[3] = {&fa, &fb, &fc};
+    for (int k = 0; k < 3; ++k) {
+        t.fx[k] = f[k]->x;
+        t.fy[k] = f[k]->y;
     }
+    t.ties[0] = ownsTies(fb, fc);
+    t.ties[1] = ownsTies(fc, fa);
+    t.ties[2] = ownsTies(fa, fb);
+    for (int k = 0; k < 3; ++k) t.need[k] = t.ties[k] ? 0 : 1;
+    /* Each edge function falls by (q.y - p.y) sixteenths per sixteenth to the right. */
+    t.step[0] = -(fc.y - fb.y) * 16;
+    t.step[1] = -(fa.y - fc.y) * 16;
+    t.step[2] = -(fb.y - fa.y) * 16;
+    {
+        const long long sx = px0 * 16 + 8, sy = py0 * 16 + 8;
+        t.row0[0] = edgeFn(fb, fc, sx, sy);
+        t.row0[1] = edgeFn(fc, fa, sx, sy);
+        t.row0[2] = edgeFn(fa, fb, sx, sy);
+        t.rowStep[0] = (fc.x - fb.x) * 16;
+        t.rowStep[1] = (fa.x - fc.x) * 16;
+        t.rowStep[2] = (fb.x - fa.x) * 16;
+    }
+    t.px0 = px0;
+    t.px1 = px1;
+    t.py0 = py0;
+    t.py1 = py1;
+    t.inv = 1.0 / (double)area;
+    t.zoff = zoff;
+    if (cx.tex) t.td = cx.td;
+    return px0 <= px1 && py0 <= py1;
 }
 
 /* The window-space copies of one call; kept per thread so that drawing
@@ -309,7 +345,8 @@ std::vector<WV> &scratch() {
 
 void toWindowAll(const Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
     out.resize((size_t)n);
-    for (GLint i = 0; i < n; ++i) toWindow(cx, first + i, out[(size_t)i]);
+    const ViewMap vm(cx.rc->Attrs.Viewport);
+    for (GLint i = 0; i < n; ++i) toWindow(cx, vm, first + i, out[(size_t)i]);
 }
 
 bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }
@@ -438,8 +475,13 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     std::vector<WV> &v = scratch();
     toWindowAll(cx, n, first, v);
     const size_t m = v.size();
+    /* All triangles are set up first and then filled in order, so that the
+     * fill of one can fetch the framebuffer lines of the next. */
+    static thread_local std::vector<Tri> tris;
+    size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        drawTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr);
+        if (ntris == tris.size()) tris.resize(ntris * 2 + 64);
+        ntris += setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]);
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -468,6 +510,7 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         break;
     default: break;
     }
+    fillTriangles(cx.spans, tris.data(), ntris);
 }
 
 } // namespace

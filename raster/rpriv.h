@@ -72,6 +72,14 @@ inline long long satll(double v, long long lo, long long hi) {
 }
 /* [0,1] float to a byte, rounding to nearest; NaN gives 0. */
 inline int toByte(double c) { return (int)satll(c * 255.0 + 0.5, 0, 255); }
+/* A colour component in byte units to a byte: satll(floor(v + 0.5), 0,
+ * 255), NaN giving 0, without the floor. */
+inline int roundByte(double v) {
+    const double x = v + 0.5;
+    if (!(x >= 1.0)) return 0;
+    if (x >= 255.0) return 255;
+    return (int)x;
+}
 
 /* ---- the framebuffer as seen by one operation ---- */
 struct FB {
@@ -107,6 +115,9 @@ enum FragKind { FRAG_POINT, FRAG_LINE, FRAG_POLYGON, FRAG_PIXEL };
 /* Runs one fragment through the per-fragment operations and writes it.
  * The caller has already applied texturing and fog. */
 void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind);
+/* The colour part of writeFragment: blend or logic op, masks, every draw
+ * buffer; for a fragment that has passed all the tests. */
+void writeColor(FB &fb, size_t idx, const Frag &f);
 /* Unpack a colour-buffer word to bytes; alpha 255 without alpha planes. */
 void unpackPixel(const FB &fb, GLuint word, int c[4]);
 /* Destination word for a colour, before masking. */

@@ -1,5 +1,6 @@
 /* Texture objects, their level images, and texturing of fragments. */
 #include "rpriv.h"
+#include "spans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -483,6 +484,85 @@ bool texActive(RasterContext *rc) {
     int dims = 0;
     const TexObject *obj = activeObject(rc, &dims);
     return obj && complete(obj, dims);
+}
+
+/* The same choice of levels and filter as sampleTexture, made once for a
+ * primitive whose rates of change are the same at every fragment. Only
+ * the common case (2D, repeating both ways) gets the span sampler; the
+ * rest samples through texApply. */
+void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
+    p = TexPrim{};
+    int dims = 0;
+    const TexObject *obj = activeObject(rc, &dims);
+    if (!obj || dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
+    const TexLevel *lv = obj->Images->level;
+    const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
+    double lambda = lodOf(lv[0], dims, deriv);
+    double cut = (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR))
+                     ? 0.5
+                     : 0.0;
+    const TexLevel *l1 = &lv[0], *l2 = nullptr;
+    if (!(lambda > cut)) {
+        p.linear = magF == GL_LINEAR;
+    } else {
+        switch (minF) {
+        case GL_NEAREST:
+        case GL_LINEAR:
+            p.linear = minF == GL_LINEAR;
+            break;
+        case GL_NEAREST_MIPMAP_NEAREST:
+        case GL_LINEAR_MIPMAP_NEAREST: {
+            int q = lastLevel(lv[0], dims);
+            int d = lambda <= 0.5 ? 0 : (int)std::min<double>(q, std::ceil(lambda + 0.5) - 1.0);
+            l1 = &lv[d];
+            p.linear = minF == GL_LINEAR_MIPMAP_NEAREST;
+            break;
+        }
+        default: {
+            int q = lastLevel(lv[0], dims);
+            p.linear = minF == GL_LINEAR_MIPMAP_LINEAR;
+            if (lambda >= (double)q) {
+                l1 = &lv[q];
+            } else {
+                int d1 = (int)std::floor(lambda);
+                p.fr = lambda - (double)d1;
+                l1 = &lv[d1];
+                l2 = &lv[d1 + 1];
+                p.two = true;
+            }
+            break;
+        }
+        }
+    }
+    auto view = [](const TexLevel *l, TexView &v) {
+        v.texels = l->texels.data();
+        v.b = l->border;
+        v.w = (long long)l->width - 2ll * l->border;
+        v.h = (long long)l->height - 2ll * l->border;
+        v.stride = l->width;
+    };
+    view(l1, p.lv[0]);
+    if (l2) view(l2, p.lv[1]);
+    const TextureAttrs &T = rc->Attrs.Texture;
+    switch (T.EnvMode) {
+    case GL_DECAL: p.env = 1; break;
+    case GL_BLEND: p.env = 2; break;
+    case GL_REPLACE: p.env = 3; break;
+    default: p.env = 0; break;
+    }
+    switch (lv[0].base) {
+    case GL_ALPHA: p.base = 0; break;
+    case GL_LUMINANCE: p.base = 1; break;
+    case GL_LUMINANCE_ALPHA: p.base = 2; break;
+    case GL_INTENSITY: p.base = 3; break;
+    case GL_RGB: p.base = 4; break;
+    default: p.base = 5; break;
+    }
+    p.cc[0] = T.EnvRed;
+    p.cc[1] = T.EnvGreen;
+    p.cc[2] = T.EnvBlue;
+    p.cc[3] = T.EnvAlpha;
+    p.fast = true;
 }
 
 void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {

@@ -341,6 +341,27 @@ TEST(ListRecords, LargeCallListsTakesTheLongForm)
     EXPECT_FLOAT_EQ(c[1], 0.25f);
 }
 
+// Pixel maps too long for the short form take the long one.
+TEST(ListRecords, LongPixelMapTakesTheLongForm)
+{
+    std::vector<GLuint> v(9000, 7);
+    GLenum direct;
+    {
+        glfix::GLContext g;
+        glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, (GLsizei)v.size(), v.data());
+        direct = glGetError();
+    }
+    glfix::GLContext g;
+    glNewList(1, GL_COMPILE);
+    glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, (GLsizei)v.size(), v.data());
+    glEndList();
+    const GLubyte *r = firstRecord(1);
+    EXPECT_EQ(__glLoad32(r), 0x800000A7u);
+    EXPECT_EQ(__glLoad32(r + 4), 8u + 36000u);
+    glCallList(1);
+    EXPECT_EQ(glGetError(), direct);
+}
+
 // --- list memory running out ------------------------------------------------------
 
 int gAllowed = -1;  // allocations that still succeed; -1: all

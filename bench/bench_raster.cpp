@@ -1,0 +1,186 @@
+// What the rasterizer draws per second, through the public API into a
+// 512x512 off-screen surface: lit textured full-screen quads (the fill
+// rate), many small smooth depth-tested triangles (the set-up rate), wide
+// lines, points, glClear and glDrawPixels. Every frame ends in glFinish,
+// so any drawing still in flight is counted; rates are by the wall clock,
+// since the rasterizer may share a large fill among threads.
+#include "../tests/gl_fixture.h"
+
+#include <GL/gl.h>
+#include <GL/ogl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int S = 512;
+
+struct Rng {
+    uint32_t s;
+    float next()
+    {
+        s = s * 1664525u + 1013904223u;
+        return (float)(s >> 8) / 16777216.0f;
+    }
+};
+
+struct Surface : glfix::GLContext {
+    Surface() : GLContext(OGL_RGBA | OGL_DEPTH, S, S)
+    {
+        glViewport(0, 0, S, S);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, S, 0, S, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+};
+
+// Ten lit quads over the whole surface, textured with a linear filter
+// and modulated; one item is one pixel.
+void BM_LitTexturedFill(benchmark::State &state)
+{
+    Surface sf;
+    std::vector<GLubyte> tex(64 * 64 * 3);
+    for (size_t i = 0; i < tex.size(); i++)
+        tex[i] = (GLubyte)(i * 7 + (i >> 6) * 3);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, tex.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    for (auto _ : state) {
+        for (int q = 0; q < 10; q++) {
+            glBegin(GL_QUADS);
+            glNormal3f(0.1f * (float)q, 0.2f, 1.0f);
+            glTexCoord2f(0, 0);
+            glVertex2f(0, 0);
+            glTexCoord2f(4, 0);
+            glVertex2f(S, 0);
+            glTexCoord2f(4, 4);
+            glVertex2f(S, S);
+            glTexCoord2f(0, 4);
+            glVertex2f(0, S);
+            glEnd();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 10 * S * S);
+}
+
+// 100,000 small smooth-shaded triangles, depth tested; one item is one
+// triangle.
+void BM_SmallTriangles(benchmark::State &state)
+{
+    Surface sf;
+    glEnable(GL_DEPTH_TEST);
+    struct V {
+        float r, g, b, x, y, z;
+    };
+    constexpr int N = 100000;
+    std::vector<V> v((size_t)N * 3);
+    Rng r{1};
+    for (int i = 0; i < N; i++) {
+        const float x = r.next() * (S - 8), y = r.next() * (S - 8), z = r.next() * 1.8f - 0.9f;
+        for (int k = 0; k < 3; k++)
+            v[(size_t)i * 3 + k] = {r.next(), r.next(), r.next(), x + r.next() * 8, y + r.next() * 8, z};
+    }
+    for (auto _ : state) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBegin(GL_TRIANGLES);
+        for (const V &p : v) {
+            glColor3f(p.r, p.g, p.b);
+            glVertex3f(p.x, p.y, p.z);
+        }
+        glEnd();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+// Smooth lines of the given width across the surface; one item is one line.
+void BM_WideLines(benchmark::State &state)
+{
+    Surface sf;
+    glLineWidth((float)state.range(0));
+    constexpr int N = 2000;
+    std::vector<float> v((size_t)N * 2 * 5);
+    Rng r{2};
+    for (float &f : v)
+        f = r.next();
+    for (auto _ : state) {
+        glBegin(GL_LINES);
+        for (size_t i = 0; i < v.size(); i += 5) {
+            glColor3f(v[i], v[i + 1], v[i + 2]);
+            glVertex2f(v[i + 3] * S, v[i + 4] * S);
+        }
+        glEnd();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+// Points of the given size; one item is one point.
+void BM_Points(benchmark::State &state)
+{
+    Surface sf;
+    glPointSize((float)state.range(0));
+    constexpr int N = 20000;
+    std::vector<float> v((size_t)N * 5);
+    Rng r{3};
+    for (float &f : v)
+        f = r.next();
+    for (auto _ : state) {
+        glBegin(GL_POINTS);
+        for (size_t i = 0; i < v.size(); i += 5) {
+            glColor3f(v[i], v[i + 1], v[i + 2]);
+            glVertex2f(v[i + 3] * S, v[i + 4] * S);
+        }
+        glEnd();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+// Colour and depth cleared; one item is one pixel.
+void BM_Clear(benchmark::State &state)
+{
+    Surface sf;
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * S * S);
+}
+
+// A 256x256 RGBA byte image; one item is one pixel.
+void BM_DrawPixels(benchmark::State &state)
+{
+    Surface sf;
+    std::vector<GLubyte> img(256 * 256 * 4);
+    for (size_t i = 0; i < img.size(); i++)
+        img[i] = (GLubyte)(i * 13);
+    glRasterPos2i(100, 100);
+    for (auto _ : state) {
+        glDrawPixels(256, 256, GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 256 * 256);
+}
+
+BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Points)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

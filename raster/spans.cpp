@@ -1,0 +1,736 @@
+/* Triangle fill: each row's covered run is solved exactly from the edge
+ * functions, then walked in chunks through a few stages (depth, colour,
+ * texture, fog, write), each a template instance picked before the first
+ * fragment. Every value a fragment gets is computed with the same
+ * expression, in the same order, as the one-fragment-at-a-time routine
+ * (emit and writeFragment), so the pictures are the same bit for bit;
+ * what goes is the work repeated per fragment: state tests, the level
+ * choice, the coverage test of every pixel in the bounding box. */
+#include "spans.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ras {
+
+constexpr int kChunk = 64;
+
+/* The fragments of one run of a row that are still alive. */
+struct Chunk {
+    int n = 0;
+    long long x[kChunk];
+    double l0[kChunk], l1[kChunk], l2[kChunk];
+    double z[kChunk];
+    int r[kChunk], g[kChunk], b[kChunk], a[kChunk];
+    GLuint index[kChunk];
+};
+
+/* The run of a row inside t, as offsets [lo, hi] from px0 (empty when
+ * lo > hi), from the edge functions w at px0 of the row. A sample is
+ * inside when every edge function is at least 0 (1 for an edge that does
+ * not own ties). */
+__attribute__((always_inline)) inline void rowRun(const Tri &t, const long long w[3], long long &lo, long long &hi) {
+    const long long n = t.px1 - t.px0;
+    const long long v[3] = {w[0] - t.need[0], w[1] - t.need[1], w[2] - t.need[2]};
+    if (n < 64) {
+        /* narrow: one bit per pixel, without a branch per pixel (the run
+         * is one interval, so its bits are contiguous) */
+        long long a0 = v[0], a1 = v[1], a2 = v[2];
+        unsigned long long bits = 0;
+        for (long long j = 0; j <= n; ++j) {
+            bits |= (unsigned long long)((a0 | a1 | a2) >= 0) << j;
+            a0 += t.step[0];
+            a1 += t.step[1];
+            a2 += t.step[2];
+        }
+        if (!bits) {
+            lo = 0;
+            hi = -1;
+            return;
+        }
+        lo = __builtin_ctzll(bits);
+        hi = 63 - __builtin_clzll(bits);
+        return;
+    }
+    lo = 0;
+    hi = n;
+    for (int k = 0; k < 3; ++k) {
+        /* v + st * j >= 0; a quotient in doubles gives the bound to within
+         * a pixel or two, exact integer tests settle it */
+        const long long vk = v[k], st = t.step[k];
+        if (st > 0) {
+            if (vk >= 0) continue;
+            double e = std::ceil((double)(-vk) / (double)st);
+            long long j = e > (double)(n + 1) ? n + 1 : (long long)e;
+            while (j > 0 && vk + st * (j - 1) >= 0) --j;
+            while (j <= n && vk + st * j < 0) ++j;
+            lo = std::max(lo, j);
+        } else if (st < 0) {
+            if (vk < 0) {
+                hi = -1;
+                return;
+            }
+            double e = std::floor((double)vk / (double)(-st));
+            long long j = e > (double)n ? n : (long long)e;
+            while (j < n && vk + st * (j + 1) >= 0) ++j;
+            while (j >= 0 && vk + st * j < 0) --j;
+            hi = std::min(hi, j);
+        } else if (vk < 0) {
+            hi = -1;
+            return;
+        }
+    }
+}
+
+namespace {
+
+/* k / 255.0 for every byte, the very quotient the per-fragment code
+ * divides out. */
+struct Inv255 {
+    double v[256];
+    Inv255() {
+        for (int i = 0; i < 256; ++i) v[i] = i / 255.0;
+    }
+};
+const Inv255 kInv;
+
+inline GLuint pack(int r, int g, int b, int a) {
+    return ((GLuint)a << 24) | ((GLuint)r << 16) | ((GLuint)g << 8) | (GLuint)b;
+}
+
+/* A vertex colour as two pairs of lanes (red, green) (blue, alpha); the
+ * lanes compute exactly what the scalar expressions compute, two at a time. */
+typedef double Pair __attribute__((vector_size(16)));
+typedef int IntPair __attribute__((vector_size(8)));
+typedef long long MaskPair __attribute__((vector_size(16)));
+struct Colour2 {
+    Pair rg, ba;
+    explicit Colour2(const double c[4]) : rg{c[0], c[1]}, ba{c[2], c[3]} {}
+};
+
+/* The lanes of max(x, lo) and min(x, hi) as the ternaries x > lo ? x : lo
+ * and x < hi ? x : hi read (NaN gives the bound); the instructions where
+ * there are some, so a clamp is two of them. */
+#if defined(__SSE2__)
+inline Pair maxPair(Pair x, Pair lo) { return (Pair)_mm_max_pd((__m128d)x, (__m128d)lo); }
+inline Pair minPair(Pair x, Pair hi) { return (Pair)_mm_min_pd((__m128d)x, (__m128d)hi); }
+#else
+inline Pair maxPair(Pair x, Pair lo) { return x > lo ? x : lo; }
+inline Pair minPair(Pair x, Pair hi) { return x < hi ? x : hi; }
+#endif
+
+/* roundByte on both lanes. */
+inline IntPair roundPair(Pair v) {
+    /* below 1 (and NaN) truncates to 0 just as 0 does */
+    const Pair x = minPair(maxPair(v + 0.5, Pair{0.0, 0.0}), Pair{255.0, 255.0});
+    return __builtin_convertvector(x, IntPair);
+}
+
+/* A vertex colour in the lane order of a colour word's bytes, (blue,
+ * green) (red, alpha), for smoothWord. */
+struct WordColour {
+    Pair bg, ra;
+    explicit WordColour(const double c[4]) : bg{c[2], c[1]}, ra{c[0], c[3]} {}
+};
+
+/* The smooth colour of a fragment, packed. */
+inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, const WordColour &b,
+                         const WordColour &c) {
+    const Pair L0 = {l0, l0}, L1 = {l1, l1}, L2 = {l2, l2};
+#if defined(__SSE2__)
+    const Pair lo = {0.0, 0.0}, hi = {255.0, 255.0};
+    const Pair bg = minPair(maxPair(L0 * a.bg + L1 * b.bg + L2 * c.bg + 0.5, lo), hi);
+    const Pair ra = minPair(maxPair(L0 * a.ra + L1 * b.ra + L2 * c.ra + 0.5, lo), hi);
+    /* four bytes in place: blue, green, red, alpha */
+    const __m128i v = _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)bg), _mm_cvttpd_epi32((__m128d)ra));
+    const __m128i w16 = _mm_packs_epi32(v, v);
+    return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+#else
+    const IntPair bg = roundPair(L0 * a.bg + L1 * b.bg + L2 * c.bg);
+    const IntPair ra = roundPair(L0 * a.ra + L1 * b.ra + L2 * c.ra);
+    return ((GLuint)ra[1] << 24) | ((GLuint)ra[0] << 16) | ((GLuint)bg[1] << 8) | (GLuint)bg[0];
+#endif
+}
+
+/* toByte: satll(c * 255.0 + 0.5, 0, 255), NaN giving 0. */
+inline int byteOf(double c) {
+    double v = c * 255.0 + 0.5;
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return (int)v;
+}
+
+/* ---- depth: the fast path tests and writes depth first ---- */
+
+template <int Func>
+inline bool depthPass(float z, float d) {
+    switch (Func) { /* resolved at compile time */
+    case GL_NEVER: return false;
+    case GL_LESS: return z < d;
+    case GL_EQUAL: return z == d;
+    case GL_LEQUAL: return z <= d;
+    case GL_GREATER: return z > d;
+    case GL_NOTEQUAL: return z != d;
+    case GL_GEQUAL: return z >= d;
+    default: return true;
+    }
+}
+
+/* Func 0: no depth test. */
+template <int Func, bool Write>
+void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long long x0, long long x1, long long w0,
+              long long w1, long long w2) {
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    GLfloat *zrow = ss.fb->depth + (size_t)py * (size_t)ss.fb->w;
+    int n = 0;
+    for (long long x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+        double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        if constexpr (Func != 0) {
+            double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+            double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+            if (!(zc == zc)) zc = 0.0;
+            float z = (float)zc;
+            if (!depthPass<Func>(z, zrow[x])) continue;
+            if (Write) zrow[x] = z;
+        }
+        ch.x[n] = x;
+        ch.l0[n] = l0;
+        ch.l1[n] = l1;
+        ch.l2[n] = l2;
+        ++n;
+    }
+    ch.n = n;
+}
+
+/* The general path keeps every covered fragment with its depth and leaves
+ * the tests to writeFragment. */
+void coverRun(const Tri &t, Chunk &ch, long long x0, long long x1, long long w0, long long w1, long long w2) {
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    int n = 0;
+    for (long long x = x0; x <= x1; ++x, w0 += t.step[0], w1 += t.step[1], w2 += t.step[2]) {
+        double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        ch.x[n] = x;
+        ch.l0[n] = l0;
+        ch.l1[n] = l1;
+        ch.l2[n] = l2;
+        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
+        ++n;
+    }
+    ch.n = n;
+}
+
+/* ---- colour ---- */
+
+void colourRun(const Tri &t, Chunk &ch) {
+    if (t.prov) {
+        const int r = roundByte(t.prov->c[0]), g = roundByte(t.prov->c[1]), b = roundByte(t.prov->c[2]),
+                  a = roundByte(t.prov->c[3]);
+        for (int i = 0; i < ch.n; ++i) {
+            ch.r[i] = r;
+            ch.g[i] = g;
+            ch.b[i] = b;
+            ch.a[i] = a;
+        }
+        return;
+    }
+    const Colour2 ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    for (int i = 0; i < ch.n; ++i) {
+        const Pair L0 = {ch.l0[i], ch.l0[i]}, L1 = {ch.l1[i], ch.l1[i]}, L2 = {ch.l2[i], ch.l2[i]};
+        const IntPair rg = roundPair(L0 * ca.rg + L1 * cb.rg + L2 * cc.rg);
+        const IntPair ba = roundPair(L0 * ca.ba + L1 * cb.ba + L2 * cc.ba);
+        ch.r[i] = rg[0];
+        ch.g[i] = rg[1];
+        ch.b[i] = ba[0];
+        ch.a[i] = ba[1];
+    }
+}
+
+/* Colour index with its fog, as emit computes it. */
+void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
+    const double fogIndex = ss.rc->Attrs.Fog.Index;
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        double v = t.prov ? t.prov->idx : l0 * t.a->idx + l1 * t.b->idx + l2 * t.c->idx;
+        if (ss.fog) {
+            double fog = l0 * t.a->fog + l1 * t.b->fog + l2 * t.c->fog;
+            double ff = fog < 0.0 ? 0.0 : (fog > 1.0 ? 1.0 : fog);
+            if (!(ff == ff)) ff = 1.0;
+            v += (1.0 - ff) * fogIndex;
+        }
+        ch.index[i] = (GLuint)satll(std::floor(v + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+    }
+}
+
+/* ---- texturing ---- */
+
+using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
+
+/* Anything the span sampler does not take: texApply per fragment. */
+void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        double s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
+        double tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
+        double r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        Frag f;
+        f.r = ch.r[i];
+        f.g = ch.g[i];
+        f.b = ch.b[i];
+        f.a = ch.a[i];
+        texApply(ss.rc, s, tt, r, t.td, f);
+        ch.r[i] = f.r;
+        ch.g[i] = f.g;
+        ch.b[i] = f.b;
+        ch.a[i] = f.a;
+    }
+}
+
+/* floor for a value well inside the range of long long, as an integer. */
+inline long long floorInt(double x) {
+    long long i = (long long)x;
+    return (double)i > x ? i - 1 : i;
+}
+
+/* A coordinate scaled to texels, as sampleLevel does it for a repeating
+ * axis: at most 1e6 times the size, so floorInt takes it. */
+inline double texelCoord(double v, long long size) {
+    if (!(v == v)) v = 0.0;
+    /* fmin and fmax without their calls: v is a number here */
+    v = v < 1e6 ? v : 1e6;
+    v = v > -1e6 ? v : -1e6;
+    return v * (double)size;
+}
+
+/* A texel's components as reals, in the two pairs of lanes. */
+struct Texel2 {
+    Pair rg, ba;
+};
+inline Texel2 texel2(const GLubyte *p) {
+    return Texel2{Pair{kInv.v[p[0]], kInv.v[p[1]]}, Pair{kInv.v[p[2]], kInv.v[p[3]]}};
+}
+
+/* One level, nearest or linear, repeating both ways (sizes are powers of
+ * two, so the wrap is a mask); the sums run in sampleLevel's order. */
+template <bool Linear>
+__attribute__((always_inline)) inline Texel2 sample2D(const TexView &lv, double s, double t) {
+    const double u = texelCoord(s, lv.w), v = texelCoord(t, lv.h);
+    const long long mw = lv.w - 1, mh = lv.h - 1;
+    if constexpr (!Linear) {
+        long long i = floorInt(u) & mw, j = floorInt(v) & mh;
+        return texel2(lv.texels + (size_t)(((j + lv.b) * lv.stride + i + lv.b) * 4));
+    } else {
+        double x = u - 0.5, y = v - 0.5;
+        long long i0 = floorInt(x), j0 = floorInt(y);
+        double fx = (double)i0, fy = (double)j0;
+        double f0 = x - fx, f1 = y - fy;
+        long long ia = i0 & mw, ib = (i0 + 1) & mw, ja = j0 & mh, jb = (j0 + 1) & mh;
+        const GLubyte *base = lv.texels;
+        const long long st = lv.stride, b = lv.b;
+        const Texel2 t00 = texel2(base + (size_t)(((ja + b) * st + ia + b) * 4));
+        const Texel2 t10 = texel2(base + (size_t)(((ja + b) * st + ib + b) * 4));
+        const Texel2 t01 = texel2(base + (size_t)(((jb + b) * st + ia + b) * 4));
+        const Texel2 t11 = texel2(base + (size_t)(((jb + b) * st + ib + b) * 4));
+        const double w00 = (1.0 - f0) * (1.0 - f1), w10 = f0 * (1.0 - f1), w01 = (1.0 - f0) * f1, w11 = f0 * f1;
+        const Pair W00 = {w00, w00}, W10 = {w10, w10}, W01 = {w01, w01}, W11 = {w11, w11};
+        Pair rg = Pair{0.0, 0.0} + W00 * t00.rg;
+        rg += W10 * t10.rg;
+        rg += W01 * t01.rg;
+        rg += W11 * t11.rg;
+        Pair ba = Pair{0.0, 0.0} + W00 * t00.ba;
+        ba += W10 * t10.ba;
+        ba += W01 * t01.ba;
+        ba += W11 * t11.ba;
+        return Texel2{rg, ba};
+    }
+}
+
+/* byteOf on both lanes. */
+inline IntPair bytePair(Pair c) {
+    const Pair v = minPair(maxPair(c * 255.0 + 0.5, Pair{0.0, 0.0}), Pair{255.0, 255.0});
+    return __builtin_convertvector(v, IntPair);
+}
+
+/* The texture environment on one fragment, as texApply applies it: base 0
+ * alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba. */
+template <int Env, int Base>
+inline void envApply(const Texel2 &c, const double cc[4], int &r, int &g, int &b, int &a) {
+    constexpr bool hasColor = Base != 0;
+    constexpr bool hasAlpha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
+    const Pair frg = {kInv.v[r], kInv.v[g]}, fba = {kInv.v[b], kInv.v[a]};
+    Pair org = frg, oba = fba;
+    if constexpr (Env == 3) { /* replace */
+        if (hasColor) {
+            org = c.rg;
+            oba[0] = c.ba[0];
+        }
+        if (hasAlpha) oba[1] = c.ba[1];
+    } else if constexpr (Env == 1) { /* decal */
+        if constexpr (Base == 4) {
+            org = c.rg;
+            oba[0] = c.ba[0];
+        } else if constexpr (Base == 5) {
+            const Pair A = {c.ba[1], c.ba[1]};
+            const Pair one = {1.0, 1.0};
+            org = frg * (one - A) + c.rg * A;
+            oba[0] = fba[0] * (1.0 - c.ba[1]) + c.ba[0] * c.ba[1];
+        }
+    } else if constexpr (Env == 2) { /* blend */
+        const Pair one = {1.0, 1.0};
+        const Pair crg = {cc[0], cc[1]}, cba = {cc[2], cc[3]};
+        const Pair mix = fba * (one - c.ba) + cba * c.ba;
+        if (hasColor) {
+            org = frg * (one - c.rg) + crg * c.rg;
+            oba[0] = mix[0];
+        }
+        if (Base == 3) oba[1] = mix[1];
+        else if (hasAlpha) oba[1] = fba[1] * c.ba[1];
+    } else { /* modulate */
+        const Pair m = fba * c.ba;
+        if (hasColor) {
+            org = frg * c.rg;
+            oba[0] = m[0];
+        }
+        if (hasAlpha) oba[1] = m[1];
+    }
+    const IntPair irg = bytePair(org), iba = bytePair(oba);
+    r = irg[0];
+    g = irg[1];
+    b = iba[0];
+    a = iba[1];
+}
+
+template <bool Linear, bool Two, int Env, int Base>
+void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
+    const double as = t.a->s, bs = t.b->s, cs = t.c->s, at = t.a->t, bt = t.b->t, ct = t.c->t;
+    const Pair keep = {1.0 - tp.fr, 1.0 - tp.fr}, take = {tp.fr, tp.fr};
+    for (int i = 0; i < ch.n; ++i) {
+        const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
+        const double s = l0 * as + l1 * bs + l2 * cs;
+        const double tt = l0 * at + l1 * bt + l2 * ct;
+        Texel2 c = sample2D<Linear>(tp.lv[0], s, tt);
+        if constexpr (Two) {
+            const Texel2 c2 = sample2D<Linear>(tp.lv[1], s, tt);
+            c.rg = keep * c.rg + take * c2.rg;
+            c.ba = keep * c.ba + take * c2.ba;
+        }
+        envApply<Env, Base>(c, tp.cc, ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
+    }
+}
+
+/* texFast instances by [linear][two][env][base]. */
+template <size_t... I>
+constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
+    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+}
+constexpr auto kTexFast = texTable(std::make_index_sequence<96>{});
+
+TexFn texPick(const TexPrim &tp) {
+    if (!tp.fast) return texGeneral;
+    return kTexFast[(size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+}
+
+/* ---- fog ---- */
+
+void fogRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
+    const FogAttrs &fa = ss.rc->Attrs.Fog;
+    for (int i = 0; i < ch.n; ++i) {
+        double fog = ch.l0[i] * t.a->fog + ch.l1[i] * t.b->fog + ch.l2[i] * t.c->fog;
+        double ff = fog < 0.0 ? 0.0 : (fog > 1.0 ? 1.0 : fog);
+        if (!(ff == ff)) ff = 1.0;
+        ch.r[i] = byteOf(ff * ch.r[i] / 255.0 + (1.0 - ff) * fa.Red);
+        ch.g[i] = byteOf(ff * ch.g[i] / 255.0 + (1.0 - ff) * fa.Green);
+        ch.b[i] = byteOf(ff * ch.b[i] / 255.0 + (1.0 - ff) * fa.Blue);
+    }
+}
+
+/* ---- writes ---- */
+
+void writePlain(const SpanSet &ss, const Chunk &ch, long long py) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const size_t row = (size_t)py * (size_t)fb.w;
+    for (int k = 0; k < fb.ndraw; ++k) {
+        GLuint *buf = fb.draw[k] + row;
+        for (int i = 0; i < ch.n; ++i) {
+            GLuint nw = pack(ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
+            GLuint &px = buf[ch.x[i]];
+            px = (px & ~mask) | (nw & mask);
+        }
+    }
+}
+
+/* Blending or a logic op: writeColor per fragment. */
+void writeBlended(const SpanSet &ss, const Chunk &ch, long long py) {
+    FB &fb = const_cast<FB &>(*ss.fb);
+    const size_t row = (size_t)py * (size_t)fb.w;
+    for (int i = 0; i < ch.n; ++i) {
+        Frag f;
+        f.r = ch.r[i];
+        f.g = ch.g[i];
+        f.b = ch.b[i];
+        f.a = ch.a[i];
+        writeColor(fb, row + (size_t)ch.x[i], f);
+    }
+}
+
+/* Everything else: writeFragment, which runs every test in order. */
+void writeGeneral(const SpanSet &ss, const Chunk &ch, long long py) {
+    FB &fb = const_cast<FB &>(*ss.fb);
+    for (int i = 0; i < ch.n; ++i) {
+        Frag f;
+        if (fb.rgba) {
+            f.r = ch.r[i];
+            f.g = ch.g[i];
+            f.b = ch.b[i];
+            f.a = ch.a[i];
+        } else {
+            f.index = ch.index[i];
+        }
+        f.z = ch.z[i];
+        writeFragment(fb, (int)ch.x[i], (int)py, f, FRAG_POLYGON);
+    }
+}
+
+using DepthFn = decltype(SpanSet::depth);
+
+constexpr int kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+
+template <size_t... I>
+constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I...>) {
+    return {{depthRun<kFuncs[I], false>..., depthRun<kFuncs[I], true>...}};
+}
+constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
+
+/* Untextured, unfogged, plainly written triangles (the commonest kind of
+ * small one): depth, colour and the write in one pass over each run, with
+ * no chunk in between. */
+template <int Func, bool Write, bool Flat>
+void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    GLuint flatWord = 0;
+    if (Flat)
+        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
+                             roundByte(t.prov->c[3]));
+    long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
+    for (long long py = t.py0; py <= t.py1; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
+        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
+        long long klo, khi;
+        rowRun(t, w, klo, khi);
+        if (klo > khi) continue;
+        long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
+        const size_t row = (size_t)py * (size_t)fb.w;
+        GLfloat *zrow = fb.depth + row;
+        for (long long x = t.px0 + klo, x1 = t.px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+            const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+            /* Depth decides by a mask, not a branch: random depths make the
+             * branch a coin toss, and a failing fragment rewrites what is there. */
+            GLuint keep = mask;
+            if constexpr (Func != 0) {
+                double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+                double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+                if (!(zc == zc)) zc = 0.0;
+                float z = (float)zc;
+                const float old = zrow[x];
+                const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
+                if (Write) {
+                    uint32_t zb, ob;
+                    std::memcpy(&zb, &z, 4);
+                    std::memcpy(&ob, &old, 4);
+                    zb = (zb & pass) | (ob & ~pass);
+                    std::memcpy(&zrow[x], &zb, 4);
+                }
+                keep &= pass;
+            }
+            GLuint nw;
+            if constexpr (Flat) {
+                nw = flatWord;
+            } else {
+                nw = smoothWord(l0, l1, l2, ca, cb, cc);
+            }
+            for (int k = 0; k < fb.ndraw; ++k) {
+                GLuint &px = fb.draw[k][row + (size_t)x];
+                px = (px & ~keep) | (nw & keep);
+            }
+        }
+    }
+}
+
+using FillFn = decltype(SpanSet::fill);
+
+template <bool Flat, size_t... I>
+constexpr std::array<FillFn, 2 * sizeof...(I)> plainTable(std::index_sequence<I...>) {
+    return {{fillPlain<kFuncs[I], false, Flat>..., fillPlain<kFuncs[I], true, Flat>...}};
+}
+constexpr auto kPlainSmooth = plainTable<false>(std::make_index_sequence<8>{});
+constexpr auto kPlainFlat = plainTable<true>(std::make_index_sequence<8>{});
+
+/* One point or line fragment, for the states the fast fill takes without
+ * blending: writeFragment's depth test and plain write, with nothing
+ * tested that cannot apply. */
+template <int Func, bool Write>
+void putFragment(FB &fb, int x, int y, const Frag &f, FragKind) {
+    const size_t idx = fbIndex(fb, x, y);
+    if constexpr (Func != 0) {
+        double zc = f.z < 0.0 ? 0.0 : (f.z > 1.0 ? 1.0 : f.z);
+        if (!(zc == zc)) zc = 0.0;
+        const float z = (float)zc;
+        if (!depthPass<Func>(z, fb.depth[idx])) return;
+        if (Write) fb.depth[idx] = z;
+    }
+    const GLuint mask = fb.rc->Attrs.Color.MaskRGBA, nw = pack(f.r, f.g, f.b, f.a);
+    for (int k = 0; k < fb.ndraw; ++k) {
+        GLuint &px = fb.draw[k][idx];
+        px = (px & ~mask) | (nw & mask);
+    }
+}
+
+template <size_t... I>
+constexpr std::array<PutFn, 2 * sizeof...(I)> putTable(std::index_sequence<I...>) {
+    return {{putFragment<kFuncs[I], false>..., putFragment<kFuncs[I], true>...}};
+}
+constexpr auto kPut = putTable(std::make_index_sequence<8>{});
+
+} // namespace
+
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
+    ss.rc = rc;
+    ss.fb = &fb;
+    ss.tex = tex;
+    ss.fog = fog;
+    ss.flat = flat;
+    const RasterAttrs &A = rc->Attrs;
+    const GLuint en = A.Enable.bits;
+    /* Depth can go first only when nothing before it in writeFragment can
+     * drop the fragment or leave a trace. */
+    ss.fast = fb.rgba && !fb.wclip && !(en & (RENABLE_PolyStipple | RENABLE_AlphaTest)) &&
+              !((en & RENABLE_Stencil) && fb.stencil);
+    ss.put = writeFragment;
+    if (!ss.fast) {
+        ss.depth = nullptr;
+        ss.fill = nullptr;
+        ss.write = writeGeneral;
+        return;
+    }
+    const bool blended = (en & (RENABLE_Blend | RENABLE_ColorLogicOp)) != 0;
+    ss.write = blended ? writeBlended : writePlain;
+    if ((en & RENABLE_DepthTest) && fb.depth) {
+        int f = 7; /* anything unknown compares as GL_ALWAYS */
+        for (int i = 0; i < 8; ++i)
+            if ((int)A.Depth.Func == kFuncs[i]) f = i;
+        const size_t k = (size_t)f + (A.Depth.WriteEnable ? 8 : 0);
+        ss.depth = kDepth[k];
+        ss.fill = (tex || fog || blended) ? nullptr : (flat ? kPlainFlat[k] : kPlainSmooth[k]);
+        if (!blended) ss.put = kPut[k];
+    } else {
+        ss.depth = depthRun<0, false>;
+        ss.fill = (tex || fog || blended) ? nullptr : (flat ? fillPlain<0, false, true> : fillPlain<0, false, false>);
+        if (!blended) ss.put = putFragment<0, false>;
+    }
+}
+
+void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
+    if (ss.fill) {
+        ss.fill(ss, t, band, bands);
+        return;
+    }
+    TexPrim tp;
+    TexFn texFn = nullptr;
+    if (ss.tex) {
+        texPrepare(ss.rc, t.td, tp);
+        texFn = texPick(tp);
+    }
+    Chunk ch;
+    long long wr[3] = {t.row0[0], t.row0[1], t.row0[2]};
+    for (long long py = t.py0; py <= t.py1; ++py, wr[0] += t.rowStep[0], wr[1] += t.rowStep[1], wr[2] += t.rowStep[2]) {
+        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
+        long long klo, khi;
+        rowRun(t, wr, klo, khi);
+        if (klo > khi) continue;
+        const long long lo = t.px0 + klo, hi = t.px0 + khi;
+        long long w[3];
+        for (int k = 0; k < 3; ++k) w[k] = wr[k] + t.step[k] * klo;
+        for (long long x0 = lo; x0 <= hi; x0 += kChunk) {
+            const long long x1 = std::min(hi, x0 + kChunk - 1);
+            if (ss.fast)
+                ss.depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
+            else
+                coverRun(t, ch, x0, x1, w[0], w[1], w[2]);
+            for (int k = 0; k < 3; ++k) w[k] += t.step[k] * (x1 - x0 + 1);
+            if (!ch.n) continue;
+            if (ss.fb->rgba) {
+                colourRun(t, ch);
+                if (texFn) texFn(ss, t, tp, ch);
+                if (ss.fog) fogRun(ss, t, ch);
+            } else {
+                indexRun(ss, t, ch);
+            }
+            ss.write(ss, ch, py);
+        }
+    }
+}
+
+/* A small triangle's rows are asked for ahead of its fill: random small
+ * triangles over a large buffer otherwise wait on every line they touch. */
+static void prefetchTriangle(const SpanSet &ss, const Tri &t) {
+    if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
+    const FB &fb = *ss.fb;
+    auto lines = [](const void *p, const void *q) {
+        __builtin_prefetch(p, 1);
+        if (((uintptr_t)p ^ (uintptr_t)q) >= 64) __builtin_prefetch(q, 1);
+    };
+    for (long long y = t.py0; y <= t.py1; ++y) {
+        const size_t row = (size_t)y * (size_t)fb.w;
+        for (int k = 0; k < fb.ndraw; ++k) lines(fb.draw[k] + row + t.px0, fb.draw[k] + row + t.px1);
+        if (fb.depth) lines(fb.depth + row + t.px0, fb.depth + row + t.px1);
+    }
+}
+
+namespace {
+
+struct BandJob {
+    const SpanSet *ss;
+    const Tri *t;
+    size_t n;
+};
+
+/* One band of every triangle, in order: the pixels of a band belong to
+ * one thread, so each pixel still sees the triangles in their order. */
+void fillBand(void *arg, int band, int bands) {
+    const BandJob &j = *(const BandJob *)arg;
+    for (size_t i = 0; i < j.n; ++i)
+        if (j.t[i].py0 <= j.t[i].py1) fillTriangle(*j.ss, j.t[i], band, bands);
+}
+
+} // namespace
+
+void fillTriangles(const SpanSet &ss, const Tri *t, size_t n) {
+    /* Below this many pixels of bounding boxes, waking the workers costs
+     * more than it brings. */
+    constexpr long long kShared = 1 << 16;
+    long long area = 0;
+    for (size_t i = 0; i < n && area < kShared; ++i) area += (t[i].px1 - t[i].px0 + 1) * (t[i].py1 - t[i].py0 + 1);
+    if (area >= kShared) {
+        BandJob job{&ss, t, n};
+        if (runBands(fillBand, &job)) return;
+    }
+    constexpr size_t kAhead = 4; /* enough to cover a trip to the shared cache */
+    for (size_t i = 0; i < n && i < kAhead; ++i) prefetchTriangle(ss, t[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetchTriangle(ss, t[i + kAhead]);
+        fillTriangle(ss, t[i]);
+    }
+}
+
+} // namespace ras

@@ -1,0 +1,92 @@
+/* Filling triangles row by row: the span routines, chosen once per
+ * operation (and the texture sampler once per triangle) from tables of
+ * template instances, so that the inner loops carry no test of state the
+ * primitive cannot change. */
+#ifndef RASTER_SPANS_H
+#define RASTER_SPANS_H
+
+#include "rpriv.h"
+
+namespace ras {
+
+/* A vertex in window space with everything a fragment interpolates. */
+struct WV {
+    double x, y, z;
+    double c[4];      /* bytes as reals (RGBA) */
+    double idx;       /* colour index (RGBA: unused) */
+    double fog;
+    double s, t, r;   /* texture coordinates divided by q */
+    const __glVertexRec *src;
+    long long qx, qy; /* x and y in sixteenths of a pixel */
+};
+
+/* A triangle ready to fill: counter-clockwise vertices, its edges in
+ * sixteenths of a pixel, the pixel rectangle it may touch (inside the
+ * drawable rectangle) and what its fragments interpolate with. */
+struct Tri {
+    const WV *a, *b, *c;
+    const WV *prov;                 /* colour of a flat triangle; null when smooth */
+    long long fx[3], fy[3];         /* a, b, c in sixteenths */
+    bool ties[3];                   /* edge b-c, c-a, a-b owns samples on it */
+    long long need[3];              /* least value of its edge function inside: 0 with ties, else 1 */
+    long long step[3];              /* change of each edge function from one pixel to the next */
+    long long row0[3];              /* the edge functions at the sample of (px0, py0) */
+    long long rowStep[3];           /* their change from one row to the next */
+    long long px0, px1, py0, py1;
+    double inv;                     /* 1 / twice the area, in sixteenths squared */
+    double zoff;
+    TexDeriv td;
+};
+
+/* Texturing of one primitive: the level or the two levels it samples and
+ * how, decided once from its rates of change. */
+struct TexView {
+    const GLubyte *texels = nullptr;
+    long long w = 1, h = 1;          /* without the border */
+    long long b = 0, stride = 0;     /* border; texels from one row to the next, border included */
+};
+struct TexPrim {
+    bool fast = false;               /* 2D, repeating both ways: the span sampler */
+    bool linear = false;
+    bool two = false;                /* two levels blended by fr */
+    TexView lv[2];
+    double fr = 0.0;
+    int env = 0;                     /* 0 modulate, 1 decal, 2 blend, 3 replace */
+    int base = 0;                    /* 0 alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba */
+    double cc[4] = {0, 0, 0, 0};     /* environment colour */
+};
+/* Fills p for the active texture (texActive true) and a primitive's rates. */
+void texPrepare(RasterContext *rc, const TexDeriv &d, TexPrim &p);
+
+using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
+
+/* The routines of one operation's triangles (and the fragment writer of
+ * its points and lines). */
+struct SpanSet {
+    RasterContext *rc = nullptr;
+    const FB *fb = nullptr;
+    bool tex = false, fog = false, flat = false;
+    bool fast = false;               /* depth first, then colour, then the plain or blended write */
+    void (*depth)(const SpanSet &, struct Chunk &, const Tri &, long long py, long long x0, long long x1,
+                  long long w0, long long w1, long long w2) = nullptr;
+    void (*write)(const SpanSet &, const struct Chunk &, long long py) = nullptr;
+    /* the whole triangle in one routine, where one fits the state; else null */
+    void (*fill)(const SpanSet &, const Tri &, int band, int bands) = nullptr;
+    /* a point or line fragment, inside the drawable rectangle, textured and fogged */
+    PutFn put = nullptr;
+};
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat);
+
+/* Fills the rows of t in band band of bands (bands of eight rows dealt
+ * out in turn; all rows for band 0 of 1). */
+void fillTriangle(const SpanSet &ss, const Tri &t, int band = 0, int bands = 1);
+/* Runs fn(arg, band, bands) for every band, on the worker threads and the
+ * caller, and returns when all are done; false (nothing run) when the
+ * workers are busy or absent. */
+bool runBands(void (*fn)(void *, int, int), void *arg);
+/* Fills n triangles in order; a large batch is shared by the workers. */
+void fillTriangles(const SpanSet &ss, const Tri *t, size_t n);
+
+} // namespace ras
+
+#endif

@@ -1,0 +1,104 @@
+/* The worker threads that share a large fill. Each job is split into
+ * bands that write disjoint pixels, every band is run to its end before
+ * the job returns, so the framebuffer is finished whenever an operation
+ * returns and nothing needs flushing later. */
+#include "rpriv.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace ras {
+
+namespace {
+
+constexpr unsigned kMaxBands = 8; /* the machine is shared; more threads buy little past this */
+
+class Workers {
+public:
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &t : threads_) t.join();
+    }
+
+    bool run(void (*fn)(void *, int, int), void *arg) {
+        /* One job at a time; a second context drawing meanwhile, or a
+         * child after fork (which has none of the threads), draws alone. */
+        std::unique_lock<std::mutex> busy(use_, std::try_to_lock);
+        if (!busy.owns_lock() || pid_ != getpid()) return false;
+        if (!started_) start();
+        const int bands = (int)threads_.size() + 1;
+        if (bands < 2) return false;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (stop_) return false;
+            fn_ = fn;
+            arg_ = arg;
+            bands_ = bands;
+            pending_ = bands - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+        fn(arg, 0, bands);
+        std::unique_lock<std::mutex> g(m_);
+        done_.wait(g, [&] { return pending_ == 0; });
+        return true;
+    }
+
+private:
+    void start() {
+        started_ = true;
+        unsigned n = std::thread::hardware_concurrency();
+        if (n > kMaxBands) n = kMaxBands;
+        try {
+            for (unsigned i = 1; i < n; ++i) threads_.emplace_back([this, i] { loop((int)i); });
+        } catch (...) {
+            /* fewer threads than hoped for: the ones there are still share the work */
+        }
+    }
+
+    void loop(int band) {
+        unsigned long seen = 0;
+        std::unique_lock<std::mutex> g(m_);
+        for (;;) {
+            wake_.wait(g, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            void (*fn)(void *, int, int) = fn_;
+            void *arg = arg_;
+            const int bands = bands_;
+            g.unlock();
+            fn(arg, band, bands);
+            g.lock();
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex use_;
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    bool started_ = false, stop_ = false;
+    pid_t pid_ = getpid();
+    void (*fn_)(void *, int, int) = nullptr;
+    void *arg_ = nullptr;
+    int bands_ = 0, pending_ = 0;
+    unsigned long generation_ = 0;
+};
+
+Workers &workers() {
+    static Workers w;
+    return w;
+}
+
+} // namespace
+
+bool runBands(void (*fn)(void *, int, int), void *arg) { return workers().run(fn, arg); }
+
+} // namespace ras
