@@ -40,24 +40,45 @@ ClientArray clientArray(const __glVertArrayStateRec *va, int k)
 inline GLint elementBytes(const ClientArray &c) { return c.size * __glTypeSize(c.type); }
 inline uint64_t round4(uint64_t n) { return (n + 3) & ~(uint64_t)3; }
 
+// The fields of the two format words that belong to each array, in block
+// order (the colour field is the colour array's in an RGBA context and the
+// index array's in a colour-index one).
+constexpr GLuint kFastField[kBlocks] = {0x410, 0x20C, 0x20C, 0x860, 0x1000, 0x103};
+constexpr GLuint kSlowField[kBlocks] = {0x70, 0xF80, 0xF80, 0x1F000, 0x20000, 0xF};
+
 // The element sizes and block sizes of the description
 // (elements per block: 1 for glArrayElement, whose sizes are the rounded
 // element size and whose element sizes stay 0).
 struct Planned {
     __glVertexArraysRec d;
     uint64_t blocks;      // bytes of all blocks
-    GLint elt[kBlocks];   // packed element sizes, 0 for a disabled array
+    GLint elt[kBlocks];   // packed element sizes, 0 for an array not held
     uint64_t size[kBlocks];
 };
 
+// A record holds the enabled arrays the command reads in this visual: the
+// colour array in an RGBA context, the index array in a colour-index one.
+// An enabled array whose pointer was never given has nothing behind it to
+// copy: it is left out as if disabled, never read through null.
 Planned plan(__glContextRec *gc, GLenum mode, GLint first, uint64_t n, bool element)
 {
     const __glVertArrayStateRec *va = &gc->state.vertArray;
     Planned p{};
     __glVertexArraysRec &d = p.d;
-    d.vaEnables = va->vertexArrayEnables;
-    d.fastIndex = va->fast_va_flags & va->fast_va_flags_mask;
-    d.slowIndex = va->slow_va_flags & va->slow_va_flags_mask;
+    GLuint held = va->vertexArrayEnables & (gc->raster.rgbMode ? ~(GLuint)__GL_VA_INDEX : ~(GLuint)__GL_VA_COLOR);
+    GLuint fast = va->fast_va_flags & va->fast_va_flags_mask;
+    GLuint slow = va->slow_va_flags & va->slow_va_flags_mask;
+    for (int k = 0; k < kBlocks; ++k) {
+        const ClientArray c = clientArray(va, k);
+        if ((held & c.enable) && !c.pointer) {
+            held &= ~c.enable;
+            fast &= ~kFastField[k];
+            slow &= ~kSlowField[k];
+        }
+    }
+    d.vaEnables = held;
+    d.fastIndex = fast;
+    d.slowIndex = slow;
     if (!element) {
         d.mode = mode;
         d.first = first;
@@ -65,7 +86,7 @@ Planned plan(__glContextRec *gc, GLenum mode, GLint first, uint64_t n, bool elem
     }
     for (int k = 0; k < kBlocks; ++k) {
         const ClientArray c = clientArray(va, k);
-        if (!(d.vaEnables & c.enable))
+        if (!(held & c.enable))
             continue;
         p.elt[k] = elementBytes(c);
         p.size[k] = round4((element ? 1 : n) * (uint64_t)p.elt[k]);

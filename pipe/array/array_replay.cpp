@@ -90,7 +90,7 @@ static_assert(followsCanonical(kElement, true) && followsCanonical(kDraw, false)
               "every slot holds the routine of its canonical slot");
 static_assert(distinctSlots(false, true) == 72 + 1, "72 draw bodies and the NoOp");
 static_assert(kElement[0] == &__glArrayElementDLISTNoOp && kElement[128] == &__glArrayElementDLISTNoOp &&
-                  kElement[96] == &__glArrayElementDLISTNoOp && kElement[32] != &__glArrayElementDLISTNoOp,
+                  kElement[96] == &__glArrayElementDLISTNoOp && !setsNothing(elementCanonical(32)),
               "an element record without arrays does nothing; one without a vertex still sets what it has");
 static_assert(kDraw[0] == &__glDrawArrayDLISTNoOp && kDraw[4 + 32] == &__glDrawArrayDLISTNoOp &&
                   kDraw[252] == &__glDrawArrayDLISTNoOp && kDraw[3] == kDraw[2] && kDraw[97] == kDraw[1],
@@ -108,7 +108,7 @@ constexpr NameTable makeElementNames()
 }
 constexpr NameTable kElementNames = makeElementNames();
 constexpr NameTable kDrawNames = makeNameTable("__glDrawArrayDLIST", "__glDrawArrayDLISTNoOp", false, true);
-static_assert(kDraw[17] == kDraw[1] && kDraw[145] != kDraw[129], "unlit normal members are their twins");
+static_assert(kDraw[17] == kDraw[1] && drawCanonical(145) != drawCanonical(129), "unlit normal members are their twins");
 static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kElementNames.n[34], "__glArrayElementDLISTV3FT2F") &&
                   sameName(kElementNames.n[255], "__glArrayElementDLISTLitV3FC4FN3F") &&

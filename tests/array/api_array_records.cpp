@@ -139,6 +139,35 @@ TEST(ArrayRecords, FormatsAndStates)
              glEnable(GL_TEXTURE_GEN_T);
          },
          {true, false, true, false}},
+        {"positional light, colour material",
+         [] {
+             lightOn();
+             const GLfloat pos[] = {0.2f, 0.3f, 1.0f, 1.0f};
+             glLightfv(GL_LIGHT0, GL_POSITION, pos);
+             glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+             glEnable(GL_COLOR_MATERIAL);
+         },
+         {false, false, true, false}},
+        {"two-sided, culled",
+         [] {
+             lightOn();
+             glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+             glEnable(GL_CULL_FACE);
+         },
+         {false, false, true, true}},
+        {"user clip plane",
+         [] {
+             const GLdouble plane[] = {1.0, 0.5, 0.0, 0.1};
+             glClipPlane(GL_CLIP_PLANE0, plane);
+             glEnable(GL_CLIP_PLANE0);
+         },
+         {false, false, true, false}},
+        {"polygon mode line, edge flag off",
+         [] {
+             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+             glEdgeFlag(GL_FALSE);
+         },
+         {false, false, true, false}},
     };
     unsigned seed = 7000;
     for (const Row &row : rows) {
@@ -345,5 +374,195 @@ TEST(ArrayRecords, ElementRecordOutsideBeginSetsCurrentValuesOnly)
         EXPECT_EQ(difference(ref, got, {}), "") << describe(f);
         EXPECT_EQ(ref.current, got.current) << describe(f);
         EXPECT_FALSE(ref.verts.empty()) << describe(f);
+    }
+}
+
+// An enabled array whose pointer was never given is left out of a record
+// (as if disabled), never read through null; so is an array the visual does
+// not read (a colour array in a colour-index context).
+TEST(ArrayRecords, EnabledArrayWithoutPointerIsLeftOut)
+{
+    for (unsigned visual : {(unsigned)(OGL_RGBA | OGL_DEPTH), (unsigned)(OGL_INDEX | OGL_DEPTH)}) {
+        const Format f = fmt({3, GL_FLOAT}, {}, {3, GL_FLOAT});
+        const Data d = makeData(f, 6, 7800);
+        const RunState run{visual, false, nullptr};
+        for (Path p : kRecordPaths) {
+            const Result ref = runPath(run, Path::Immediate, f, d, GL_TRIANGLES, iota(6));
+            const Result got = runDraw(
+                run,
+                [&] {
+                    glEnableClientState(GL_COLOR_ARRAY);
+                    if (visual & OGL_RGBA)
+                        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                    glNewList(1, GL_COMPILE);
+                    drawPath(p, f, d, GL_TRIANGLES, iota(6));
+                    glEndList();
+                },
+                [] { glCallList(1); });
+            EXPECT_EQ(difference(ref, got, {}), "") << pathName(p) << ", visual " << visual;
+        }
+    }
+    // Nothing behind the vertex array either: an element outside Begin/End
+    // still sets the current values, a draw draws nothing.
+    glfix::GLContext g(OGL_RGBA | OGL_DEPTH, 16, 16);
+    ASSERT_NE(g.gc, nullptr);
+    const GLfloat normal[3] = {0, 1, 0};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normal);
+    glNewList(1, GL_COMPILE);
+    glArrayElement(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEndList();
+    glfix::startRecording();
+    glCallList(1);
+    glFinish();
+    EXPECT_EQ(glfix::drawCalls().size(), 0u);
+    GLfloat n[3];
+    glGetFloatv(GL_CURRENT_NORMAL, n);
+    EXPECT_EQ(n[1], 1.0f);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A list shared with a context of the other visual kind: its colours of the
+// other kind are dropped there, and the vertices take that context's
+// current colour or index, as the same draw without that array would.
+TEST(ArrayRecords, SharedListFollowsTheVisualThatRunsIt)
+{
+    OGLSurface *rgbaSurface = oglCreateSurface(32, 32, OGL_RGBA | OGL_DEPTH);
+    OGLSurface *indexSurface = oglCreateSurface(32, 32, OGL_INDEX | OGL_DEPTH);
+    OGLContext *rgba = rgbaSurface ? oglCreateContext(rgbaSurface, nullptr) : nullptr;
+    OGLContext *index = indexSurface ? oglCreateContext(indexSurface, rgba) : nullptr;
+    ASSERT_TRUE(rgba && index);
+    const GLfloat v[18] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0, 0.5f, 0, -0.9f, 0, 0, -0.2f, 0, 0, -0.5f, 0.8f, 0};
+    const GLubyte c[24] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7};
+    const GLfloat ix[6] = {3, 5, 7, 9, 11, 13};
+    const GLenum generalColor[2] = {GL_UNSIGNED_BYTE, GL_SHORT}; // fast and general colour formats
+    auto arrays = [&](int variant) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_INDEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, v);
+        glColorPointer(4, generalColor[variant], 0, c);
+        glIndexPointer(GL_FLOAT, 0, ix);
+    };
+    auto drawn = [] {
+        glFinish();
+        std::vector<unsigned> out;
+        for (const glfix::DrawCall &call : glfix::drawCalls())
+            for (const __glVertexRec &w : call.v)
+                out.insert(out.end(), {w.frontColor.Pack, (unsigned)(w.ndc.x * 1000), (unsigned)(w.ndc.y * 1000)});
+        return out;
+    };
+    auto immediate = [&] {
+        glfix::startRecording();
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 6; ++i)
+            glVertex3fv(v + 3 * i);
+        glEnd();
+        return drawn();
+    };
+    for (int variant = 0; variant < 2; ++variant) {
+        // Compiled in the RGBA context (list 1) and in the index one (list 2),
+        // each list called in the other.
+        ASSERT_TRUE(oglMakeCurrent(rgba, rgbaSurface));
+        arrays(variant);
+        glNewList(1, GL_COMPILE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 6; ++i)
+            glArrayElement(i);
+        glEnd();
+        glEndList();
+        ASSERT_TRUE(oglMakeCurrent(index, indexSurface));
+        arrays(variant);
+        glNewList(2, GL_COMPILE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 6; ++i)
+            glArrayElement(i);
+        glEnd();
+        glEndList();
+
+        glIndexf(21);
+        std::vector<unsigned> want = immediate();
+        want.insert(want.end(), want.begin(), want.end());
+        glfix::startRecording();
+        glCallList(1);
+        EXPECT_EQ(drawn(), want) << "RGBA list in the index context, variant " << variant;
+
+        ASSERT_TRUE(oglMakeCurrent(rgba, rgbaSurface));
+        glColor4ub(1, 2, 3, 4);
+        want = immediate();
+        want.insert(want.end(), want.begin(), want.end());
+        glfix::startRecording();
+        glCallList(2);
+        EXPECT_EQ(drawn(), want) << "index list in the RGBA context, variant " << variant;
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+    RenRecordEnable(0);
+    RenRecordClear();
+    oglMakeCurrent(nullptr, nullptr);
+    oglDestroyContext(index);
+    oglDestroyContext(rgba);
+    oglDestroySurface(indexSurface);
+    oglDestroySurface(rgbaSurface);
+}
+
+// What an immediate primitive of the same kind left buffered is drawn as
+// that primitive before a draw record adds its own, as before the same
+// draw on the client arrays.
+TEST(ArrayRecords, BufferedVerticesAreDrawnFirst)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_UNSIGNED_BYTE});
+    const Data d = makeData(f, 100, 7900);
+    for (GLenum mode : {GL_TRIANGLE_STRIP, GL_LINE_LOOP, GL_POLYGON, GL_QUAD_STRIP}) {
+        auto first = [&] {
+            setArrays(f, d);
+            glBegin(mode);
+            for (int i = 0; i < 41; ++i)
+                immediateElement(f, d, i);
+            glEnd();
+        };
+        for (Path p : {Path::DrawArrays, Path::Elements16}) {
+            // The client draw hands the buffer over first too.
+            const Result ref = runDraw({}, [] {}, [&] {
+                first();
+                drawPath(p, f, d, mode, iota(50, 41));
+            });
+            const Result got = runDraw(
+                {},
+                [&] {
+                    glNewList(1, GL_COMPILE);
+                    drawPath(p, f, d, mode, iota(50, 41));
+                    glEndList();
+                },
+                [&] {
+                    first();
+                    glCallList(1);
+                });
+            EXPECT_EQ(difference(ref, got, {}), "") << pathName(p) << ", mode " << mode;
+        }
+    }
+}
+
+// A draw record after an immediate primitive of its own kind drawn with
+// four-component vertices starts on the three-component path, as the same
+// draw on the client arrays does.
+TEST(ArrayRecords, FourComponentPathIsLeftAtTheStart)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT});
+    const Data d = makeData(f, 61, 8000);
+    const RunState run{OGL_RGBA | OGL_DEPTH, true, [] {
+                           glBegin(GL_TRIANGLE_STRIP);
+                           glVertex4f(0.1f, 0.2f, 0.3f, 2.0f);
+                           glVertex4f(0.5f, 0.2f, 0.3f, 2.0f);
+                           glVertex4f(0.1f, 0.6f, 0.3f, 0.5f);
+                           glEnd();
+                       }};
+    for (Path p : {Path::DrawArrays, Path::Elements32}) {
+        const Result ref = runPath(run, p, f, d, GL_TRIANGLE_STRIP, iota(61));
+        const Result got = runListed(run, Listed::Compile, p, f, d, GL_TRIANGLE_STRIP, iota(61));
+        EXPECT_EQ(difference(ref, got, {true, false, false, false}), "") << pathName(p);
     }
 }
