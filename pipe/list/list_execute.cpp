@@ -50,6 +50,8 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
         const GLubyte *p = __glItemData(b);
         const GLubyte *end = p + b->size;
         while (p < end) {
+            // Lists stream from memory; ask for what comes next early.
+            __builtin_prefetch(p + 1024);
             const GLuint h = __glLoad32(p);
             GLuint len;
             const GLubyte *payload = __glRecordPayload(p, &len);
