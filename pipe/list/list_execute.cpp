@@ -238,6 +238,8 @@ void __glle_CallList(__glContextRec *gc, const GLubyte *p, GLuint)
 
 void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 8)
+        return;
     const GLsizei n = __glLoad<GLsizei>(p);
     const GLenum type = __glLoad<GLenum>(p + 4);
     // Never more names than the record holds.
