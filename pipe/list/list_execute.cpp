@@ -50,6 +50,8 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
         const GLubyte *p = __glItemData(b);
         const GLubyte *end = p + b->size;
         while (p < end) {
+            // Lists stream from memory; ask for what comes next early.
+            __builtin_prefetch(p + 1024);
             const GLuint h = __glLoad32(p);
             GLuint len;
             const GLubyte *payload = __glRecordPayload(p, &len);
@@ -236,6 +238,8 @@ void __glle_CallList(__glContextRec *gc, const GLubyte *p, GLuint)
 
 void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 8)
+        return;
     const GLsizei n = __glLoad<GLsizei>(p);
     const GLenum type = __glLoad<GLenum>(p + 4);
     // Never more names than the record holds.

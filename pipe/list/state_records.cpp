@@ -363,6 +363,8 @@ void _com_PrioritizeTextures(GLsizei n, const GLuint *textures, const GLclampf *
 
 void __glle_PrioritizeTextures(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 4)
+        return;
     GLsizei n = __glLoad<GLsizei>(p);
     if (n < 0 || (uint64_t)n * 8 > (uint64_t)len - 4)
         return;
