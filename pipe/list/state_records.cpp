@@ -67,7 +67,9 @@ void compileMatrix(__glContextRec *gc, GLuint op, const T *m)
 template <class T>
 void compilePixelMap(__glContextRec *gc, GLuint op, GLenum map, GLsizei n, const T *values)
 {
-    if (n < 0) {
+    // A size the command itself refuses is its error at replay, not a
+    // record of a table no map could hold.
+    if (n <= 0 || (GLuint)n > gc->rasterContext->Properties.PixelMapTableMax) {
         __glListError(gc, GL_INVALID_VALUE);
         return;
     }
