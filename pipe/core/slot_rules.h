@@ -349,8 +349,8 @@
   KGL_RULE(330, GenTextures           , OUT                         , INVALID                     , OUT) \
   KGL_RULE(331, IsTexture             , OUT                         , INVALID                     , OUT) \
   KGL_RULE(332, PrioritizeTextures    , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
-  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
+  KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , E(_com_ArrayElement)  ) \
+  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , E(_com_DrawArrays)  ) \
   KGL_RULE(335, VertexPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(336, NormalPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(337, ColorPointerEXT       , INV                       , INV                       , INV) \
@@ -362,11 +362,11 @@
   KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , E(_com_TexSubImage3D))  \
   KGL_RULE(344, ReconfigureGC         , NOP                         , NOP                         , NOP) \
   KGL_RULE(345, PolygonOffset         , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(346, ArrayElement          , INV                       , INV                       , P_COM) \
+  KGL_RULE(346, ArrayElement          , INV                       , INV                       , COM  ) \
   KGL_RULE(347, ColorPointer          , INV                       , INV                       , INV) \
   KGL_RULE(348, DisableClientState    , INV                       , INV                       , INV) \
-  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(351, EdgeFlagPointer       , INV                       , INV                       , INV) \
   KGL_RULE(352, EnableClientState     , INV                       , INV                       , INV) \
   KGL_RULE(353, GetPointerv           , E(_out_GetPointervEXT)    , INVALID                     , E(_out_GetPointervEXT)) \

@@ -68,6 +68,11 @@ const Entry kEntries[] = {KGL_SLOTS(KGL_ROBUST_ENTRY_)};
 
 bool callsLists(int slot) { return slot == 39 || slot == 40; }
 
+// The array commands read client memory at the element numbers they are
+// given, which no library can check: they have their own storm, with
+// element numbers inside the arrays (tests/array/api_array_robust.cpp).
+bool drawsArrays(int slot) { return slot == 333 || slot == 334 || slot == 346 || slot == 349 || slot == 350; }
+
 void stormInLists(unsigned seed, int rounds)
 {
     Gen g(seed);
@@ -79,7 +84,7 @@ void stormInLists(unsigned seed, int rounds)
         for (const Entry &e : kEntries) {
             // A list calling lists it may itself be: breadth at every level
             // of the nesting limit would make the run take forever.
-            if (callsLists(e.slot))
+            if (callsLists(e.slot) || drawsArrays(e.slot))
                 continue;
             if (g.rng() % 8 == 0)
                 glBegin(g.pick<GLenum>({GL_POINTS, GL_LINES, GL_TRIANGLE_STRIP, GL_QUADS, GL_POLYGON, 42}));
