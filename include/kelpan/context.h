@@ -184,6 +184,7 @@ typedef struct __glListMachineRec {
     GLboolean failed;                  /* the open list ran out of memory: records are dropped */
     struct __glListRec *running;       /* the innermost list being executed */
     GLboolean decided;                 /* running list wholly inside or outside the view */
+    const GLubyte *skip;               /* where the walk goes on after a group stepped over */
 } __glListMachineRec;
 
 typedef struct _TexObjHashElement {

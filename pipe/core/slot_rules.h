@@ -191,7 +191,7 @@
   KGL_RULE(172, PointSize             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(173, LineStipple           , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(174, LineWidth             , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(175, PolygonStipple        , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(175, PolygonStipple        , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(176, DepthFunc             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(177, CullFace              , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(178, PolygonMode           , OUT                         , INVALID                     , COM  ) \
@@ -210,11 +210,11 @@
   KGL_RULE(191, PixelMapfv            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(192, PixelZoom             , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(193, CopyPixels            , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(194, Bitmap                , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(194, Bitmap                , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(195, ReadPixels            , OUT                         , INVALID                     , OUT) \
   KGL_RULE(196, Accum                 , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(197, TexImage1D            , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(198, TexImage2D            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(197, TexImage1D            , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(198, TexImage2D            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(199, TexParameterf         , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(200, TexParameteri         , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(201, TexParameterfv        , OUT                         , INVALID                     , COM  ) \
@@ -321,7 +321,7 @@
   KGL_RULE(302, Fogfv                 , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(303, Fogi                  , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(304, Fogiv                 , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(305, DrawPixels            , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(305, DrawPixels            , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(306, InitializeGC          , NOP                         , NOP                         , NOP) \
   KGL_RULE(307, DestroyGC             , NOP                         , NOP                         , NOP) \
   KGL_RULE(308, Render                , NOP                         , NOP                         , NOP) \
@@ -341,16 +341,16 @@
   KGL_RULE(322, RasposColor           , OUT                         , INVALID                     , NOP) \
   KGL_RULE(323, BlendEquationEXT      , INVALID                     , INVALID                     , E(_com_BlendEquation)) \
   KGL_RULE(324, PolygonOffsetEXT      , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(325, TexSubImage1D         , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(326, TexSubImage2D         , OUT                         , INVALID                     , P_COM) \
+  KGL_RULE(325, TexSubImage1D         , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(326, TexSubImage2D         , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(327, AreTexturesResident   , OUT                         , INVALID                     , OUT) \
   KGL_RULE(328, BindTexture           , OUT                         , INVALID                     , COM  ) \
   KGL_RULE(329, DeleteTextures        , OUT                         , INVALID                     , OUT) \
   KGL_RULE(330, GenTextures           , OUT                         , INVALID                     , OUT) \
   KGL_RULE(331, IsTexture             , OUT                         , INVALID                     , OUT) \
   KGL_RULE(332, PrioritizeTextures    , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , P_E(_com_ArrayElement)) \
-  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , P_E(_com_DrawArrays)) \
+  KGL_RULE(333, ArrayElementEXT       , E(_inv_ArrayElement)      , E(_inv_ArrayElement)      , E(_com_ArrayElement)  ) \
+  KGL_RULE(334, DrawArraysEXT         , E(_out_DrawArrays)        , INVALID                     , E(_com_DrawArrays)  ) \
   KGL_RULE(335, VertexPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(336, NormalPointerEXT      , INV                       , INV                       , INV) \
   KGL_RULE(337, ColorPointerEXT       , INV                       , INV                       , INV) \
@@ -358,15 +358,15 @@
   KGL_RULE(339, TexCoordPointerEXT    , INV                       , INV                       , INV) \
   KGL_RULE(340, EdgeFlagPointerEXT    , INV                       , INV                       , INV) \
   KGL_RULE(341, GetPointervEXT        , OUT                       , INVALID                     , E(_out_GetPointervEXT)) \
-  KGL_RULE(342, TexImage3DEXT         , INVALID                     , INVALID                     , P_E(_com_TexImage3D)) \
-  KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , P_E(_com_TexSubImage3D)) \
+  KGL_RULE(342, TexImage3DEXT         , INVALID                     , INVALID                     , E(_com_TexImage3D))  \
+  KGL_RULE(343, TexSubImage3DEXT      , INVALID                     , INVALID                     , E(_com_TexSubImage3D))  \
   KGL_RULE(344, ReconfigureGC         , NOP                         , NOP                         , NOP) \
   KGL_RULE(345, PolygonOffset         , OUT                         , INVALID                     , COM  ) \
-  KGL_RULE(346, ArrayElement          , INV                       , INV                       , P_COM) \
+  KGL_RULE(346, ArrayElement          , INV                       , INV                       , COM  ) \
   KGL_RULE(347, ColorPointer          , INV                       , INV                       , INV) \
   KGL_RULE(348, DisableClientState    , INV                       , INV                       , INV) \
-  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , P_COM) \
-  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , P_COM) \
+  KGL_RULE(349, DrawArrays            , OUT                       , INVALID                     , COM  ) \
+  KGL_RULE(350, DrawElements          , OUT                       , INVALID                     , COM  ) \
   KGL_RULE(351, EdgeFlagPointer       , INV                       , INV                       , INV) \
   KGL_RULE(352, EnableClientState     , INV                       , INV                       , INV) \
   KGL_RULE(353, GetPointerv           , E(_out_GetPointervEXT)    , INVALID                     , E(_out_GetPointervEXT)) \
@@ -375,11 +375,11 @@
   KGL_RULE(356, NormalPointer         , INV                       , INV                       , INV) \
   KGL_RULE(357, TexCoordPointer       , INV                       , INV                       , INV) \
   KGL_RULE(358, VertexPointer         , INV                       , INV                       , INV) \
-  KGL_RULE(359, CopyTexImage1D        , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(360, CopyTexImage2D        , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(361, CopyTexSubImage1D     , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(362, CopyTexSubImage2D     , OUT                         , INVALID                     , P_COM) \
-  KGL_RULE(363, CopyTexSubImage3DEXT  , INVALID                     , INVALID                     , P_E(_com_CopyTexSubImage3D)) \
+  KGL_RULE(359, CopyTexImage1D        , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(360, CopyTexImage2D        , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(361, CopyTexSubImage1D     , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(362, CopyTexSubImage2D     , OUT                         , INVALID                     , COM  ) \
+  KGL_RULE(363, CopyTexSubImage3DEXT  , INVALID                     , INVALID                     , E(_com_CopyTexSubImage3D))  \
   KGL_RULE(364, PopClientAttrib       , OUT                       , INVALID                     , OUT) \
   KGL_RULE(365, PushClientAttrib      , OUT                       , INVALID                     , OUT) \
   KGL_RULE(366, Indexub               , IDXRGB                    , IDXRGB                    , COM  ) \

@@ -202,7 +202,11 @@ int sizeAfter(const char *slot, const char *prefix)
 // anything the command would not read).
 long long vectorCount(const char *slot, const long long *iv)
 {
-    if (!strcmp(slot, "EdgeFlagv") || startsWith(slot, "Index"))
+    // The vector forms end in v; IndexPointer and the like hand over
+    // client arrays, read later.
+    const size_t len = strlen(slot);
+    const bool vectorForm = len > 0 && slot[len - 1] == 'v';
+    if (!strcmp(slot, "EdgeFlagv") || (vectorForm && startsWith(slot, "Index")))
         return 1;
     if (startsWith(slot, "Rect"))
         return 2;
@@ -214,32 +218,62 @@ long long vectorCount(const char *slot, const long long *iv)
             return k;
     if (startsWith(slot, "LoadMatrix") || startsWith(slot, "MultMatrix"))
         return 16;
+    // A parameter that the command does not know is not read, by it or
+    // here: only the names it takes have a count.
     if (!strcmp(slot, "ClipPlane"))
-        return 4;
+        return iv[0] >= GL_CLIP_PLANE0 && iv[0] <= GL_CLIP_PLANE5 ? 4 : -1;
     if (!strcmp(slot, "PolygonStipple"))
         return 128;
-    if (startsWith(slot, "LightModel"))
-        return iv[0] == GL_LIGHT_MODEL_AMBIENT ? 4 : 1;
+    if (startsWith(slot, "LightModel")) {
+        if (iv[0] == GL_LIGHT_MODEL_AMBIENT)
+            return 4;
+        return iv[0] == GL_LIGHT_MODEL_LOCAL_VIEWER || iv[0] == GL_LIGHT_MODEL_TWO_SIDE ? 1 : -1;
+    }
     if (startsWith(slot, "Light")) {
         if (iv[1] >= GL_AMBIENT && iv[1] <= GL_POSITION)
             return 4;
-        return iv[1] == GL_SPOT_DIRECTION ? 3 : 1;
+        if (iv[1] == GL_SPOT_DIRECTION)
+            return 3;
+        return iv[1] >= GL_SPOT_EXPONENT && iv[1] <= GL_QUADRATIC_ATTENUATION ? 1 : -1;
     }
     if (startsWith(slot, "Material")) {
-        if (iv[1] == GL_SHININESS)
+        switch (iv[1]) {
+        case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_EMISSION: case GL_AMBIENT_AND_DIFFUSE:
+            return 4;
+        case GL_SHININESS:
             return 1;
-        if (iv[1] == GL_COLOR_INDEXES)
+        case GL_COLOR_INDEXES:
             return 3;
-        return 4;
+        default:
+            return -1;
+        }
     }
-    if (startsWith(slot, "Fog"))
-        return iv[0] == GL_FOG_COLOR ? 4 : 1;
-    if (startsWith(slot, "TexEnv"))
-        return iv[1] == GL_TEXTURE_ENV_COLOR ? 4 : 1;
-    if (startsWith(slot, "TexGen"))
-        return iv[1] == GL_OBJECT_PLANE || iv[1] == GL_EYE_PLANE ? 4 : 1;
-    if (startsWith(slot, "TexParameter"))
-        return iv[1] == GL_TEXTURE_BORDER_COLOR ? 4 : 1;
+    if (startsWith(slot, "Fog")) {
+        if (iv[0] == GL_FOG_COLOR)
+            return 4;
+        return iv[0] >= GL_FOG_INDEX && iv[0] <= GL_FOG_MODE ? 1 : -1;
+    }
+    if (startsWith(slot, "TexEnv")) {
+        if (iv[1] == GL_TEXTURE_ENV_COLOR)
+            return 4;
+        return iv[1] == GL_TEXTURE_ENV_MODE ? 1 : -1;
+    }
+    if (startsWith(slot, "TexGen")) {
+        if (iv[1] == GL_OBJECT_PLANE || iv[1] == GL_EYE_PLANE)
+            return 4;
+        return iv[1] == GL_TEXTURE_GEN_MODE ? 1 : -1;
+    }
+    if (startsWith(slot, "TexParameter")) {
+        switch (iv[1]) {
+        case GL_TEXTURE_BORDER_COLOR:
+            return 4;
+        case GL_TEXTURE_MIN_FILTER: case GL_TEXTURE_MAG_FILTER: case GL_TEXTURE_WRAP_S: case GL_TEXTURE_WRAP_T:
+        case GL_TEXTURE_WRAP_R_EXT: case GL_TEXTURE_PRIORITY:
+            return 1;
+        default:
+            return -1;
+        }
+    }
     if (startsWith(slot, "PixelMap")) {
         // Read only for a known map and an acceptable size.
         const long long map = iv[0], size = iv[1];

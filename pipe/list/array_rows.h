@@ -1,10 +1,26 @@
 /* Record kinds of the vertex-array commands (ArrayElement, DrawArrays,
- * DrawElements). Row format and how to add one: see records.h. */
+ * DrawElements). Row format and how to add one: see records.h. The
+ * records' layout and their replay: array/array_records.h. */
 #ifndef KELPAN_LIST_ARRAY_ROWS_H
 #define KELPAN_LIST_ARRAY_ROWS_H
 
 #include "list/records.h"
 
-#define KGL_ARRAY_RECORD_ROWS(R)
+extern "C" {
+void __glle_ArrayElement(__glContextRec *gc, const GLubyte *p, GLuint len);
+void __glle_DrawArrays(__glContextRec *gc, const GLubyte *p, GLuint len);
+void __glle_DrawElements(__glContextRec *gc, const GLubyte *p, GLuint len);
+/* The positions a record draws, for the optimiser's boxes. */
+GLboolean __glBoundsArrayElement(struct __glBoxScan *s, const GLubyte *p, GLuint len);
+GLboolean __glBoundsDrawArrays(struct __glBoxScan *s, const GLubyte *p, GLuint len);
+}
+
+/* A draw record is a primitive by itself; an array element is one vertex
+ * of the primitive it is replayed in. Draw-elements records hold their
+ * elements in index order, so they are bounded like draw-arrays records. */
+#define KGL_ARRAY_RECORD_ROWS(R) \
+    R(197, DrawArrays  , LONG , ARRAY  , __glle_DrawArrays  , __glBoundsDrawArrays) \
+    R(198, ArrayElement, SHORT, VERTEX3, __glle_ArrayElement, __glBoundsArrayElement) \
+    R(208, DrawElements, LONG , ARRAY  , __glle_DrawElements, __glBoundsDrawArrays)
 
 #endif

@@ -96,10 +96,10 @@ GLubyte *__glListRecord(__glContextRec *gc, GLuint op, uint64_t payload)
     payload = (payload + 3) & ~(uint64_t)3;
     const GLubyte form = __glRecordKinds[op & 0xFF].form;
     const bool isLong = form == __GL_FORM_LONG || (form == __GL_FORM_AUTO && payload > __GL_MAX_SHORT_PAYLOAD);
-    if (!isLong && payload > __GL_MAX_SHORT_PAYLOAD)
-        __glImplementationError(gc, "record %u too long for its short form", op);
     const uint64_t total = payload + (isLong ? 8 : 4);
-    if (total > __GL_MAX_RECORD_BYTES) {
+    // A short header cannot say more than 32767 bytes: such a record is
+    // refused like one too large for memory.
+    if (total > __GL_MAX_RECORD_BYTES || (!isLong && payload > __GL_MAX_SHORT_PAYLOAD)) {
         failList(gc);
         return nullptr;
     }
@@ -177,7 +177,9 @@ void _out_EndList(void)
     __GL_SETUP();
     __glListMachineRec *lm = &gc->list;
     __glListRec *l = lm->openList;
-    if (!l) {
+    // Without a list, or inside a primitive that GL_COMPILE_AND_EXECUTE
+    // began: the list stays open until its glEnd has come.
+    if (!l || gc->lastmode.s.state == 11) {
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
@@ -195,11 +197,9 @@ void _out_EndList(void)
     lm->pc = nullptr;
     lm->failed = GL_FALSE;
     if (!gc->tracing) {
-        // Whatever GL_COMPILE_AND_EXECUTE selected is in outProc (or, in an
-        // executed primitive still open, inProc) by now.
-        __glProcTable *t = gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
-        *gc->vex7ProcPtr = t;
-        *gc->globalProcPtr = t;
+        // Whatever GL_COMPILE_AND_EXECUTE selected is in outProc by now.
+        *gc->vex7ProcPtr = gc->outProc;
+        *gc->globalProcPtr = gc->outProc;
         gc->execGlobalProcPtr = gc->globalProcPtr;
         gc->execVex7ProcPtr = gc->vex7ProcPtr;
     }

@@ -45,19 +45,28 @@ void classifyList(__glContextRec *gc, __glBoundingBoxRec *b)
 
 void runBlocks(__glContextRec *gc, const __glListItemRec *b)
 {
+    __glListMachineRec *lm = &gc->list;
     for (; b; b = b->nextitem) {
         const GLubyte *p = __glItemData(b);
         const GLubyte *end = p + b->size;
-        while (p + 4 <= end) {
-            const GLuint op = __glRecordOpcode(p);
+        while (p < end) {
+            // Lists stream from memory; ask for what comes next early.
+            __builtin_prefetch(p + 1024);
+            const GLuint h = __glLoad32(p);
             GLuint len;
             const GLubyte *payload = __glRecordPayload(p, &len);
-            if (payload > end || len > (GLuint)(end - payload))
+            if (__builtin_expect(payload > end || len > (GLuint)(end - payload), 0))
                 break;
-            if (op < 256)
-                if (__glReplayProc f = __glRecordKinds[op].replay)
-                    f(gc, payload, len);
+            const GLuint op = h & 0xFFFFu;
+            if (__builtin_expect(op < 256, 1))
+                __glRecordReplay[op](gc, payload, len);
             p = payload + len;
+            if (__builtin_expect(op == 202 && lm->skip != nullptr, 0)) {
+                // The box record found its group outside the view.
+                if (lm->skip > p && lm->skip <= end)
+                    p = lm->skip;
+                lm->skip = nullptr;
+            }
         }
     }
 }
@@ -174,9 +183,9 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
 
     lm->nesting--;
     if (gc->useBBox) {
-        // The list's vertices still buffered belong to its last box; later
-        // drawing must not be tested against it.
-        __glDrawBuffered(gc);
+        // Later drawing must not be tested against the list's last box; the
+        // list's vertices still buffered are as well drawn without it. (No
+        // flush here: the list may end inside a primitive.)
         gc->localBBox.flags = 0;
         __glTransformers *t = gc->methods.curr_transformers;
         if (!gc->useW)
@@ -229,6 +238,8 @@ void __glle_CallList(__glContextRec *gc, const GLubyte *p, GLuint)
 
 void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 8)
+        return;
     const GLsizei n = __glLoad<GLsizei>(p);
     const GLenum type = __glLoad<GLenum>(p + 4);
     // Never more names than the record holds.
@@ -240,16 +251,62 @@ void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
     __glExecuteLists(gc, n, type, p + 8);
 }
 
+// The group of the copy whose box record is at `box`, or null.
+static const __glBoxGroup *groupAt(const __glListRec *l, const GLubyte *box)
+{
+    if (!l || !l->groups || !l->headopt)
+        return nullptr;
+    const GLubyte *base = __glItemData(l->headopt);
+    if (box < base || box >= base + l->headopt->size)
+        return nullptr;
+    const GLuint off = (GLuint)(box - base);
+    GLuint lo = 0, hi = l->numGroups;
+    while (lo < hi) {
+        const GLuint mid = (lo + hi) / 2;
+        if (l->groups[mid].box < off)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < l->numGroups && l->groups[lo].box == off ? &l->groups[lo] : nullptr;
+}
+
+// Steps over a group that lies wholly outside the view: only the last
+// record of each current attribute it sets is run.
+static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g)
+{
+    const GLubyte *base = __glItemData(l->headopt);
+    GLuint order[__GL_ATTRIB_FAMILIES];
+    int n = 0;
+    for (GLuint off : g->last)
+        if (off) {
+            int i = n++;
+            for (; i > 0 && order[i - 1] > off; i--)
+                order[i] = order[i - 1];
+            order[i] = off;
+        }
+    for (int i = 0; i < n; i++) {
+        const GLubyte *r = base + order[i] - 1;
+        GLuint len;
+        const GLubyte *payload = __glRecordPayload(r, &len);
+        if (__glReplayProc f = __glRecordKinds[__glRecordOpcode(r) & 0xFF].replay)
+            f(gc, payload, len);
+    }
+    gc->list.skip = base + g->end;
+}
+
 void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
 {
-    if (!gc->useBBox)
+    // Box records stand between primitives; one met inside a primitive (a
+    // list called between the caller's Begin and End) has nothing to say.
+    if (!gc->useBBox || gc->lastmode.s.state == 11)
         return;
-    // Box records stand between primitives: what is buffered belongs to
-    // the box before.
+    // What is buffered belongs to the box before.
     __glDrawBuffered(gc);
     const unsigned k = currentPrim(gc);
     __glTransformers *t = gc->methods.curr_transformers;
     const __glListRec *l = gc->list.running;
+    bool outside = false;
     if (gc->list.decided && l) {
         gc->localBBox.flags = 3;
         for (int i = 0; i < 2; i++) {
@@ -258,21 +315,31 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
             gc->localBBox.z[i] = l->globalBBox.z[i];
         }
         gc->methods.transformBuffer = t->transformBBoxPrim[k];
+        outside = l->globalBBox.reject != 0;
     } else {
         gc->localBBox.flags = p[0];
         if (p[0] & 1) {
-            gc->localBBox.x[0] = __glLoad<GLfloat>(p + 4);
-            gc->localBBox.y[0] = __glLoad<GLfloat>(p + 8);
-            gc->localBBox.z[0] = __glLoad<GLfloat>(p + 12);
-            gc->localBBox.x[1] = __glLoad<GLfloat>(p + 16);
-            gc->localBBox.y[1] = __glLoad<GLfloat>(p + 20);
-            gc->localBBox.z[1] = __glLoad<GLfloat>(p + 24);
+            __glBoundingBoxRec b{};
+            b.x[0] = gc->localBBox.x[0] = __glLoad<GLfloat>(p + 4);
+            b.y[0] = gc->localBBox.y[0] = __glLoad<GLfloat>(p + 8);
+            b.z[0] = gc->localBBox.z[0] = __glLoad<GLfloat>(p + 12);
+            b.x[1] = gc->localBBox.x[1] = __glLoad<GLfloat>(p + 16);
+            b.y[1] = gc->localBBox.y[1] = __glLoad<GLfloat>(p + 20);
+            b.z[1] = gc->localBBox.z[1] = __glLoad<GLfloat>(p + 24);
             gc->methods.transformBuffer = t->transformBBoxPrim[k];
+            if (!gc->state.enables.transform.clipPlanesMask) {
+                classifyList(gc, &b);
+                outside = b.reject != 0;
+            }
         } else {
             gc->methods.transformBuffer = t->transformPrim[k];
         }
     }
     gc->methods.flushBuffer = gc->methods.flushers.flushPrim[k];
+    if (outside && !gc->useW && !gc->state.enables.transform.clipPlanesMask)
+        if (const __glBoxGroup *g = groupAt(l, p - 4))
+            if (g->skippable)
+                skipGroup(gc, l, g);
 }
 
 void __glBeginForceFlushChange(GLenum mode)

@@ -127,6 +127,7 @@ void __glFreeList(__glContextRec *, __glListRec *list)
         b = n;
     }
     free(list->headopt);
+    free(list->groups);
     free(list);
 }
 
@@ -368,7 +369,9 @@ void _out_DeleteLists(GLuint list, GLsizei range)
             }
             r->next = tail;
         }
-        if (hi - lo <= kNameWalkLimit || !s->hashBuckets) {
+        if (!s->hashBuckets) {
+            // No list was ever defined: only names to free.
+        } else if (hi - lo <= kNameWalkLimit) {
             for (uint64_t nm = lo; nm < hi; nm++)
                 __glRemoveList(gc, (GLuint)nm);
         } else {

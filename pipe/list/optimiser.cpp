@@ -26,6 +26,9 @@ struct __glBoxScan {
     bool uncovered;          // a vertex was drawn outside any group
     bool anyGroup;           // a group with vertices has widened the global box
     __glBoundingBoxRec *global;
+    GLubyte *base;           // start of the copy
+    __glBoxGroup *groups;    // what is known of each group; null when out of memory
+    GLuint numGroups, capGroups;
 };
 
 namespace {
@@ -60,6 +63,23 @@ void openGroup(__glBoxScan *s)
         return;
     }
     s->box = s->out;
+    if (s->groups && s->numGroups == s->capGroups) {
+        const GLuint cap = s->capGroups ? 2 * s->capGroups : 16;
+        auto *g = (__glBoxGroup *)realloc(s->groups, cap * sizeof(__glBoxGroup));
+        if (!g) {
+            free(s->groups);
+            s->groups = nullptr;
+        } else {
+            s->groups = g;
+            s->capGroups = cap;
+        }
+    }
+    if (s->groups) {
+        __glBoxGroup *g = &s->groups[s->numGroups++];
+        memset(g, 0, sizeof *g);
+        g->box = (GLuint)(s->box - s->base);
+        g->skippable = GL_TRUE;
+    }
     s->out += sizeof(__glBoxRecord);
     s->budget -= sizeof(__glBoxRecord);
     s->count = 0;
@@ -75,6 +95,8 @@ void closeGroup(__glBoxScan *s)
         return;
     // Small groups are not worth a box test.
     writeBox(s->box, s->count >= 60 ? 1 : 0, s->mn, s->mx);
+    if (s->groups)
+        s->groups[s->numGroups - 1].end = (GLuint)(s->out - s->base);
     if (s->count > 0 && s->global->flags) {
         __glBoundingBoxRec *g = s->global;
         GLfloat *gmn[3] = {&g->x[0], &g->y[0], &g->z[0]};
@@ -92,6 +114,17 @@ void closeGroup(__glBoxScan *s)
 
 void copyRecord(__glBoxScan *s, const GLubyte *rec, const GLubyte *next)
 {
+    if (s->box && s->groups) {
+        // Whether the group could be stepped over without losing a state
+        // change: only primitives and current attributes qualify.
+        __glBoxGroup *g = &s->groups[s->numGroups - 1];
+        const GLuint op = __glRecordOpcode(rec);
+        const __glRecordKind &k = __glRecordKinds[op < 256 ? op : 201];
+        if (k.attrib)
+            g->last[k.attrib - 1] = (GLuint)(s->out - s->base) + 1;
+        else if (!k.drawsOnly)
+            g->skippable = GL_FALSE;
+    }
     memcpy(s->out, rec, (size_t)(next - rec));
     s->out += next - rec;
 }
@@ -109,7 +142,9 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
     g->flags = 1;
 
     __glBoxScan s{};
-    s.out = __glItemData(nb);
+    s.out = s.base = __glItemData(nb);
+    s.groups = (__glBoxGroup *)malloc(16 * sizeof(__glBoxGroup));
+    s.capGroups = s.groups ? 16 : 0;
     s.budget = budget;
     s.global = g;
     const GLint maxVerts = gc->list.maxBBoxVerts > 0 ? gc->list.maxBBoxVerts : 576;
@@ -139,14 +174,18 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             case __GL_LEARN_VERTEX2:
             case __GL_LEARN_VERTEX3:
                 copyRecord(&s, p, next);
-                if (inPrim && k.bounds)
-                    k.bounds(&s, payload, len);
+                if (inPrim && k.bounds && !k.bounds(&s, payload, len)) {
+                    free(s.groups);
+                    free(nb);
+                    return false;
+                }
                 break;
             case __GL_LEARN_RECT:
             case __GL_LEARN_ARRAY:
                 if (!inPrim)
                     openGroup(&s);
                 if (!k.bounds || !k.bounds(&s, payload, len)) {
+                    free(s.groups);
                     free(nb);
                     return false;
                 }
@@ -167,6 +206,7 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             case __GL_LEARN_CALL:
             case __GL_LEARN_EVAL:
             case __GL_LEARN_BOX:
+                free(s.groups);
                 free(nb);
                 return false;
             default:
@@ -182,6 +222,9 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
     nb->size = (GLint)(s.out - __glItemData(nb));
     free(l->headopt);
     l->headopt = nb;
+    free(l->groups);
+    l->groups = s.groups;
+    l->numGroups = s.groups ? s.numGroups : 0;
     return true;
 }
 
@@ -239,6 +282,9 @@ void __glOptimizeList(__glContextRec *gc)
     l->hasFlags = 0;
     free(l->headopt);
     l->headopt = nullptr;
+    free(l->groups);
+    l->groups = nullptr;
+    l->numGroups = 0;
     l->globalBBox.flags = 0;
     __glScanList(l);
     if (l->listSize < 8192) {

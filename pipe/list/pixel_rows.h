@@ -5,6 +5,15 @@
 
 #include "list/records.h"
 
-#define KGL_PIXEL_RECORD_ROWS(R)
+extern "C" {
+void __glle_DrawPixels(__glContextRec *gc, const GLubyte *payload, GLuint length);
+void __glle_PolygonStipple(__glContextRec *gc, const GLubyte *payload, GLuint length);
+void __glle_Bitmap(__glContextRec *gc, const GLubyte *payload, GLuint length);
+}
+
+#define KGL_PIXEL_RECORD_ROWS(R)                                       \
+    R(171, DrawPixels, LONG, NONE, &__glle_DrawPixels, nullptr)         \
+    R(101, PolygonStipple, SHORT, NONE, &__glle_PolygonStipple, nullptr) \
+    R(4, Bitmap, LONG, NONE, &__glle_Bitmap, nullptr)
 
 #endif

@@ -32,18 +32,46 @@ constexpr GLuint hasFlagsOf(GLubyte learn)
 #define KGL_BOUNDS_POINT(T, N) &boundsPoint<T, N>
 #define KGL_BOUNDS_RECT(T, N) &boundsRect<T>
 
-constexpr void put(std::array<__glRecordKind, 256> &t, GLuint op, const char *name, GLubyte form, GLubyte learn,
-                   __glReplayProc replay, __glRecordBoundsProc bounds)
+// The current attribute a vertex-family record sets, by opcode.
+constexpr GLubyte attribOf(GLuint op)
 {
-    // Two rows for one opcode would make the table lie about one of them.
-    if (t[op].name)
-        throw "two record kinds share an opcode";
-    t[op] = {name, form, learn, hasFlagsOf(learn), replay, bounds};
+    if (op >= 5 && op <= 20)
+        return 1;  // colour
+    if (op >= 27 && op <= 31)
+        return 2;  // normal
+    if (op >= 48 && op <= 63)
+        return 3;  // texture coordinates
+    if (op == 21)
+        return 4;  // edge flag
+    if (op >= 23 && op <= 26)
+        return 5;  // colour index
+    return 0;
 }
 
-constexpr std::array<__glRecordKind, 256> build()
+void skipRecord(__glContextRec *, const GLubyte *, GLuint) {}
+
+// The kinds, and their replay column as the executor's jump table (unknown
+// opcodes skipped).
+struct Tables {
+    std::array<__glRecordKind, 256> kinds;
+    std::array<__glReplayProc, 256> dispatch;
+};
+
+constexpr void put(Tables &t, GLuint op, const char *name, GLubyte form, GLubyte learn, __glReplayProc replay,
+                   __glRecordBoundsProc bounds, GLubyte attrib = 0, bool drawsOnly = false)
 {
-    std::array<__glRecordKind, 256> t{};
+    // Two rows for one opcode would make the table lie about one of them.
+    if (t.kinds[op].name)
+        throw "two record kinds share an opcode";
+    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
+    t.dispatch[op] = replay;
+}
+
+constexpr Tables build()
+{
+    Tables t{};
+    for (auto &d : t.dispatch)
+        d = &skipRecord;
 #define KGL_ROW_(op, Name, FORM, LEARN, replay, bounds) \
     put(t, op, #Name, __GL_FORM_##FORM, __GL_LEARN_##LEARN, replay, bounds);
     KGL_CORE_RECORD_ROWS(KGL_ROW_)
@@ -54,13 +82,16 @@ constexpr std::array<__glRecordKind, 256> build()
 #define R KGL_ROW_
     KGL_PARAM_VECTOR_ROWS(KGL_VEC_ROW_)
 #undef R
-#define KGL_STATE_ROW_(op, Name, len, LEARN, params, args) \
-    put(t, op, #Name, __GL_FORM_SHORT, __GL_LEARN_##LEARN, &PlainRecord<&__glProcTable::Name, op>::replay, nullptr);
+#define KGL_STATE_ROW_(op, Name, len, LEARN, params, args)                                                    \
+    put(t, op, #Name, __GL_FORM_SHORT, __GL_LEARN_##LEARN, &PlainRecord<&__glProcTable::Name, op>::replay, nullptr, \
+        0, __GL_LEARN_##LEARN == __GL_LEARN_BEGIN || __GL_LEARN_##LEARN == __GL_LEARN_END);
     KGL_STATE_RECORD_ROWS(KGL_STATE_ROW_)
 #define KGL_VERTEX_ROW_(op, Slot, T, N, LEARN, BOUNDS)                                              \
     put(t, op, #Slot, __GL_FORM_SHORT, __GL_LEARN_##LEARN,                                        \
         &VectorReplay<decltype(&__glProcTable::Slot), &__glProcTable::Slot, T, N>::replay,       \
-        KGL_BOUNDS_##BOUNDS(T, N));
+        KGL_BOUNDS_##BOUNDS(T, N), attribOf(op),                                                \
+        __GL_LEARN_##LEARN == __GL_LEARN_VERTEX2 || __GL_LEARN_##LEARN == __GL_LEARN_VERTEX3 ||     \
+            __GL_LEARN_##LEARN == __GL_LEARN_RECT);
     KGL_VERTEX_RECORD_ROWS(KGL_VERTEX_ROW_)
     return t;
 }
@@ -71,11 +102,26 @@ constexpr std::array<__glRecordKind, 256> build()
                   "record layout of " #Name);
 KGL_STATE_RECORD_ROWS(KGL_STATE_CHECK_)
 
-constexpr std::array<__glRecordKind, 256> kKinds = build();
+constexpr Tables kTables = build();
+constexpr const std::array<__glRecordKind, 256> &kKinds = kTables.kinds;
+
+constexpr const std::array<__glReplayProc, 256> &kDispatch = kTables.dispatch;
 
 } // namespace
 
 extern "C" {
+// The executor's jump table: the replay column of the kinds, unknown
+// opcodes skipped.
+const __glReplayProc __glRecordReplay[256] = {
+#define KGL_DCOPY_(i) kDispatch[i],
+#define KGL_DCOPY16_(i) KGL_DCOPY_(i) KGL_DCOPY_(i + 1) KGL_DCOPY_(i + 2) KGL_DCOPY_(i + 3) KGL_DCOPY_(i + 4) \
+    KGL_DCOPY_(i + 5) KGL_DCOPY_(i + 6) KGL_DCOPY_(i + 7) KGL_DCOPY_(i + 8) KGL_DCOPY_(i + 9) KGL_DCOPY_(i + 10) \
+    KGL_DCOPY_(i + 11) KGL_DCOPY_(i + 12) KGL_DCOPY_(i + 13) KGL_DCOPY_(i + 14) KGL_DCOPY_(i + 15)
+    KGL_DCOPY16_(0) KGL_DCOPY16_(16) KGL_DCOPY16_(32) KGL_DCOPY16_(48) KGL_DCOPY16_(64) KGL_DCOPY16_(80)
+    KGL_DCOPY16_(96) KGL_DCOPY16_(112) KGL_DCOPY16_(128) KGL_DCOPY16_(144) KGL_DCOPY16_(160) KGL_DCOPY16_(176)
+    KGL_DCOPY16_(192) KGL_DCOPY16_(208) KGL_DCOPY16_(224) KGL_DCOPY16_(240)
+};
+
 const __glRecordKind __glRecordKinds[256] = {
 #define KGL_COPY_(i) kKinds[i],
 #define KGL_COPY16_(i) KGL_COPY_(i) KGL_COPY_(i + 1) KGL_COPY_(i + 2) KGL_COPY_(i + 3) KGL_COPY_(i + 4) \
@@ -99,3 +145,8 @@ constexpr bool longFormsAgree()
 }
 static_assert(longFormsAgree(), "a long-form record kind is declared short");
 static_assert(kKinds[69].learn == __GL_LEARN_VERTEX3 && kKinds[202].learn == __GL_LEARN_BOX, "geometry rows");
+// Only primitives and the vertices in them may be stepped over; a record
+// of another family must say so itself.
+static_assert(kKinds[3].drawsOnly && kKinds[22].drawsOnly && kKinds[69].drawsOnly && kKinds[45].drawsOnly &&
+                  !kKinds[7].drawsOnly && !kKinds[188].drawsOnly && !kKinds[198].drawsOnly,
+              "records a box group may skip");

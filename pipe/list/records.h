@@ -13,7 +13,8 @@
  *      pixel_rows.h or eval_rows.h):
  *        R(opcode, Name, FORM, LEARN, replay, bounds)
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
- *      the payload does not fit the short form); LEARN is what the optimiser
+ *      the payload does not fit the short form; a SHORT record of more than
+ *      32767 bytes is refused as out of memory); LEARN is what the optimiser
  *      learns from it (__glRecordLearn below); replay is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
@@ -30,6 +31,10 @@
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
  *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
+ *
+ * Records replayed while a list with boxes runs see gc->useBBox set and, in
+ * gc->localBBox (flags bit 0), the box of the group they belong to: a
+ * record that draws by itself may test its vertices against it.
  */
 #ifndef KELPAN_LIST_RECORDS_H
 #define KELPAN_LIST_RECORDS_H
@@ -63,6 +68,19 @@ typedef struct __glBoundingBoxRec {
     GLubyte flags;              /* 1: the box is valid for the whole list */
 } __glBoundingBoxRec;
 
+/* What the optimiser knows of one group of its copy: where its box record
+ * stands and where its records end, and, when the group holds nothing but
+ * primitives and current-attribute records, the last record of each
+ * attribute family, so that a group wholly outside the view can be stepped
+ * over and still leave the attributes it sets. */
+#define __GL_ATTRIB_FAMILIES 5
+typedef struct __glBoxGroup {
+    GLuint box;                          /* offset of the box record in the copy */
+    GLuint end;                          /* offset just past the group's records */
+    GLuint last[__GL_ATTRIB_FAMILIES];   /* offset + 1 of the family's last record; 0: none */
+    GLboolean skippable;
+} __glBoxGroup;
+
 typedef struct __glListRec {
     __glListItemRec *headdata;
     __glListItemRec *taildata;
@@ -73,6 +91,8 @@ typedef struct __glListRec {
     GLint optFlags;
     GLuint listSize;
     __glBoundingBoxRec globalBBox;
+    __glBoxGroup *groups;       /* the copy's groups in order, or null */
+    GLuint numGroups;
 } __glListRec;
 
 typedef struct __glListAllocationRec {
@@ -143,12 +163,16 @@ typedef struct __glRecordKind {
     GLubyte form;
     GLubyte learn;
     GLuint hasFlags;            /* bits of __glListRec::hasFlags */
+    GLubyte attrib;             /* current-attribute family + 1 (colour, normal, texture, edge, index); 0 none */
+    GLubyte drawsOnly;          /* changes no state: a group outside the view may skip it */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
 } __glRecordKind;
 
 /* Indexed by opcode. */
 extern const __glRecordKind __glRecordKinds[256];
+/* Their replay column, what the executor jumps through; never null. */
+extern const __glReplayProc __glRecordReplay[256];
 
 /* Adds one vertex, in object coordinates, to the group being bounded. */
 void __glBoxAddVertex(struct __glBoxScan *scan, GLfloat x, GLfloat y, GLfloat z);

@@ -16,32 +16,58 @@ namespace {
 
 enum Conv {
     PLAIN,   // the value rounded to float
-    COLOR,   // integers normalised to [-1, 1] or [0, 1]
+    COLOR,   // integers as the colour entries take them
     NORMAL,  // integers normalised as the immediate normal entries do
     BYTES,   // unsigned bytes kept
     INDEXI,  // widened to a 32-bit signed integer
     EDGE,    // the flag byte kept
 };
 
-constexpr double kB = 0.003921568859368563;    // 1/255 in single precision
 constexpr double kS = 1.5259021893143654e-05;  // 1/65535 in single precision
-constexpr double kI = 2.3283076812034557e-10;  // 1/4.294965e9
+constexpr double kI = 1.0 / 4294967295.0;
 
+// An integer colour component as the immediate colour entries make it, so
+// that a replayed colour is the colour the call would have set: RGBA
+// contexts keep a byte of it, colour-index contexts the exact value.
 template <class T>
-inline GLfloat colorComp(T x)
+inline GLuint colorByte(T v)
 {
     if constexpr (std::is_same_v<T, GLbyte>)
-        return (GLfloat)((2.0 * x + 1.0) * kB);
-    else if constexpr (std::is_same_v<T, GLshort>)
-        return (GLfloat)((2.0 * x + 1.0) * kS);
-    else if constexpr (std::is_same_v<T, GLint>)
-        return (GLfloat)((2.0 * x + 1.0) * kI);
+        return v < 0 ? 0u : 2u * (GLuint)v + 1u;
     else if constexpr (std::is_same_v<T, GLushort>)
-        return (GLfloat)((double)x * kS);
+        return (GLuint)v >> 8;
+    else if constexpr (std::is_same_v<T, GLshort>)
+        return v < 0 ? 0u : (GLuint)v >> 7;
     else if constexpr (std::is_same_v<T, GLuint>)
-        return (GLfloat)((double)x * kI);
+        return v >> 24;
     else
+        return v < 0 ? 0u : (GLuint)v >> 23;
+}
+
+template <class T>
+inline GLfloat colorExact(T v)
+{
+    if constexpr (std::is_same_v<T, GLbyte>)
+        return (GLfloat)(2 * (GLint)v + 1) / 255.0f;
+    else if constexpr (std::is_same_v<T, GLushort>)
+        return (GLfloat)((double)v * kS);
+    else if constexpr (std::is_same_v<T, GLshort>)
+        return (GLfloat)((2.0 * v + 1.0) * kS);
+    else if constexpr (std::is_same_v<T, GLuint>)
+        return (GLfloat)((double)v * kI);
+    else
+        return (GLfloat)((2.0 * v + 1.0) * kI);
+}
+
+template <class T>
+inline GLfloat colorComp(const __glContextRec *gc, T x)
+{
+    if constexpr (std::is_floating_point_v<T>)
         return (GLfloat)x;
+    else if (gc->raster.rgbMode)
+        return (GLfloat)colorByte(x) * 0.003921569f;
+    else
+        return colorExact(x);
 }
 
 // Exactly the immediate entries' conversion, so a compiled normal replays
@@ -73,7 +99,7 @@ template <GLuint Op, int N, Conv C, class T>
         GLfloat f[N];
         for (int i = 0; i < N; i++) {
             if constexpr (C == COLOR)
-                f[i] = colorComp(v[i]);
+                f[i] = colorComp(gc, v[i]);
             else if constexpr (C == NORMAL)
                 f[i] = normalComp(v[i]);
             else

@@ -57,8 +57,8 @@
 
 namespace kgl_list {
 
-/* Replays a vector record: the values are copied out first, since doubles
- * in a list lie on 4-byte boundaries only. */
+/* Replays a vector record straight from the list; doubles are copied out
+ * first, since they lie on 4-byte boundaries only. */
 template <class MP, MP M, class T, int N>
 struct VectorReplay;
 
@@ -66,9 +66,13 @@ template <class T, void (*__glProcTable::*M)(const T *), int N>
 struct VectorReplay<void (*__glProcTable::*)(const T *), M, T, N> {
     static void replay(__glContextRec *gc, const GLubyte *p, GLuint)
     {
-        T v[N];
-        memcpy(v, p, sizeof v);
-        (__glExecTable(gc)->*M)(v);
+        if constexpr (alignof(T) <= 4) {
+            (__glExecTable(gc)->*M)(reinterpret_cast<const T *>(p));
+        } else {
+            T v[N];
+            memcpy(v, p, sizeof v);
+            (__glExecTable(gc)->*M)(v);
+        }
     }
 };
 

@@ -136,8 +136,36 @@ void run(unsigned mode, unsigned seed)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+// The same storm compiled into lists in both modes (the lists grow large
+// enough to be optimised), each list then called outside and inside
+// Begin/End, in whatever render mode the storm left.
+void runInLists(unsigned mode, unsigned seed)
+{
+    glfix::GLContext g(mode, 16, 16);
+    ASSERT_NE(g.gc, nullptr);
+    glFeedbackBuffer(4096, GL_4D_COLOR_TEXTURE, gFeedback);
+    glSelectBuffer(256, gSelect);
+    for (int k = 0; k < 12; k++) {
+        glNewList(1 + k % 3, k % 2 ? GL_COMPILE : GL_COMPILE_AND_EXECUTE);
+        storm(seed + k, 300);
+        glEndList();
+        for (GLuint list = 1; list <= 3; list++) {
+            glCallList(list);
+            glBegin(GL_TRIANGLE_STRIP);
+            glCallList(list);
+            glEnd();
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    glFinish();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST(ArrayRobust, EveryArrayCommandRgba) { run(OGL_RGBA | OGL_DEPTH | OGL_ALPHA, 1); }
 TEST(ArrayRobust, EveryArrayCommandColourIndex) { run(OGL_INDEX | OGL_DEPTH, 100); }
+TEST(ArrayRobust, EveryArrayCommandInListsRgba) { runInLists(OGL_RGBA | OGL_DEPTH | OGL_ALPHA, 200); }
+TEST(ArrayRobust, EveryArrayCommandInListsColourIndex) { runInLists(OGL_INDEX | OGL_DEPTH, 300); }
 
 // Argument errors of the drawing commands record their error and leave
 // the buffered vertices buffered.

@@ -374,6 +374,7 @@ struct Result {
     std::vector<int> sides;
     std::vector<GLfloat> feedback;
     GLenum error = GL_NO_ERROR;
+    std::vector<GLfloat> current; // colour, index, normal, texture coordinates, edge flag afterwards
 };
 
 inline std::string baseOp(const std::string &op)
@@ -389,8 +390,10 @@ struct RunState {
     StateSetup setup;
 };
 
-inline Result runPath(const RunState &r, Path p, const Format &f, const Data &d, GLenum mode,
-                      const std::vector<GLuint> &order)
+// Runs one drawing in a fresh context under the run's state: prepare()
+// before anything is recorded (a list compiled, say), then draw() recorded.
+template <class Prepare, class Draw>
+Result runDraw(const RunState &r, Prepare &&prepare, Draw &&draw)
 {
     Result out;
     glfix::GLContext g(r.mode, 64, 64);
@@ -401,13 +404,14 @@ inline Result runPath(const RunState &r, Path p, const Format &f, const Data &d,
     glScalef(0.05f, 0.05f, 0.05f);
     if (r.setup)
         r.setup();
+    prepare();
     std::vector<GLfloat> fb(1 << 16);
     if (r.feedback) {
         glFeedbackBuffer((GLsizei)fb.size(), GL_4D_COLOR_TEXTURE, fb.data());
         glRenderMode(GL_FEEDBACK);
     }
     glfix::startRecording();
-    drawPath(p, f, d, mode, order);
+    draw();
     glFinish();
     RenRecordEnable(0);
     if (r.feedback) {
@@ -426,7 +430,22 @@ inline Result runPath(const RunState &r, Path p, const Format &f, const Data &d,
         }
     }
     out.error = glGetError();
+    GLfloat v[4];
+    const GLenum current[] = {GL_CURRENT_COLOR, GL_CURRENT_INDEX, GL_CURRENT_NORMAL, GL_CURRENT_TEXTURE_COORDS};
+    for (GLenum q : current) {
+        glGetFloatv(q, v);
+        out.current.insert(out.current.end(), v, v + (q == GL_CURRENT_INDEX ? 1 : q == GL_CURRENT_NORMAL ? 3 : 4));
+    }
+    GLboolean edge = GL_FALSE;
+    glGetBooleanv(GL_EDGE_FLAG, &edge);
+    out.current.push_back(edge ? 1.0f : 0.0f);
     return out;
+}
+
+inline Result runPath(const RunState &r, Path p, const Format &f, const Data &d, GLenum mode,
+                      const std::vector<GLuint> &order)
+{
+    return runDraw(r, [] {}, [&] { drawPath(p, f, d, mode, order); });
 }
 
 inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -89,6 +89,8 @@ TEST(Trace, VectorArgumentsShowTheirValues)
         glCallLists(3, GL_UNSIGNED_BYTE, lists);
         glGetFloatv(GL_CURRENT_COLOR, out);
         glVertexPointer(3, GL_FLOAT, 0, v3);
+        glIndexPointer(GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, c4);
+        glMaterialfv(GL_FRONT, 0x1234, &shine); // refused: nothing read
         glGetError();
     }
     unsetenv("KELPAN_TRACE");
@@ -120,6 +122,8 @@ TEST(Trace, VectorArgumentsShowTheirValues)
         "glCallLists(3, GL_UNSIGNED_BYTE, {1, 2, 3})",
         "glGetFloatv(GL_CURRENT_COLOR, 0x", // written by the command: its address
         "glVertexPointer(3, GL_FLOAT, 0, 0x", // read later: its address
+        "glIndexPointer(GL_UNSIGNED_BYTE, 5121, 0x",
+        "glMaterialfv(GL_FRONT, 0x1234, 0x",
         "glGetError()",
     };
     ASSERT_EQ(got.size(), want.size());

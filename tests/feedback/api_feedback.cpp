@@ -528,12 +528,23 @@ TEST(Feedback, LargePolygonsKeepEveryEdgeAndVertexAtTheBufferEnd)
         int prefix; // vertices of a polygon given first, 0 or 3
         int n;
         bool clipped;
-    } cases[] = {{0, 60, false}, {0, 118, false}, {3, 57, false}, {0, 59, false}, {0, 61, false},
-                 {0, 176, false}, {3, 115, false}, {0, 60, true}, {0, 118, true}, {3, 57, true}};
+        bool w = false;      // four-component vertices, w = 2
+        bool arrays = false; // glDrawArrays instead of glBegin/glVertex/glEnd
+    } cases[] = {{0, 60, false},        {0, 118, false},      {3, 57, false},  {0, 59, false},
+                 {0, 61, false},        {0, 176, false},      {3, 115, false}, {0, 60, true},
+                 {0, 118, true},        {3, 57, true},        {0, 60, false, true}, {3, 57, true, true},
+                 {0, 60, false, false, true}, {0, 118, true, false, true}, {3, 57, false, true, true}};
     for (const Case &c : cases)
         for (GLenum mode : {GL_LINE, GL_POINT}) {
             SCOPED_TRACE(::testing::Message() << "prefix " << c.prefix << " n " << c.n << (c.clipped ? " clipped" : "")
+                                              << (c.w ? " w" : "") << (c.arrays ? " arrays" : "")
                                               << (mode == GL_LINE ? " line" : " point"));
+            auto vertex = [&](const std::pair<float, float> &p) {
+                if (c.w)
+                    glVertex4f(2 * p.first, 2 * p.second, 0.0f, 2.0f);
+                else
+                    glVertex2f(p.first, p.second);
+            };
             // Vertex i of the big polygon on a circle; vertex 5 (clipped
             // case) far to the right. Prefix vertices near the centre.
             std::vector<std::pair<float, float>> pos;
@@ -550,15 +561,29 @@ TEST(Feedback, LargePolygonsKeepEveryEdgeAndVertexAtTheBufferEnd)
             std::vector<float> got = runFeedback(
                 GL_2D,
                 [&] {
+                    if (c.arrays) {
+                        std::vector<GLfloat> xyzw;
+                        for (const auto &p : pos) {
+                            const float k = c.w ? 2.0f : 1.0f;
+                            xyzw.insert(xyzw.end(), {k * p.first, k * p.second, 0.0f, k});
+                        }
+                        glVertexPointer(4, GL_FLOAT, 0, xyzw.data());
+                        glEnableClientState(GL_VERTEX_ARRAY);
+                        if (c.prefix)
+                            glDrawArrays(GL_POLYGON, 0, c.prefix);
+                        glDrawArrays(GL_POLYGON, c.prefix, c.n);
+                        glDisableClientState(GL_VERTEX_ARRAY);
+                        return;
+                    }
                     if (c.prefix) {
                         glBegin(GL_POLYGON);
                         for (int i = 0; i < c.prefix; i++)
-                            glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                            vertex(pos[(size_t)i]);
                         glEnd();
                     }
                     glBegin(GL_POLYGON);
                     for (int i = c.prefix; i < c.prefix + c.n; i++)
-                        glVertex2f(pos[(size_t)i].first, pos[(size_t)i].second);
+                        vertex(pos[(size_t)i]);
                     glEnd();
                 },
                 nullptr, 8192);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -210,6 +211,38 @@ TEST(ListCompile, CompileAndExecuteRunsThroughTheTableInForce)
     // Lit both times: the same colours.
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(v[i].v.frontColor.Pack, v[i + 3].v.frontColor.Pack);
+    // A colour given in the list goes through the lit colour entry: the
+    // vertices still buffered keep the colour they were given.
+    glEnable(GL_COLOR_MATERIAL);
+    auto two = [](bool list) {
+        glfix::startRecording();
+        glColor3f(1, 0, 0);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(0, 0);
+        glVertex2f(0.5f, 0);
+        glVertex2f(0, 0.5f);
+        glEnd();
+        if (list)
+            glNewList(2, GL_COMPILE_AND_EXECUTE);
+        glColor3f(0, 1, 0);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(0, 0);
+        glVertex2f(-0.5f, 0);
+        glVertex2f(0, -0.5f);
+        glEnd();
+        if (list)
+            glEndList();
+        glFlush();
+        std::vector<GLuint> c;
+        for (auto &v : glfix::verticesOf("Polygons"))
+            c.push_back(v.v.frontColor.Pack);
+        return c;
+    };
+    const auto direct = two(false), listed = two(true);
+    ASSERT_EQ(direct.size(), 6u);
+    EXPECT_NE(direct[0], direct[3]);
+    EXPECT_EQ(listed, direct);
+    glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_LIGHTING);
     glColor3f(1, 0, 0);
     glfix::startRecording();
@@ -218,6 +251,78 @@ TEST(ListCompile, CompileAndExecuteRunsThroughTheTableInForce)
     auto u = glfix::verticesOf("Polygons");
     ASSERT_EQ(u.size(), 3u);
     EXPECT_NE(u[0].v.frontColor.Pack, v[0].v.frontColor.Pack);
+}
+
+// glEndList inside a primitive that GL_COMPILE_AND_EXECUTE began is refused;
+// the list goes on until the primitive has ended.
+TEST(ListCompile, EndListWaitsForTheExecutedPrimitive)
+{
+    GLContext g;
+    glfix::startRecording();
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glEndList();
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+    glVertex2f(0.5f, 0);
+    glVertex2f(0, 0.5f);
+    glEnd();
+    glEndList();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    glCallList(1);
+    glFlush();
+    EXPECT_EQ(glfix::verticesOf("Polygons").size(), 6u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// With the trace table installed, lists compile and run the same.
+TEST(ListCompile, ListsWorkUnderTheTraceTable)
+{
+    setenv("KELPAN_TRACE", "/dev/null", 1);
+    GLContext g;
+    unsetenv("KELPAN_TRACE");
+    ASSERT_TRUE(g.gc->tracing);
+    glEnable(GL_LIGHTING);
+    glfix::startRecording();
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(0.5f, 0);
+    glVertex2f(0, 0.5f);
+    glEnd();
+    glEndList();
+    glColor3f(0, 0, 0);
+    glCallList(1);
+    glFlush();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(glfix::verticesOf("Polygons").size(), 6u);
+    EXPECT_EQ(currentRed(), 1.0f);
+}
+
+// A table left in execProc by an earlier list (lighting switched on while it
+// was compiled) must not serve the next one after lighting went off again.
+TEST(ListCompile, CompileAndExecuteDoesNotReuseAStaleTable)
+{
+    GLContext g;
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glEnable(GL_LIGHTING);
+    glEndList();
+    glDisable(GL_LIGHTING);
+    glfix::startRecording();
+    glNewList(2, GL_COMPILE_AND_EXECUTE);
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(0.5f, 0);
+    glVertex2f(0, 0.5f);
+    glEnd();
+    glEndList();
+    glFlush();
+    auto v = glfix::verticesOf("Polygons");
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].v.frontColor.Pack, 0xFFFF0000u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 // --- running ---------------------------------------------------------------------------
