@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -513,25 +514,34 @@ constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
  * no chunk in between. */
 template <int Func, bool Write, bool Flat>
 void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
+    /* Everything the loops read is taken into locals first: the writes
+     * below go through pointers the compiler cannot tell apart from the
+     * records, and would make it read them again for every fragment. */
     const FB &fb = *ss.fb;
     const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const int ndraw = fb.ndraw;
+    GLuint *const draw0 = fb.draw[0], *const draw1 = fb.draw[1];
+    GLfloat *const depth = fb.depth;
+    const size_t width = (size_t)fb.w;
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
     const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
+    const long long px0 = t.px0, py1 = t.py1;
     GLuint flatWord = 0;
     if (Flat)
         flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
-                             roundByte(t.prov->c[3]));
+                        roundByte(t.prov->c[3]));
     long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
-    for (long long py = t.py0; py <= t.py1; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
+    for (long long py = t.py0; py <= py1; ++py, w[0] += r0, w[1] += r1, w[2] += r2) {
         if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
         long long klo, khi;
         rowRun(t, w, klo, khi);
         if (klo > khi) continue;
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
-        const size_t row = (size_t)py * (size_t)fb.w;
-        GLfloat *zrow = fb.depth + row;
-        for (long long x = t.px0 + klo, x1 = t.px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+        const size_t row = (size_t)py * width;
+        GLfloat *zrow = depth + row;
+        for (long long x = px0 + klo, x1 = px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             /* Depth decides by a mask, not a branch: random depths make the
              * branch a coin toss, and a failing fragment rewrites what is there. */
@@ -540,15 +550,12 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
                 double zz = l0 * az + l1 * bz + l2 * cz + zoff;
                 double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
                 if (!(zc == zc)) zc = 0.0;
-                float z = (float)zc;
+                const float z = (float)zc;
                 const float old = zrow[x];
                 const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
                 if (Write) {
-                    uint32_t zb, ob;
-                    std::memcpy(&zb, &z, 4);
-                    std::memcpy(&ob, &old, 4);
-                    zb = (zb & pass) | (ob & ~pass);
-                    std::memcpy(&zrow[x], &zb, 4);
+                    const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
+                    zrow[x] = std::bit_cast<float>((zb & pass) | (ob & ~pass));
                 }
                 keep &= pass;
             }
@@ -558,8 +565,12 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             } else {
                 nw = smoothWord(l0, l1, l2, ca, cb, cc);
             }
-            for (int k = 0; k < fb.ndraw; ++k) {
-                GLuint &px = fb.draw[k][row + (size_t)x];
+            if (ndraw >= 1) {
+                GLuint &px = draw0[row + (size_t)x];
+                px = (px & ~keep) | (nw & keep);
+            }
+            if (ndraw == 2) {
+                GLuint &px = draw1[row + (size_t)x];
                 px = (px & ~keep) | (nw & keep);
             }
         }
