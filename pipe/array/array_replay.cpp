@@ -108,7 +108,8 @@ constexpr NameTable makeElementNames()
 }
 constexpr NameTable kElementNames = makeElementNames();
 constexpr NameTable kDrawNames = makeNameTable("__glDrawArrayDLIST", "__glDrawArrayDLISTNoOp", false, true);
-static_assert(kDraw[17] == kDraw[1] && drawCanonical(145) != drawCanonical(129), "unlit normal members are their twins");
+static_assert(kDraw[17] == kDraw[1] && drawCanonical(145) != drawCanonical(129),
+              "unlit normal members are their twins");
 static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kElementNames.n[34], "__glArrayElementDLISTV3FT2F") &&
                   sameName(kElementNames.n[255], "__glArrayElementDLISTLitV3FC4FN3F") &&
