@@ -3,6 +3,8 @@
 // list, side by side; and the same list placed wholly outside the view,
 // with the optimiser's boxes (the default) and without (level 0). The
 // rasterizer's polygon operation is replaced by one that draws nothing.
+// On a busy machine compare with --benchmark_repetitions=8
+// --benchmark_enable_random_interleaving=true on one pinned core.
 #include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace ras {
 
@@ -513,31 +515,44 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     fillTriangles(cx.spans, tris.data(), ntris);
 }
 
+/* The window-space copies and the triangle list grow with the largest
+ * batch seen; storage the host cannot give drops the batch. */
+template <class F>
+void guardedDraw(RasterContext *rc, F &&f) {
+    try {
+        f();
+    } catch (const std::bad_alloc &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    } catch (const std::length_error &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    }
+}
+
 } // namespace
 
 void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Points", rc, {n, mode}, {}, nullptr, first, n);
-    drawPoints(rc, n, first, mode);
+    guardedDraw(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("PointsCC", rc, {n, mode}, {}, nullptr, first, n);
-    drawPoints(rc, n, first, mode);
+    guardedDraw(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Lines", rc, {n, mode}, {}, nullptr, first, n);
-    drawLines(rc, n, first, mode);
+    guardedDraw(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("LinesCC", rc, {n, mode}, {}, nullptr, first, n);
-    drawLines(rc, n, first, mode);
+    guardedDraw(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
-    drawPolygons(rc, n, first, mode);
+    guardedDraw(rc, [&] { drawPolygons(rc, n, first, mode); });
 }
 
 } // namespace ras

@@ -109,7 +109,6 @@ inline GLuint pack(int r, int g, int b, int a) {
  * lanes compute exactly what the scalar expressions compute, two at a time. */
 typedef double Pair __attribute__((vector_size(16)));
 typedef int IntPair __attribute__((vector_size(8)));
-typedef long long MaskPair __attribute__((vector_size(16)));
 struct Colour2 {
     Pair rg, ba;
     explicit Colour2(const double c[4]) : rg{c[0], c[1]}, ba{c[2], c[3]} {}

@@ -28,11 +28,12 @@
  *    Begin, the batches of the buffer's size less the carried vertices,
  *    the count of inside vertices that lets a flush take a whole batch at
  *    once, the flushes, End and the last flush.
- *    appendElement<Fetch>(gc, fetch, arrays, e) is the one-vertex form of
+ *    appendElement<Fetch>(gc, fetch, arrays, e, four) is the one-vertex form of
  *    glArrayElement.
  *
- *  Bounded replay: classify the record's box once per call (the buffer
- *  transformers' classifyBox); outside: Begin and End only (drawNothing);
+ *  Bounded replay: classify the record's box once per call (move the buffer
+ *  transformers' classifyBox into assembly.h beside transformOne, so both
+ *  use one copy); outside: Begin and End only (drawNothing);
  *  inside: drawFrame<Fetch, InsideXform>; straddling: drawFrame<Fetch,
  *  TestXform<...>>, the normal loop. Tables for such a family come from the
  *  same slot rule (fastCanonical, makeRoutineName) with their own prefix.
@@ -291,7 +292,10 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
 
 /* --- the fast fetch ------------------------------------------------------------ */
 
-template <bool Lit, int V, int C, int T, bool N>
+/* Defer: the current values are set once, from the last element of the
+ * call (glDrawArrays and glDrawElements leave them so); glArrayElement sets
+ * them per element. The lit rings take every element either way. */
+template <bool Lit, int V, int C, int T, bool N, bool Defer = false>
 struct FastFetch {
     static constexpr bool kW = false;
     GLubyte edge;
@@ -300,64 +304,84 @@ struct FastFetch {
 
     static constexpr bool hasVertex() { return V != V_NONE; }
 
+    [[gnu::always_inline]] static __glCoord texCoord(const ArraySet &a, ptrdiff_t e)
+    {
+        const GLubyte *p = elementAt(a.texCoord, a.texCoordSkip, e);
+        __glCoord t;
+        if constexpr (T == T_2F) {
+            GLfloat f[2];
+            std::memcpy(f, p, sizeof f);
+            t.x = f[0];
+            t.y = f[1];
+            t.z = 0.0f;
+            t.w = 1.0f;
+        } else {
+            std::memcpy(&t, p, sizeof t);
+        }
+        return t;
+    }
+
+    /* The element's colour as floats and packed (the one packer), and
+     * whether its alpha is full. */
+    [[gnu::always_inline]] static void color(const ArraySet &a, ptrdiff_t e, __glColor *f, GLuint *packed,
+                                             bool *opaque)
+    {
+        const GLubyte *p = elementAt(a.color, a.colorSkip, e);
+        if constexpr (C == C_4UB) {
+            GLubyte b[4];
+            std::memcpy(b, p, 4);
+            f->r = (__glFloat)b[0] * kgl_conv::kByteScale;
+            f->g = (__glFloat)b[1] * kgl_conv::kByteScale;
+            f->b = (__glFloat)b[2] * kgl_conv::kByteScale;
+            f->a = (__glFloat)b[3] * kgl_conv::kByteScale;
+            *packed = ((GLuint)b[3] << 24) | ((GLuint)b[0] << 16) | ((GLuint)b[1] << 8) | b[2];
+            *opaque = b[3] == 255;
+        } else {
+            constexpr int n = (C == C_3F) ? 3 : 4;
+            GLfloat c[4] = {0, 0, 0, 1.0f};
+            std::memcpy(c, p, n * sizeof(GLfloat));
+            f->r = c[0];
+            f->g = c[1];
+            f->b = c[2];
+            f->a = c[3];
+            if constexpr (!Lit)
+                *packed = (n == 4) ? ClampPackColor4_Sat(f->r, f->g, f->b, f->a)
+                                   : ClampPackColor3MaxAlpha_Sat(f->r, f->g, f->b);
+            *opaque = n == 3 || (Lit ? f->a == 1.0f : (*packed >> 24) == 255u);
+        }
+    }
+
     /* The current values from element e and, with v, the vertex's
      * attributes. */
     template <bool Store>
     [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
                                            ptrdiff_t e, __glVertexRec *v) const
     {
+        constexpr bool toCurrent = !(Store && Defer);
         if constexpr (T != T_NONE) {
-            const GLubyte *p = elementAt(a.texCoord, a.texCoordSkip, e);
-            __glCoord t;
-            if constexpr (T == T_2F) {
-                GLfloat f[2];
-                std::memcpy(f, p, sizeof f);
-                t.x = f[0];
-                t.y = f[1];
-                t.z = 0.0f;
-                t.w = 1.0f;
-            } else {
-                std::memcpy(&t, p, sizeof t);
-            }
-            gc->state.current.texture = t;
+            if constexpr (toCurrent)
+                gc->state.current.texture = texCoord(a, e);
+            else
+                v->texture = texCoord(a, e);
         }
-        if constexpr (Store)
+        if constexpr (Store && (T == T_NONE || toCurrent))
             v->texture = gc->state.current.texture;
         if constexpr (C != C_NONE) {
-            const GLubyte *p = elementAt(a.color, a.colorSkip, e);
             __glColor f;
-            if constexpr (C == C_4UB) {
-                GLubyte b[4];
-                std::memcpy(b, p, 4);
-                f.r = (__glFloat)b[0] * kgl_conv::kByteScale;
-                f.g = (__glFloat)b[1] * kgl_conv::kByteScale;
-                f.b = (__glFloat)b[2] * kgl_conv::kByteScale;
-                f.a = (__glFloat)b[3] * kgl_conv::kByteScale;
-                if constexpr (Lit) {
-                    litColor(gc, vx, f, b[3] == 255);
-                } else {
-                    const GLuint packed = ((GLuint)b[3] << 24) | ((GLuint)b[0] << 16) | ((GLuint)b[1] << 8) | b[2];
-                    const GLuint c = unlitColor(gc, vx, f, packed, true);
-                    if constexpr (Store)
-                        v->frontColor.Pack = c;
-                }
+            GLuint packed = 0;
+            bool opaque;
+            color(a, e, &f, &packed, &opaque);
+            if constexpr (Lit) {
+                litColor(gc, vx, f, opaque);
+            } else if constexpr (toCurrent) {
+                const GLuint pc = unlitColor(gc, vx, f, packed, C != C_3F);
+                if constexpr (Store)
+                    v->frontColor.Pack = pc;
             } else {
-                constexpr int n = (C == C_3F) ? 3 : 4;
-                GLfloat c[4] = {0, 0, 0, 1.0f};
-                std::memcpy(c, p, n * sizeof(GLfloat));
-                f.r = c[0];
-                f.g = c[1];
-                f.b = c[2];
-                f.a = c[3];
-                if constexpr (Lit) {
-                    litColor(gc, vx, f, n == 3 || f.a == 1.0f);
-                } else {
-                    const GLuint packed = (n == 4) ? ClampPackColor4_Sat(f.r, f.g, f.b, f.a)
-                                                   : ClampPackColor3MaxAlpha_Sat(f.r, f.g, f.b);
-                    const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
-                    if constexpr (Store)
-                        v->frontColor.Pack = pc;
-                }
+                v->frontColor.Pack = packed;
+                gc->constcolor = GL_FALSE;
+                if (!opaque)
+                    gc->useAlpha = GL_TRUE;
             }
         } else if constexpr (Store && !Lit) {
             v->frontColor.Pack = gc->state.current.color;
@@ -369,6 +393,23 @@ struct FastFetch {
         }
         if constexpr (Store)
             takeRings(vx, v);
+    }
+
+    /* After the last element of a deferring call: the current values it
+     * leaves (the lit rings are current already). */
+    void finish(__glContextRec *gc, const ArraySet &a, ptrdiff_t e) const
+    {
+        if constexpr (Defer) {
+            if constexpr (T != T_NONE)
+                gc->state.current.texture = texCoord(a, e);
+            if constexpr (!Lit && C != C_NONE) {
+                __glColor f;
+                GLuint packed = 0;
+                bool opaque;
+                color(a, e, &f, &packed, &opaque);
+                unlitColor(gc, &gc->vertex, f, packed, C != C_3F);
+            }
+        }
     }
 
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
@@ -474,6 +515,7 @@ struct GeneralFetch {
 
     bool hasVertex() const { return vertexSize != 0; }
     bool fourComponents() const { return vertexSize == 4; }
+    void finish(__glContextRec *, const ArraySet &, ptrdiff_t) const {}
 
     void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p, __glVertexRec *v) const
     {
@@ -725,6 +767,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         if (left == 0)
             break;
     }
+    f.finish(gc, a, src(k - 1));
     const GLint before = vx->nV;
     gc->inProc->End();
     // End may have dropped an incomplete primitive, or (quad strips) drawn

@@ -50,6 +50,8 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
         const GLubyte *p = __glItemData(b);
         const GLubyte *end = p + b->size;
         while (p < end) {
+            // Lists stream from memory; ask for what comes next early.
+            __builtin_prefetch(p + 1024);
             const GLuint h = __glLoad32(p);
             GLuint len;
             const GLubyte *payload = __glRecordPayload(p, &len);
@@ -181,9 +183,9 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
 
     lm->nesting--;
     if (gc->useBBox) {
-        // The list's vertices still buffered belong to its last box; later
-        // drawing must not be tested against it.
-        __glDrawBuffered(gc);
+        // Later drawing must not be tested against the list's last box; the
+        // list's vertices still buffered are as well drawn without it. (No
+        // flush here: the list may end inside a primitive.)
         gc->localBBox.flags = 0;
         __glTransformers *t = gc->methods.curr_transformers;
         if (!gc->useW)
@@ -236,6 +238,8 @@ void __glle_CallList(__glContextRec *gc, const GLubyte *p, GLuint)
 
 void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 8)
+        return;
     const GLsizei n = __glLoad<GLsizei>(p);
     const GLenum type = __glLoad<GLenum>(p + 4);
     // Never more names than the record holds.

@@ -48,18 +48,30 @@ constexpr GLubyte attribOf(GLuint op)
     return 0;
 }
 
-constexpr void put(std::array<__glRecordKind, 256> &t, GLuint op, const char *name, GLubyte form, GLubyte learn,
-                   __glReplayProc replay, __glRecordBoundsProc bounds, GLubyte attrib = 0, bool drawsOnly = false)
+void skipRecord(__glContextRec *, const GLubyte *, GLuint) {}
+
+// The kinds, and their replay column as the executor's jump table (unknown
+// opcodes skipped).
+struct Tables {
+    std::array<__glRecordKind, 256> kinds;
+    std::array<__glReplayProc, 256> dispatch;
+};
+
+constexpr void put(Tables &t, GLuint op, const char *name, GLubyte form, GLubyte learn, __glReplayProc replay,
+                   __glRecordBoundsProc bounds, GLubyte attrib = 0, bool drawsOnly = false)
 {
     // Two rows for one opcode would make the table lie about one of them.
-    if (t[op].name)
+    if (t.kinds[op].name)
         throw "two record kinds share an opcode";
-    t[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
+    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
+    t.dispatch[op] = replay;
 }
 
-constexpr std::array<__glRecordKind, 256> build()
+constexpr Tables build()
 {
-    std::array<__glRecordKind, 256> t{};
+    Tables t{};
+    for (auto &d : t.dispatch)
+        d = &skipRecord;
 #define KGL_ROW_(op, Name, FORM, LEARN, replay, bounds) \
     put(t, op, #Name, __GL_FORM_##FORM, __GL_LEARN_##LEARN, replay, bounds);
     KGL_CORE_RECORD_ROWS(KGL_ROW_)
@@ -90,18 +102,10 @@ constexpr std::array<__glRecordKind, 256> build()
                   "record layout of " #Name);
 KGL_STATE_RECORD_ROWS(KGL_STATE_CHECK_)
 
-constexpr std::array<__glRecordKind, 256> kKinds = build();
+constexpr Tables kTables = build();
+constexpr const std::array<__glRecordKind, 256> &kKinds = kTables.kinds;
 
-void skipRecord(__glContextRec *, const GLubyte *, GLuint) {}
-
-constexpr std::array<__glReplayProc, 256> buildDispatch()
-{
-    std::array<__glReplayProc, 256> d{};
-    for (size_t i = 0; i < 256; i++)
-        d[i] = kKinds[i].replay ? kKinds[i].replay : &skipRecord;
-    return d;
-}
-constexpr std::array<__glReplayProc, 256> kDispatch = buildDispatch();
+constexpr const std::array<__glReplayProc, 256> &kDispatch = kTables.dispatch;
 
 } // namespace
 

@@ -36,8 +36,9 @@ void compileVector(__glContextRec *gc, GLuint op, CountProc count, GLenum a, GLe
     } else {
         __glStore<GLuint>(p, pname);
     }
-    if (k > 0 && v)
-        memcpy(p + words, v, (size_t)k * sizeof(T));
+    // A record never holds bytes the caller did not give.
+    if (k > 0)
+        v ? (void)memcpy(p + words, v, (size_t)k * sizeof(T)) : (void)memset(p + words, 0, (size_t)k * sizeof(T));
 }
 
 // Replays a vector record: the stored values, padded to what the largest
@@ -59,14 +60,16 @@ template <class T>
 void compileMatrix(__glContextRec *gc, GLuint op, const T *m)
 {
     GLubyte *p = __glListRecord(gc, op, 16 * sizeof(T));
-    if (p && m)
-        memcpy(p, m, 16 * sizeof(T));
+    if (p)
+        m ? (void)memcpy(p, m, 16 * sizeof(T)) : (void)memset(p, 0, 16 * sizeof(T));
 }
 
 template <class T>
 void compilePixelMap(__glContextRec *gc, GLuint op, GLenum map, GLsizei n, const T *values)
 {
-    if (n < 0) {
+    // A size the command itself refuses is its error at replay, not a
+    // record of a table no map could hold.
+    if (n <= 0 || (GLuint)n > gc->rasterContext->Properties.PixelMapTableMax) {
         __glListError(gc, GL_INVALID_VALUE);
         return;
     }
@@ -75,8 +78,8 @@ void compilePixelMap(__glContextRec *gc, GLuint op, GLenum map, GLsizei n, const
         return;
     __glStore<GLuint>(p, map);
     __glStore<GLint>(p + 4, n);
-    if (n > 0 && values)
-        memcpy(p + 8, values, (size_t)n * sizeof(T));
+    if (n > 0)
+        values ? (void)memcpy(p + 8, values, (size_t)n * sizeof(T)) : (void)memset(p + 8, 0, (size_t)n * sizeof(T));
 }
 
 // The values of a pixel-map record, never more than the record holds.
@@ -247,7 +250,7 @@ void __glle_MapGrid2d(__glContextRec *gc, const GLubyte *p, GLuint)
         if (compileAndExecute(gc))                                           \
             gc->execProc->EvalCoord##N##S##v(u);                             \
         if (GLubyte *p = __glListRecord(gc, op, N * sizeof(T)))              \
-            memcpy(p, u, N * sizeof(T));                                     \
+            u ? (void)memcpy(p, u, N * sizeof(T)) : (void)memset(p, 0, N * sizeof(T)); \
     }                                                                        \
     void __glle_EvalCoord##N##S##v(__glContextRec *gc, const GLubyte *p, GLuint) \
     {                                                                        \
@@ -362,6 +365,8 @@ void _com_PrioritizeTextures(GLsizei n, const GLuint *textures, const GLclampf *
 
 void __glle_PrioritizeTextures(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
+    if (len < 4)
+        return;
     GLsizei n = __glLoad<GLsizei>(p);
     if (n < 0 || (uint64_t)n * 8 > (uint64_t)len - 4)
         return;
@@ -398,8 +403,8 @@ void _com_CallLists(GLsizei n, GLenum type, const GLvoid *lists)
         return;
     __glStore<GLint>(p, n);
     __glStore<GLenum>(p + 4, type);
-    if (size > 0 && lists)
-        memcpy(p + 8, lists, (size_t)size);
+    if (size > 0)
+        lists ? (void)memcpy(p + 8, lists, (size_t)size) : (void)memset(p + 8, 0, (size_t)size);
 }
 
 } // extern "C"

@@ -406,6 +406,7 @@ TEST(ArrayRecords, EnabledArrayWithoutPointerIsLeftOut)
     // still sets the current values, a draw draws nothing.
     glfix::GLContext g(OGL_RGBA | OGL_DEPTH, 16, 16);
     ASSERT_NE(g.gc, nullptr);
+    // Three elements, as the draw reads three.
     const GLfloat normal[9] = {0, 1, 0, 0, 1, 0, 0, 1, 0};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -436,9 +437,9 @@ TEST(ArrayRecords, SharedListFollowsTheVisualThatRunsIt)
     ASSERT_TRUE(rgba && index);
     const GLfloat v[18] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0, 0.5f, 0, -0.9f, 0, 0, -0.2f, 0, 0, -0.5f, 0.8f, 0};
     // Room for six colours of four shorts.
-    const GLubyte c[48] = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255, 9,  9,  9,  9,
-                           8,   8,  8,  8,   7,  7,   7,  7,   1,  2,  3,   4,   5,  6,  7,  8,
-                           9,   10, 11, 12,  13, 14,  15, 16,  17, 18, 19,  20,  21, 22, 23, 24};
+    alignas(4) const GLubyte c[48] = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255, 9,  9,  9,  9,
+                                      8,   8,  8,  8,   7,  7,   7,  7,   1,  2,  3,   4,   5,  6,  7,  8,
+                                      9,   10, 11, 12,  13, 14,  15, 16,  17, 18, 19,  20,  21, 22, 23, 24};
     const GLfloat ix[6] = {3, 5, 7, 9, 11, 13};
     const GLenum generalColor[2] = {GL_UNSIGNED_BYTE, GL_SHORT}; // fast and general colour formats
     auto arrays = [&](int variant) {

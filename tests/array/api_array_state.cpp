@@ -361,4 +361,35 @@ TEST(ArrayState, IntegerIndexArraysAreMaskedLikeFloatOnes)
     }
 }
 
+// After glDrawArrays and glDrawElements the current values are those of
+// the last element drawn.
+TEST(ArrayState, DrawingLeavesTheLastElementCurrent)
+{
+    static const GLfloat v[] = {0, 0, 0, 0.1f, 0, 0, 0.2f, 0, 0};
+    static const GLfloat col[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f, 0.2f, 0.2f, 0.25f, 0.5f, 0.75f, 1.0f};
+    static const GLfloat tex[] = {0, 0, 1, 1, 5, 6};
+    static const GLubyte ix[] = {1, 0, 2};
+    for (int elements = 0; elements < 2; elements++) {
+        Ctx c;
+        glVertexPointer(3, GL_FLOAT, 0, v);
+        glColorPointer(4, GL_FLOAT, 0, col);
+        glTexCoordPointer(2, GL_FLOAT, 0, tex);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (elements)
+            glDrawElements(GL_POINTS, 3, GL_UNSIGNED_BYTE, ix);
+        else
+            glDrawArrays(GL_POINTS, 0, 3);
+        GLfloat cur[4], t[4];
+        glGetFloatv(GL_CURRENT_COLOR, cur);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
+        EXPECT_FLOAT_EQ(cur[0], 0.25f);
+        EXPECT_FLOAT_EQ(cur[2], 0.75f);
+        EXPECT_EQ(t[0], 5.0f);
+        EXPECT_EQ(t[1], 6.0f);
+        EXPECT_EQ(c.gc->state.current.color, ClampPackColor4(0.25f, 0.5f, 0.75f, 1.0f));
+    }
+}
+
 } // namespace

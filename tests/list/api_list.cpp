@@ -300,6 +300,31 @@ TEST(ListCompile, ListsWorkUnderTheTraceTable)
     EXPECT_EQ(currentRed(), 1.0f);
 }
 
+// A table left in execProc by an earlier list (lighting switched on while it
+// was compiled) must not serve the next one after lighting went off again.
+TEST(ListCompile, CompileAndExecuteDoesNotReuseAStaleTable)
+{
+    GLContext g;
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glEnable(GL_LIGHTING);
+    glEndList();
+    glDisable(GL_LIGHTING);
+    glfix::startRecording();
+    glNewList(2, GL_COMPILE_AND_EXECUTE);
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(0.5f, 0);
+    glVertex2f(0, 0.5f);
+    glEnd();
+    glEndList();
+    glFlush();
+    auto v = glfix::verticesOf("Polygons");
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].v.frontColor.Pack, 0xFFFF0000u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 // --- running ---------------------------------------------------------------------------
 
 TEST(ListExecute, SelfCallStopsAtTheNestingLimit)

@@ -134,4 +134,31 @@ TEST(ListBoxes, OptimisedListsDrawWhatPlainListsDraw)
     }
 }
 
+// A list that leaves its last primitive open for the caller to finish.
+TEST(ListBoxes, ListEndingInsideAPrimitive)
+{
+    auto draw = [](const char *level) {
+        if (level)
+            setenv("_OGL_DL_OPT_LVL", level, 1);
+        glfix::GLContext g(OGL_RGBA | OGL_DEPTH, 32, 32);
+        unsetenv("_OGL_DL_OPT_LVL");
+        glNewList(1, GL_COMPILE);
+        mesh(0.5f, 0, 1.5f);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.5f, -0.5f);
+        glVertex2f(3.0f, -0.5f);
+        glEndList();
+        glfix::startRecording();
+        glCallList(1);
+        glVertex2f(-0.5f, 0.5f);
+        glEnd();
+        glFlush();
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        return drawn();
+    };
+    const auto plain = draw("0");
+    EXPECT_EQ(draw(nullptr), plain);
+    ASSERT_GE(plain.size(), 3u);
+}
+
 } // namespace

@@ -342,7 +342,8 @@ TEST(ListRecords, LargeCallListsTakesTheLongForm)
 }
 
 // Pixel maps too long for the short form take the long one.
-TEST(ListRecords, LongPixelMapTakesTheLongForm)
+// Larger than any map: the list keeps the command's error, not the table.
+TEST(ListRecords, OversizedPixelMapReplaysTheCommandsError)
 {
     std::vector<GLuint> v(9000, 7);
     GLenum direct;
@@ -355,10 +356,9 @@ TEST(ListRecords, LongPixelMapTakesTheLongForm)
     glNewList(1, GL_COMPILE);
     glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, (GLsizei)v.size(), v.data());
     glEndList();
-    const GLubyte *r = firstRecord(1);
-    EXPECT_EQ(__glLoad32(r), 0x800000A7u);
-    EXPECT_EQ(__glLoad32(r + 4), 8u + 36000u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     glCallList(1);
+    EXPECT_EQ(direct, (GLenum)GL_INVALID_VALUE);
     EXPECT_EQ(glGetError(), direct);
 }
 
@@ -447,14 +447,36 @@ TEST(ListRecords, OutOfMemoryAtEndListLosesNothing)
 TEST(ListRecords, RecordsTooLargeAreOutOfMemoryNotOverflow)
 {
     glfix::GLContext g;
-    static const GLfloat v[4] = {};
+    static const GLuint v[4] = {};
     glNewList(1, GL_COMPILE);
     // A count whose byte size does not fit 32 bits, with a tiny array: the
     // size is refused before anything is copied.
-    glPixelMapfv(GL_PIXEL_MAP_I_TO_R, 0x7FFFFFFF, v);
+    glCallLists(0x7FFFFFFF, GL_UNSIGNED_INT, v);
     glEndList();
     EXPECT_EQ(glGetError(), (GLenum)GL_OUT_OF_MEMORY);
     EXPECT_FALSE(glIsList(1));
+}
+
+// A pixel map larger than any map can be (or empty) is the command's own
+// GL_INVALID_VALUE when the list runs, and nothing of the values is read.
+TEST(ListRecords, PixelMapSizesTheCommandRefusesAreErrorRecords)
+{
+    glfix::GLContext g;
+    static const GLfloat v[4] = {};
+    GLint max = 0;
+    glGetIntegerv(GL_MAX_PIXEL_MAP_TABLE, &max);
+    for (GLsizei n : {(GLsizei)0, (GLsizei)(max + 1), (GLsizei)0x7FFFFFFF}) {
+        glNewList(1, GL_COMPILE);
+        glPixelMapfv(GL_PIXEL_MAP_I_TO_R, n, v);
+        glEndList();
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << n;
+        EXPECT_TRUE(glIsList(1)) << n;
+        glCallList(1);
+        EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE) << n;
+        GLint size = -1;
+        glGetIntegerv(GL_PIXEL_MAP_I_TO_R_SIZE, &size);
+        EXPECT_EQ(size, 1) << n;
+    }
 }
 
 } // namespace
