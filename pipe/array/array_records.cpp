@@ -145,8 +145,8 @@ inline GLuint indexAt(GLenum type, const GLubyte *p, ptrdiff_t k)
 
 // What the optimiser learns of a record: the position of every vertex it
 // draws, in object coordinates. A four-component position is bounded by
-// where it lands, x/w, y/w, z/w. A position that is not finite (or has
-// w <= 0) lies in no box, and the list is then not boxed.
+// where it lands, x/w, y/w, z/w; one with w <= 0 lands nowhere a box could
+// hold, and is given as not finite, which leaves its group without a box.
 GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLubyte *v, ptrdiff_t n)
 {
     const PositionFormat c = positionFormat(d.slowIndex);
@@ -157,14 +157,14 @@ GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLu
         __glFloat p[4] = {0, 0, 0, 1.0f};
         readAsFloats(c.type, v + k * skip, c.size, p);
         if (c.size == 4) {
-            if (!(p[3] > 0.0f) || !std::isfinite(p[3]))
-                return GL_FALSE;
+            if (!(p[3] > 0.0f) || !std::isfinite(p[3])) {
+                __glBoxAddVertex(s, NAN, NAN, NAN);
+                continue;
+            }
             p[0] /= p[3];
             p[1] /= p[3];
             p[2] /= p[3];
         }
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            return GL_FALSE;
         __glBoxAddVertex(s, p[0], p[1], p[2]);
     }
     return GL_TRUE;
