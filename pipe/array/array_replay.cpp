@@ -127,7 +127,8 @@ void drawGeneral(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte
 }
 
 // A draw record: refused inside Begin/End, whatever was buffered drawn
-// first, then the general routine or the fast slot of the moment.
+// first, then the general routine or the fast slot of the moment, of the
+// bounded family while a list with boxes runs.
 void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
     if (__glExecTable(gc) != gc->outProc) {
@@ -139,10 +140,12 @@ void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
         return;
     __glDrawBuffered(gc);
     const GLuint fast = replayFastIndex(gc, d.fastIndex);
-    if (drawNeedsGeneral(gc, fast))
-        __glDrawArrayDLISTGeneral(gc, &d, p);
+    const bool general = drawNeedsGeneral(gc, fast);
+    // A list with boxes: the bounded family tests the box in force first.
+    if (gc->useBBox)
+        general ? __glDrawArrayBBoxDLISTGeneral(gc, &d, p) : __glDrawArrayBBoxDLISTTable[fast & 0xFF](gc, &d, p);
     else
-        __glDrawArrayDLISTTable[fast & 0xFF](gc, &d, p);
+        general ? __glDrawArrayDLISTGeneral(gc, &d, p) : __glDrawArrayDLISTTable[fast & 0xFF](gc, &d, p);
 }
 
 } // namespace
