@@ -210,7 +210,8 @@ typedef struct __glTexObjectMachineRec {
 
 typedef struct __glBoundingBox {
     GLfloat x[2], y[2], z[2];
-    GLuint flags;
+    GLuint flags;          /* 1: the box holds; 2: accept and reject classify it */
+    GLuint accept, reject; /* the OR and the AND of its corners' clip codes */
 } __glBoundingBox;
 
 struct __glAttributeRec;

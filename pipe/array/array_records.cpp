@@ -143,13 +143,11 @@ inline GLuint indexAt(GLenum type, const GLubyte *p, ptrdiff_t k)
     }
 }
 
-// What the optimiser learns of a draw record: the position of every
-// vertex it draws, in object coordinates. A four-component position is
-// bounded by where it lands, x/w, y/w, z/w; one with w <= 0 or not finite
-// lands nowhere a box could hold: a draw record then keeps the list from
-// being boxed, an element (whose answer the optimiser does not take) makes
-// its group's box unbounded.
-GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLubyte *v, ptrdiff_t n, bool element)
+// What the optimiser learns of a record: the position of every vertex it
+// draws, in object coordinates. A four-component position is bounded by
+// where it lands, x/w, y/w, z/w; one with w <= 0 lands nowhere a box could
+// hold, and is given as not finite, which leaves its group without a box.
+GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLubyte *v, ptrdiff_t n)
 {
     const PositionFormat c = positionFormat(d.slowIndex);
     if (!c.size)
@@ -159,8 +157,10 @@ GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLu
         __glFloat p[4] = {0, 0, 0, 1.0f};
         readAsFloats(c.type, v + k * skip, c.size, p);
         if (c.size == 4) {
-            if (!(p[3] > 0.0f) || !std::isfinite(p[3]))
-                return element ? (__glBoxAddVertex(s, NAN, NAN, NAN), GL_TRUE) : GL_FALSE;
+            if (!(p[3] > 0.0f) || !std::isfinite(p[3])) {
+                __glBoxAddVertex(s, NAN, NAN, NAN);
+                continue;
+            }
             p[0] /= p[3];
             p[1] /= p[3];
             p[2] /= p[3];
@@ -282,7 +282,7 @@ GLboolean __glBoundsArrayElement(__glBoxScan *s, const GLubyte *p, GLuint len)
     __glVertexArraysRec d;
     if (!readRecord(p, len, false, &d))
         return GL_TRUE;
-    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, 1, true);
+    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, 1);
 }
 
 GLboolean __glBoundsDrawArrays(__glBoxScan *s, const GLubyte *p, GLuint len)
@@ -290,7 +290,7 @@ GLboolean __glBoundsDrawArrays(__glBoxScan *s, const GLubyte *p, GLuint len)
     __glVertexArraysRec d;
     if (!readRecord(p, len, true, &d))
         return GL_TRUE;
-    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, d.count, false);
+    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, d.count);
 }
 
 } // extern "C"

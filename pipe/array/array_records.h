@@ -45,9 +45,14 @@ void __glArrayElementDLISTNoOp(__glContextRec *gc, const __glVertexArraysRec *dl
 void __glArrayElementDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec *dlArrays, const GLubyte *pc);
 void __glDrawArrayDLISTNoOp(__glContextRec *gc, const __glVertexArraysRec *dlArrays, const GLubyte *pc);
 void __glDrawArrayDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec *dlArrays, const GLubyte *pc);
+/* The draw records of a list replayed under its bounding boxes. */
+extern const __glArrayRecordProc __glDrawArrayBBoxDLISTTable[256];
+void __glDrawArrayBBoxDLISTNoOp(__glContextRec *gc, const __glVertexArraysRec *dlArrays, const GLubyte *pc);
+void __glDrawArrayBBoxDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec *dlArrays, const GLubyte *pc);
 /* The routine name of a slot, for tracing and messages. */
 const char *__glArrayElementDLISTRoutineName(unsigned slot);
 const char *__glDrawArrayDLISTRoutineName(unsigned slot);
+const char *__glDrawArrayBBoxDLISTRoutineName(unsigned slot);
 
 /* The array-state services the compile functions use. */
 /* Bytes of one packed element of an array (GL_VERTEX_ARRAY, ...), and of

@@ -108,7 +108,8 @@ constexpr NameTable makeElementNames()
 }
 constexpr NameTable kElementNames = makeElementNames();
 constexpr NameTable kDrawNames = makeNameTable("__glDrawArrayDLIST", "__glDrawArrayDLISTNoOp", false, true);
-static_assert(kDraw[17] == kDraw[1] && drawCanonical(145) != drawCanonical(129), "unlit normal members are their twins");
+static_assert(kDraw[17] == kDraw[1] && drawCanonical(145) != drawCanonical(129),
+              "unlit normal members are their twins");
 static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kElementNames.n[34], "__glArrayElementDLISTV3FT2F") &&
                   sameName(kElementNames.n[255], "__glArrayElementDLISTLitV3FC4FN3F") &&
@@ -126,7 +127,8 @@ void drawGeneral(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte
 }
 
 // A draw record: refused inside Begin/End, whatever was buffered drawn
-// first, then the general routine or the fast slot of the moment.
+// first, then the general routine or the fast slot of the moment, of the
+// bounded family while a list with boxes runs.
 void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
     if (__glExecTable(gc) != gc->outProc) {
@@ -138,10 +140,12 @@ void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
         return;
     __glDrawBuffered(gc);
     const GLuint fast = replayFastIndex(gc, d.fastIndex);
-    if (drawNeedsGeneral(gc, fast))
-        __glDrawArrayDLISTGeneral(gc, &d, p);
+    const bool general = drawNeedsGeneral(gc, fast);
+    // A list with boxes: the bounded family tests the box in force first.
+    if (gc->useBBox)
+        general ? __glDrawArrayBBoxDLISTGeneral(gc, &d, p) : __glDrawArrayBBoxDLISTTable[fast & 0xFF](gc, &d, p);
     else
-        __glDrawArrayDLISTTable[fast & 0xFF](gc, &d, p);
+        general ? __glDrawArrayDLISTGeneral(gc, &d, p) : __glDrawArrayDLISTTable[fast & 0xFF](gc, &d, p);
 }
 
 } // namespace

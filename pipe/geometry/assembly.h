@@ -229,6 +229,31 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
     return code;
 }
 
+// A box's eight corners against the frustum of m, each transformed as a
+// vertex is (so a vertex on a face of its box gets the code of that face):
+// accept gathers every bit a corner has (0: the box is inside), reject the
+// bits all corners share (nonzero: it is wholly outside one plane). The
+// buffer transformers, the bounded array replay and the list executor's
+// whole-list test all classify through this one routine.
+inline void classifyBox(const __glMatrixRec &m, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
+                        GLuint *accept, GLuint *reject)
+{
+    GLuint acc = 0, rej = 0x3F;
+    for (int k = 0; k < 8; ++k) {
+        __glCoord p, c;
+        p.x = x[k & 1];
+        p.y = y[(k >> 1) & 1];
+        p.z = z[(k >> 2) & 1];
+        p.w = 1.0f;
+        inlineTransform3(&c, &p, &m);
+        const GLuint code = frustumCode(c);
+        acc |= code;
+        rej &= code;
+    }
+    *accept = acc;
+    *reject = rej;
+}
+
 // The user-plane bits of one vertex. Its eye coordinates are refreshed first
 // (also with no plane enabled), from the true object w on the w path.
 template <bool W>

@@ -11,28 +11,6 @@ using namespace kgl_geom;
 
 namespace {
 
-// The box's eight corners against the frustum: accept collects every bit a
-// corner has (0: the box is inside), reject the bits all corners share
-// (nonzero: the box is wholly outside one plane).
-inline void classifyBox(__glContextRec *gc, const __glMatrixRec &m, GLuint *accept, GLuint *reject)
-{
-    const __glBoundingBox &b = gc->localBBox;
-    GLuint acc = 0, rej = 0x3F;
-    for (int k = 0; k < 8; ++k) {
-        __glCoord p, c;
-        p.x = b.x[k & 1];
-        p.y = b.y[(k >> 1) & 1];
-        p.z = b.z[(k >> 2) & 1];
-        p.w = 1.0f;
-        inlineTransform3(&c, &p, &m);
-        const GLuint code = frustumCode(c);
-        acc |= code;
-        rej &= code;
-    }
-    *accept = acc;
-    *reject = rej;
-}
-
 template <bool Clip, bool W, bool BBox, bool UDCP>
 void transformT(__glContextRec *gc, GLint n)
 {
@@ -50,9 +28,12 @@ void transformT(__glContextRec *gc, GLint n)
         // from an earlier batch may lie outside it and are tested alone. The
         // classification is redone for every batch, so it can never be stale
         // after a change of box or matrix.
+        __glBoundingBox &b = gc->localBBox;
         GLuint accept, reject;
-        classifyBox(gc, m, &accept, &reject);
-        gc->localBBox.flags |= 2u;
+        classifyBox(m, b.x, b.y, b.z, &accept, &reject);
+        b.accept = accept;
+        b.reject = reject;
+        b.flags |= 2u;
         const GLint carried = vx->num_copied_back < n ? vx->num_copied_back : n;
         if (accept == 0) {
             for (; i < carried; ++i)

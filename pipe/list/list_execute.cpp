@@ -3,6 +3,7 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
+#include "geometry/assembly.h"
 #include "list/core_rows.h"
 #include "list/records.h"
 #include "pipe.h"
@@ -17,28 +18,13 @@ inline unsigned currentPrim(const __glContextRec *gc)
     return k > 10 ? 0 : k;
 }
 
-// The eight corners of the list's box against the frustum of the current
-// modelview-projection matrix.
+// The eight corners of a box of the list against the frustum of the
+// current modelview-projection matrix, as the box transformers and the
+// bounded array replay classify theirs.
 void classifyList(__glContextRec *gc, __glBoundingBoxRec *b)
 {
-    const GLfloat *m = &gc->transform.modelView->mvp.matrix[0][0];
-    GLuint acc = 0, rej = 0x3F;
-    for (int i = 0; i < 8; i++) {
-        const GLfloat x = b->x[i & 1], y = b->y[(i >> 1) & 1], z = b->z[(i >> 2) & 1];
-        const GLfloat cx = x * m[0] + y * m[4] + z * m[8] + m[12];
-        const GLfloat cy = x * m[1] + y * m[5] + z * m[9] + m[13];
-        const GLfloat cz = x * m[2] + y * m[6] + z * m[10] + m[14];
-        const GLfloat w = x * m[3] + y * m[7] + z * m[11] + m[15];
-        GLuint code = 0;
-        if (cx < -w) code |= 1;
-        if (cx > w) code |= 2;
-        if (cy < -w) code |= 4;
-        if (cy > w) code |= 8;
-        if (cz < -w) code |= 16;
-        if (cz > w) code |= 32;
-        acc |= code;
-        rej &= code;
-    }
+    GLuint acc, rej;
+    kgl_geom::classifyBox(gc->transform.modelView->mvp, b->x, b->y, b->z, &acc, &rej);
     b->accept = (GLshort)acc;
     b->reject = (GLshort)rej;
 }
@@ -314,6 +300,9 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
             gc->localBBox.y[i] = l->globalBBox.y[i];
             gc->localBBox.z[i] = l->globalBBox.z[i];
         }
+        // Classified already: the whole-list test's answer holds for it.
+        gc->localBBox.accept = (GLuint)l->globalBBox.accept;
+        gc->localBBox.reject = (GLuint)l->globalBBox.reject;
         gc->methods.transformBuffer = t->transformBBoxPrim[k];
         outside = l->globalBBox.reject != 0;
     } else {

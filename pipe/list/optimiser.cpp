@@ -14,6 +14,7 @@
 #include "pipe.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 struct __glBoxScan {
@@ -25,6 +26,7 @@ struct __glBoxScan {
     bool spent;              // the final flags-0 box has been written
     bool uncovered;          // a vertex was drawn outside any group
     bool anyGroup;           // a group with vertices has widened the global box
+    bool unbounded;          // the open group holds a vertex no box holds (not finite)
     __glBoundingBoxRec *global;
     GLubyte *base;           // start of the copy
     __glBoxGroup *groups;    // what is known of each group; null when out of memory
@@ -83,6 +85,7 @@ void openGroup(__glBoxScan *s)
     s->out += sizeof(__glBoxRecord);
     s->budget -= sizeof(__glBoxRecord);
     s->count = 0;
+    s->unbounded = false;
     for (int i = 0; i < 3; i++) {
         s->mn[i] = kHuge;
         s->mx[i] = -kHuge;
@@ -93,10 +96,13 @@ void closeGroup(__glBoxScan *s)
 {
     if (!s->box)
         return;
-    // Small groups are not worth a box test.
-    writeBox(s->box, s->count >= 60 ? 1 : 0, s->mn, s->mx);
+    // Small groups are not worth a box test; a group with a vertex that is
+    // not finite gets none, and the whole-list box cannot hold it either.
+    writeBox(s->box, s->count >= 60 && !s->unbounded ? 1 : 0, s->mn, s->mx);
     if (s->groups)
         s->groups[s->numGroups - 1].end = (GLuint)(s->out - s->base);
+    if (s->unbounded)
+        s->global->flags = 0;
     if (s->count > 0 && s->global->flags) {
         __glBoundingBoxRec *g = s->global;
         GLfloat *gmn[3] = {&g->x[0], &g->y[0], &g->z[0]};
@@ -240,13 +246,14 @@ void __glBoxAddVertex(__glBoxScan *s, GLfloat x, GLfloat y, GLfloat z)
         return;
     }
     const GLfloat v[3] = {x, y, z};
+    // A coordinate that is not finite leaves nothing a box could bound:
+    // the group is drawn without a box test.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        s->unbounded = true;
+        s->count++;
+        return;
+    }
     for (int i = 0; i < 3; i++) {
-        // A NaN coordinate leaves nothing that a box could bound.
-        if (!(v[i] == v[i])) {
-            s->mn[i] = -kHuge;
-            s->mx[i] = kHuge;
-            continue;
-        }
         if (v[i] < s->mn[i])
             s->mn[i] = v[i];
         if (v[i] > s->mx[i])

@@ -436,8 +436,10 @@ TEST(ArrayRecords, SharedListFollowsTheVisualThatRunsIt)
     OGLContext *index = indexSurface ? oglCreateContext(indexSurface, rgba) : nullptr;
     ASSERT_TRUE(rgba && index);
     const GLfloat v[18] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0, 0.5f, 0, -0.9f, 0, 0, -0.2f, 0, 0, -0.5f, 0.8f, 0};
-    // Room for six GL_SHORT colours, which the general variant reads.
-    alignas(4) const GLubyte c[48] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9, 8, 8, 8, 8, 7, 7, 7, 7};
+    // Room for six colours of four shorts.
+    alignas(4) const GLubyte c[48] = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255, 9,  9,  9,  9,
+                                      8,   8,  8,  8,   7,  7,   7,  7,   1,  2,  3,   4,   5,  6,  7,  8,
+                                      9,   10, 11, 12,  13, 14,  15, 16,  17, 18, 19,  20,  21, 22, 23, 24};
     const GLfloat ix[6] = {3, 5, 7, 9, 11, 13};
     const GLenum generalColor[2] = {GL_UNSIGNED_BYTE, GL_SHORT}; // fast and general colour formats
     auto arrays = [&](int variant) {
@@ -452,8 +454,11 @@ TEST(ArrayRecords, SharedListFollowsTheVisualThatRunsIt)
         glFinish();
         std::vector<unsigned> out;
         for (const glfix::DrawCall &call : glfix::drawCalls())
-            for (const __glVertexRec &w : call.v)
-                out.insert(out.end(), {w.frontColor.Pack, (unsigned)(int)(w.ndc.x * 1000), (unsigned)(int)(w.ndc.y * 1000)});
+            for (const __glVertexRec &w : call.v) {
+                unsigned xy[2];
+                memcpy(xy, &w.ndc, sizeof xy);
+                out.insert(out.end(), {w.frontColor.Pack, xy[0], xy[1]});
+            }
         return out;
     };
     auto immediate = [&] {
