@@ -99,9 +99,11 @@ void __glEvalMesh2Line(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j
     __glEvalRestoreCurrent(gc, &saved);
 }
 
-// One quad strip per row, V ascending, so that a patch whose u and v run
-// counterclockwise on screen faces front. Row i + 1's points computed for
-// row i are replayed from the row cache instead of evaluated again.
+// One quad strip per row, V descending: the quads then wind as OpenGL's
+// own mesh (rows of v, u across, each pair v then v + dv) winds them, so a
+// patch whose u and v run counterclockwise on screen faces back. Row i + 1's
+// points computed for row i are replayed from the row cache instead of
+// evaluated again.
 void __glEvalMesh2Fill(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j2)
 {
     if (i1 >= i2 || !mesh2Drawable(gc, i1, j1, i2, j2))
@@ -113,8 +115,8 @@ void __glEvalMesh2Fill(__glContextRec *gc, GLint i1, GLint j1, GLint i2, GLint j
     for (Index i = i1; i < i2; i++) {
         const GLfloat u0 = __glEvalGridParam(gu, i), u1 = __glEvalGridParam(gu, i + 1);
         gc->outProc->Begin(GL_QUAD_STRIP);
-        for (Index j = j1; j <= j2; j++) {
-            const Index k = j - j1;
+        for (Index j = j2; j >= j1; j--) {
+            const Index k = j2 - j;
             const GLfloat v = __glEvalGridParam(gv, j);
             const bool cached = k < __GL_EVAL_ROW_CACHE;
             if (i > i1 && cached)

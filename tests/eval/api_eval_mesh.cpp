@@ -63,14 +63,30 @@ void everyField()
     glEnable(GL_COLOR_MATERIAL);
 }
 
-// The meshes as OpenGL defines them, point by point.
+// The meshes point by point. A fill mesh runs one strip per row of u with v
+// descending, which draws the quads of OpenGL's own definition (glFillAsDefined)
+// with the same winding.
 void fillByHand(const Grid2 &g, int i1, int i2, int j1, int j2)
 {
     for (int i = i1; i < i2; i++) {
         glBegin(GL_QUAD_STRIP);
-        for (int j = j1; j <= j2; j++) {
+        for (int j = j2; j >= j1; j--) {
             glEvalCoord2f(g.u(i), g.v(j));
             glEvalCoord2f(g.u(i + 1), g.v(j));
+        }
+        glEnd();
+    }
+}
+
+// OpenGL's definition of a fill mesh: a strip per row of v, u across, each
+// pair at v and then at v + dv.
+void glFillAsDefined(const Grid2 &g, int i1, int i2, int j1, int j2)
+{
+    for (int j = j1; j < j2; j++) {
+        glBegin(GL_QUAD_STRIP);
+        for (int i = i1; i <= i2; i++) {
+            glEvalCoord2f(g.u(i), g.v(j));
+            glEvalCoord2f(g.u(i), g.v(j + 1));
         }
         glEnd();
     }
@@ -244,18 +260,23 @@ TEST(EvalMesh, WideFillMeshMatchesPointByPoint)
     EXPECT_TRUE(sameStream(mesh, ref));
 }
 
-TEST(EvalMesh, FilledQuadsFaceFrontWhenUAndVRunCounterclockwise)
+// OpenGL's fill mesh winds its quads clockwise when u and v run
+// counterclockwise on screen; the mesh and the definition face alike.
+TEST(EvalMesh, FilledQuadsWindAsOpenGLDefinesThem)
 {
     Ctx g;
     ASSERT_NE(g.c, nullptr);
-    patch(2, 2);
+    const Grid2 grid = patch(2, 2);
     glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    EXPECT_EQ(feedback([] { glEvalMesh2(GL_FILL, 0, 2, 0, 2); }).size(), 4u);
-    glCullFace(GL_FRONT);
-    EXPECT_TRUE(feedback([] { glEvalMesh2(GL_FILL, 0, 2, 0, 2); }).empty());
-    glFrontFace(GL_CW);
-    EXPECT_EQ(feedback([] { glEvalMesh2(GL_FILL, 0, 2, 0, 2); }).size(), 4u);
+    for (GLenum front : {GL_CCW, GL_CW}) {
+        glFrontFace(front);
+        for (GLenum cull : {GL_BACK, GL_FRONT}) {
+            glCullFace(cull);
+            const size_t kept = (front == GL_CCW) == (cull == GL_FRONT) ? 4u : 0u;
+            EXPECT_EQ(feedback([] { glEvalMesh2(GL_FILL, 0, 2, 0, 2); }).size(), kept) << front << " " << cull;
+            EXPECT_EQ(feedback([&] { glFillAsDefined(grid, 0, 2, 0, 2); }).size(), kept) << front << " " << cull;
+        }
+    }
 }
 
 // With a line stipple each grid line reaches the rasterizer as one strip,
