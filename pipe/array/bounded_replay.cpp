@@ -126,7 +126,8 @@ void __glDrawArrayBBoxDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec
         return;
     const bool w = f.fourComponents(), planes = gc->state.enables.transform.clipPlanesMask != 0;
     if (w)
-        planes ? drawBounded<GeneralFetch, true, true>(gc, d, pc, f) : drawBounded<GeneralFetch, true, false>(gc, d, pc, f);
+        planes ? drawBounded<GeneralFetch, true, true>(gc, d, pc, f)
+               : drawBounded<GeneralFetch, true, false>(gc, d, pc, f);
     else
         planes ? drawBounded<GeneralFetch, false, true>(gc, d, pc, f)
                : drawBounded<GeneralFetch, false, false>(gc, d, pc, f);

@@ -18,6 +18,10 @@ GLboolean __glBoundsDrawArrays(struct __glBoxScan *s, const GLubyte *p, GLuint l
 /* A draw record is a primitive by itself; an array element is one vertex
  * of the primitive it is replayed in. Draw-elements records hold their
  * elements in index order, so they are bounded like draw-arrays records. */
+/* Draw records change no state when their box is outside the view (they
+ * read nothing then): a group of them may be stepped over. */
+#define KGL_ARRAY_DRAWS_ONLY(X) X(197) X(208)
+
 #define KGL_ARRAY_RECORD_ROWS(R) \
     R(197, DrawArrays  , LONG , ARRAY  , __glle_DrawArrays  , __glBoundsDrawArrays) \
     R(198, ArrayElement, SHORT, VERTEX3, __glle_ArrayElement, __glBoundsArrayElement) \

@@ -76,6 +76,9 @@ constexpr Tables build()
     put(t, op, #Name, __GL_FORM_##FORM, __GL_LEARN_##LEARN, replay, bounds);
     KGL_CORE_RECORD_ROWS(KGL_ROW_)
     KGL_ARRAY_RECORD_ROWS(KGL_ROW_)
+#define KGL_DRAWS_ONLY_(op) t.kinds[op].drawsOnly = 1;
+    KGL_ARRAY_DRAWS_ONLY(KGL_DRAWS_ONLY_)
+#undef KGL_DRAWS_ONLY_
     KGL_IMAGE_RECORD_ROWS(KGL_ROW_)
     KGL_PIXEL_RECORD_ROWS(KGL_ROW_)
     KGL_EVAL_RECORD_ROWS(KGL_ROW_)

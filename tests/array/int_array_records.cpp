@@ -201,3 +201,52 @@ TEST(ArrayRecordLayout, ReplayReadsOnlyWhatTheRecordHolds)
 }
 
 } // namespace
+
+namespace {
+
+size_t gAllocLimit = 0;
+void *limitedAlloc(size_t n) { return n > gAllocLimit ? nullptr : malloc(n); }
+
+} // namespace
+
+// The optimised copy cannot be made: the list keeps no copy, runs without
+// boxes, and draws what it draws with the optimiser off.
+TEST(ArrayRecordLayout, OutOfMemoryAtTheOptimisedCopy)
+{
+    Ctx g;
+    ASSERT_NE(g.gc, nullptr);
+    std::vector<GLfloat> v(3 * 2000);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = (GLfloat)((i * 37) % 200) / 100.0f - 1.0f;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, v.data());
+    auto drawn = [] {
+        glfix::startRecording();
+        glCallList(1);
+        glFinish();
+        std::vector<GLfloat> out;
+        for (const glfix::DrawCall &c : glfix::drawCalls())
+            for (const __glVertexRec &w : c.v)
+                out.insert(out.end(), {w.ndc.x, w.ndc.y, w.ndc.z});
+        return out;
+    };
+    compile([] { glDrawArrays(GL_TRIANGLES, 0, 2000); });
+    __glListRec *l = *__glLookupList(g.gc, 1);
+    ASSERT_NE(l->headopt, nullptr);
+    const std::vector<GLfloat> want = drawn();
+    ASSERT_FALSE(want.empty());
+    // Room for the list's own blocks, not for a copy with boxes besides.
+    gAllocLimit = sizeof(__glListItemRec) + 24480;
+    __glSetListAllocator(limitedAlloc);
+    compile([] { glDrawArrays(GL_TRIANGLES, 0, 2000); });
+    __glSetListAllocator(nullptr);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    l = *__glLookupList(g.gc, 1);
+    EXPECT_EQ(l->headopt, nullptr);
+    EXPECT_EQ(drawn(), want);
+    glTranslatef(10, 0, 0);
+    glfix::startRecording();
+    glCallList(1);
+    glFinish();
+    EXPECT_EQ(glfix::drawCalls().size(), 0u);
+}
