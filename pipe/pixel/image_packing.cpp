@@ -87,6 +87,24 @@ bool fill(RasterContext *rc, GLsizei width, GLsizei height, GLsizei depth, bool 
     return true;
 }
 
+// n elements of one size, each loaded and stored by memcpy (they may sit at
+// any address) with its bytes reversed.
+template <class T>
+void swapElements(GLubyte *d, const GLubyte *s, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        T v;
+        memcpy(&v, s + sizeof(T) * i, sizeof(T));
+        if constexpr (sizeof(T) == 2)
+            v = __builtin_bswap16(v);
+        else if constexpr (sizeof(T) == 4)
+            v = __builtin_bswap32(v);
+        else
+            v = __builtin_bswap64(v);
+        memcpy(d + sizeof(T) * i, &v, sizeof(T));
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -150,36 +168,14 @@ void __glblockcopy(GLubyte *dst, const GLubyte *src, size_t rowBytes, size_t row
             memcpy(dst + j * dstStride, src + j * srcStride, rowBytes);
         return;
     }
-    // Elements may sit at any address: each is loaded and stored by memcpy.
     const size_t n = elementSize ? rowBytes / elementSize : 0;
     for (size_t j = 0; j < rows; j++) {
         const GLubyte *s = src + j * srcStride;
         GLubyte *d = dst + j * dstStride;
         switch (elementSize) {
-        case 2:
-            for (size_t i = 0; i < n; i++) {
-                uint16_t v;
-                memcpy(&v, s + 2 * i, 2);
-                v = __builtin_bswap16(v);
-                memcpy(d + 2 * i, &v, 2);
-            }
-            break;
-        case 4:
-            for (size_t i = 0; i < n; i++) {
-                uint32_t v;
-                memcpy(&v, s + 4 * i, 4);
-                v = __builtin_bswap32(v);
-                memcpy(d + 4 * i, &v, 4);
-            }
-            break;
-        case 8:
-            for (size_t i = 0; i < n; i++) {
-                uint64_t v;
-                memcpy(&v, s + 8 * i, 8);
-                v = __builtin_bswap64(v);
-                memcpy(d + 8 * i, &v, 8);
-            }
-            break;
+        case 2: swapElements<uint16_t>(d, s, n); break;
+        case 4: swapElements<uint32_t>(d, s, n); break;
+        case 8: swapElements<uint64_t>(d, s, n); break;
         default:
             return;
         }
