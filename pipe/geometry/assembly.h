@@ -371,6 +371,24 @@ inline void enterWPath(__glContextRec *gc)
     gc->methods.flushBuffer = gc->methods.flushers.flushPrimW[p];
 }
 
+/* Begin of a primitive of another kind than the last, once the buffer is
+ * drawn: the three-component path, the kind's Begin, End, transformer and
+ * flusher, then the kind's own Begin. */
+inline void beginNewKind(__glContextRec *gc, GLenum mode)
+{
+    gc->useW = GL_FALSE;
+    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
+    gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
+    gc->lastmode.s.state = gc->lastmode.s.prim = (GLubyte)mode;
+    gc->outProc->Begin = __gl.beginPrim[mode];
+    gc->inProc->End = __gl.endPrim[mode];
+    __glTransformers *t = gc->methods.curr_transformers;
+    gc->methods.transformBuffer = (gc->useBBox && (gc->localBBox.flags & 1)) ? t->transformBBoxPrim[mode]
+                                                                            : t->transformPrim[mode];
+    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[mode];
+    __gl.beginPrim[mode](mode);
+}
+
 /* Back to the three-component path, as Begin of a new primitive kind does;
  * only while nothing is buffered. */
 inline void leaveWPath(__glContextRec *gc)

@@ -2,6 +2,7 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
+#include "geometry/assembly.h"
 #include "pipe.h"
 
 extern "C" {
@@ -103,17 +104,7 @@ static void beginPrim(GLenum mode)
     // Quad strips are drawn at their End, so the buffer is empty after one.
     if (Kind != PRIM_QSTRIP)
         __glDrawBuffered(gc);
-    gc->useW = GL_FALSE;
-    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
-    gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
-    gc->lastmode.s.state = gc->lastmode.s.prim = (GLubyte)mode;
-    gc->outProc->Begin = __gl.beginPrim[mode];
-    gc->inProc->End = __gl.endPrim[mode];
-    __glTransformers *t = gc->methods.curr_transformers;
-    gc->methods.transformBuffer = (gc->useBBox && (gc->localBBox.flags & 1)) ? t->transformBBoxPrim[mode]
-                                                                            : t->transformPrim[mode];
-    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[mode];
-    __gl.beginPrim[mode](mode);
+    kgl_geom::beginNewKind(gc, mode);
 }
 
 template <int Kind>

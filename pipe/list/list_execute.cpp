@@ -339,17 +339,7 @@ void __glBeginForceFlushChange(GLenum mode)
         return;
     }
     __glDrawBuffered(gc);
-    gc->useW = GL_FALSE;
-    gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
-    gc->constcolor = gc->state.enables.lighting.lighting ? GL_FALSE : GL_TRUE;
-    gc->lastmode.s.state = gc->lastmode.s.prim = (GLubyte)mode;
-    gc->outProc->Begin = __gl.beginPrim[mode];
-    gc->inProc->End = __gl.endPrim[mode];
-    __glTransformers *t = gc->methods.curr_transformers;
-    gc->methods.transformBuffer = (gc->useBBox && (gc->localBBox.flags & 1)) ? t->transformBBoxPrim[mode]
-                                                                            : t->transformPrim[mode];
-    gc->methods.flushBuffer = gc->methods.flushers.flushPrim[mode];
-    __gl.beginPrim[mode](mode);
+    kgl_geom::beginNewKind(gc, mode);
 }
 
 } // extern "C"
