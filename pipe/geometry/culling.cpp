@@ -38,6 +38,24 @@ inline void flushFacing(__glContextRec *gc, bool front, GLint n, __glVertexRec *
         p(gc, n, first, mode);
 }
 
+// Splits primitives 0 .. count-1 into the longest runs of one facing and
+// hands each on in order: flush(front, s, e) for primitives s .. e-1.
+template <class Facing, class Flush>
+inline void forEachFacingRun(GLint count, Facing &&facing, Flush &&flush)
+{
+    GLint s = 0;
+    bool cur = facing(0);
+    for (GLint t = 1; t < count; ++t) {
+        const bool f = facing(t);
+        if (f == cur)
+            continue;
+        flush(cur, s, t);
+        s = t;
+        cur = f;
+    }
+    flush(cur, s, count);
+}
+
 // Primitives of `size` vertices every `step` (triangles 3/3, quads 4/4,
 // quad strips 4/2): consecutive ones of one facing make a
 // sub-run.
@@ -45,18 +63,9 @@ template <class Facing>
 void cullConsecutive(__glContextRec *gc, GLint n, __glVertexRec *first, GLint mode, GLint size, GLint step,
                      Facing facing)
 {
-    const GLint count = (n - size) / step + 1;
-    GLint s = 0;
-    bool cur = facing(0);
-    for (GLint t = 1; t < count; ++t) {
-        const bool f = facing(t);
-        if (f == cur)
-            continue;
-        flushFacing(gc, cur, (t - s - 1) * step + size, first + s * step, mode);
-        s = t;
-        cur = f;
-    }
-    flushFacing(gc, cur, (count - s - 1) * step + size, first + s * step, mode);
+    forEachFacingRun((n - size) / step + 1, facing, [&](bool front, GLint s, GLint e) {
+        flushFacing(gc, front, (e - s - 1) * step + size, first + s * step, mode);
+    });
 }
 
 // Strips: as cullConsecutive with size 3 and step 1, except that a
@@ -86,17 +95,7 @@ void cullStrip(__glContextRec *gc, GLint n, __glVertexRec *first, bool ccw)
         if (s < e)
             flushFacing(gc, front, e - s + 2, first + s, GL_TRIANGLE_STRIP);
     };
-    GLint s = 0;
-    bool cur = facing(0);
-    for (GLint t = 1; t < count; ++t) {
-        const bool f = facing(t);
-        if (f == cur)
-            continue;
-        flush(cur, s, t);
-        s = t;
-        cur = f;
-    }
-    flush(cur, s, count);
+    forEachFacingRun(count, facing, flush);
 }
 
 // Fans and polygons: triangles (v0, v_i-1, v_i). When the facing changes,
