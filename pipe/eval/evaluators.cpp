@@ -25,18 +25,23 @@ constexpr DefaultMap defaultMaps[9] = {
 
 void *(*gRealloc)(void *, size_t) = nullptr;
 
-// The storage of one map at its new size; null (with GL_OUT_OF_MEMORY
+// Takes one map's storage to its new size; false (with GL_OUT_OF_MEMORY
 // recorded) leaves the old storage in place.
-GLfloat *resizeData(__glContextRec *gc, GLfloat *old, size_t count)
+bool resizeData(__glContextRec *gc, GLfloat *&data, size_t count)
 {
     const size_t bytes = count * sizeof(GLfloat);
+    void *p;
     if (gRealloc) {
-        void *p = gRealloc(old, bytes);
+        p = gRealloc(data, bytes);
         if (!p)
             __glSetError(gc, GL_OUT_OF_MEMORY);
-        return static_cast<GLfloat *>(p);
+    } else {
+        p = __glRealloc(gc, data, bytes);
     }
-    return static_cast<GLfloat *>(__glRealloc(gc, old, bytes));
+    if (!p)
+        return false;
+    data = static_cast<GLfloat *>(p);
+    return true;
 }
 
 bool isMap1(GLenum target) { return target >= GL_MAP1_COLOR_4 && target <= GL_MAP1_VERTEX_4; }
@@ -189,12 +194,8 @@ __glEval1Map *__glSetUpMap1(__glContextRec *gc, GLenum target, GLint order, GLfl
     GLfloat *&data = gc->eval.eval1Data[t];
     // Resize first: a map whose storage cannot grow keeps its order, domain
     // and points, so nothing is ever read or written past the storage.
-    if (!data || order != m->order) {
-        GLfloat *p = resizeData(gc, data, (size_t)__glMap1f_size(m->k, order));
-        if (!p)
-            return nullptr;
-        data = p;
-    }
+    if ((!data || order != m->order) && !resizeData(gc, data, (size_t)__glMap1f_size(m->k, order)))
+        return nullptr;
     m->order = order;
     m->u1 = u1;
     m->u2 = u2;
@@ -216,12 +217,8 @@ __glEval2Map *__glSetUpMap2(__glContextRec *gc, GLenum target, GLint majorOrder,
     __glEval2Map *m = &gc->eval.eval2[t];
     GLfloat *&data = gc->eval.eval2Data[t];
     const GLint n = __glMap2f_size(m->k, majorOrder, minorOrder);
-    if (!data || n != __glMap2f_size(m->k, m->majorOrder, m->minorOrder)) {
-        GLfloat *p = resizeData(gc, data, (size_t)n);
-        if (!p)
-            return nullptr;
-        data = p;
-    }
+    if ((!data || n != __glMap2f_size(m->k, m->majorOrder, m->minorOrder)) && !resizeData(gc, data, (size_t)n))
+        return nullptr;
     m->majorOrder = majorOrder;
     m->minorOrder = minorOrder;
     m->u1 = u1;

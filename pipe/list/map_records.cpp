@@ -162,16 +162,23 @@ bool holdsPoints(GLenum target, uint64_t orders, GLuint len, GLuint offset)
     return len >= need;
 }
 
+// Whether a replayed map record is carried out: refused between Begin and
+// End, as the command is, and passed over when too short to reach its points.
+bool replayable(__glContextRec *gc, GLuint len, GLuint points)
+{
+    if (inside(gc)) {
+        InvalidOp();
+        return false;
+    }
+    return len >= points;
+}
+
 template <class T>
 void replayMap1(__glContextRec *gc, const GLubyte *p, GLuint len,
                 GLsizei (*load)(__glContextRec *, GLenum, GLint, T, T, const GLubyte *))
 {
     using L = Map1Layout<T>;
-    if (inside(gc)) {
-        InvalidOp();
-        return;
-    }
-    if (len < L::points)
+    if (!replayable(gc, len, L::points))
         return;
     const GLenum target = __glLoad<GLenum>(p + L::target);
     const GLint order = __glLoad<GLint>(p + L::order);
@@ -185,11 +192,7 @@ void replayMap2(__glContextRec *gc, const GLubyte *p, GLuint len,
                 GLsizei (*load)(__glContextRec *, GLenum, GLint, GLint, T, T, T, T, const GLubyte *))
 {
     using L = Map2Layout<T>;
-    if (inside(gc)) {
-        InvalidOp();
-        return;
-    }
-    if (len < L::points)
+    if (!replayable(gc, len, L::points))
         return;
     const GLenum target = __glLoad<GLenum>(p + L::target);
     const GLint uorder = __glLoad<GLint>(p + L::uorder), vorder = __glLoad<GLint>(p + L::vorder);
