@@ -199,62 +199,56 @@ void __glle_TexImage1D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 3);
     const GLenum format = word(p, 5), type = word(p, 6);
-    if (!holdsImage(length, 7, {w, 1, 1, false, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexImage1D(word(p, 0), sword(p, 1), sword(p, 2), w, sword(p, 4), format, type, p + 28);
+    replayImage(gc, p, length, 7, {w, 1, 1, false, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexImage1D(word(p, 0), sword(p, 1), sword(p, 2), w, sword(p, 4), format, type, image);
+    });
 }
 
 void __glle_TexImage2D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 3), h = sword(p, 4);
     const GLenum format = word(p, 6), type = word(p, 7);
-    if (!holdsImage(length, 8, {w, h, 1, false, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexImage2D(word(p, 0), sword(p, 1), sword(p, 2), w, h, sword(p, 5), format, type, p + 32);
+    replayImage(gc, p, length, 8, {w, h, 1, false, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexImage2D(word(p, 0), sword(p, 1), sword(p, 2), w, h, sword(p, 5), format, type, image);
+    });
 }
 
 void __glle_TexImage3D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 3), h = sword(p, 4), d = sword(p, 5);
     const GLenum format = word(p, 7), type = word(p, 8);
-    if (!holdsImage(length, 9, {w, h, d, true, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexImage3DEXT(word(p, 0), sword(p, 1), word(p, 2), w, h, d, sword(p, 6), format, type,
-                                     p + 36);
+    replayImage(gc, p, length, 9, {w, h, d, true, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexImage3DEXT(word(p, 0), sword(p, 1), word(p, 2), w, h, d, sword(p, 6), format, type,
+                                         image);
+    });
 }
 
 void __glle_TexSubImage1D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 3);
     const GLenum format = word(p, 4), type = word(p, 5);
-    if (!holdsImage(length, 6, {w, 1, 1, false, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexSubImage1D(word(p, 0), sword(p, 1), sword(p, 2), w, format, type, p + 24);
+    replayImage(gc, p, length, 6, {w, 1, 1, false, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexSubImage1D(word(p, 0), sword(p, 1), sword(p, 2), w, format, type, image);
+    });
 }
 
 void __glle_TexSubImage2D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 4), h = sword(p, 5);
     const GLenum format = word(p, 6), type = word(p, 7);
-    if (!holdsImage(length, 8, {w, h, 1, false, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexSubImage2D(word(p, 0), sword(p, 1), sword(p, 2), sword(p, 3), w, h, format, type, p + 32);
+    replayImage(gc, p, length, 8, {w, h, 1, false, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexSubImage2D(word(p, 0), sword(p, 1), sword(p, 2), sword(p, 3), w, h, format, type, image);
+    });
 }
 
 void __glle_TexSubImage3D(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 5), h = sword(p, 6), d = sword(p, 7);
     const GLenum format = word(p, 8), type = word(p, 9);
-    if (!holdsImage(length, 10, {w, h, d, true, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->TexSubImage3DEXT(word(p, 0), sword(p, 1), sword(p, 2), sword(p, 3), sword(p, 4), w, h, d,
-                                        format, type, p + 40);
+    replayImage(gc, p, length, 10, {w, h, d, true, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->TexSubImage3DEXT(word(p, 0), sword(p, 1), sword(p, 2), sword(p, 3), sword(p, 4), w, h, d,
+                                            format, type, image);
+    });
 }
 
 void __glle_CopyTexImage1D(__glContextRec *gc, const GLubyte *p, GLuint length)

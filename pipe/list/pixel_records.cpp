@@ -157,10 +157,9 @@ void __glle_DrawPixels(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const GLsizei w = sword(p, 0), h = sword(p, 1);
     const GLenum format = word(p, 2), type = word(p, 3);
-    if (!holdsImage(length, 4, {w, h, 1, false, format, type}))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->DrawPixels(w, h, format, type, p + 16);
+    replayImage(gc, p, length, 4, {w, h, 1, false, format, type}, [&](const GLubyte *image) {
+        __glExecTable(gc)->DrawPixels(w, h, format, type, image);
+    });
 }
 
 void _com_PolygonStipple(const GLubyte *mask)
@@ -173,10 +172,9 @@ void _com_PolygonStipple(const GLubyte *mask)
 
 void __glle_PolygonStipple(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
-    if (!holdsImage(length, 0, stippleShape()))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->PolygonStipple(p);
+    replayImage(gc, p, length, 0, stippleShape(), [&](const GLubyte *image) {
+        __glExecTable(gc)->PolygonStipple(image);
+    });
 }
 
 // The six values before the image have the layout of the bitmap header.
@@ -199,10 +197,9 @@ void _com_Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GL
 void __glle_Bitmap(__glContextRec *gc, const GLubyte *p, GLuint length)
 {
     const __glBitmap b = __glLoad<__glBitmap>(p);
-    if (!holdsImage(length, 6, bitmapShape(b.width, b.height)))
-        return;
-    StoredUnpack unpack(gc);
-    __glExecTable(gc)->Bitmap(b.width, b.height, b.xorig, b.yorig, b.xmove, b.ymove, p + 24);
+    replayImage(gc, p, length, 6, bitmapShape(b.width, b.height), [&](const GLubyte *image) {
+        __glExecTable(gc)->Bitmap(b.width, b.height, b.xorig, b.yorig, b.xmove, b.ymove, image);
+    });
 }
 
 } // extern "C"

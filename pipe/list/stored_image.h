@@ -47,6 +47,19 @@ private:
     PixelClientAttrs saved_;
 };
 
+/* The replay of a stored image: when the payload p of `length` bytes holds
+ * n argument words and the image s they describe, call(image) runs under
+ * the unpack state of the packed form; otherwise nothing happens. */
+template <class Call>
+inline void replayImage(__glContextRec *gc, const GLubyte *p, GLuint length, size_t n, const ImageShape &s,
+                        Call &&call)
+{
+    if (!holdsImage(length, n, s))
+        return;
+    StoredUnpack unpack(gc);
+    call(p + 4 * n);
+}
+
 inline GLuint word(const GLubyte *p, size_t i) { return __glLoad<GLuint>(p + 4 * i); }
 inline GLint sword(const GLubyte *p, size_t i) { return __glLoad<GLint>(p + 4 * i); }
 
