@@ -113,27 +113,24 @@ constexpr const std::array<__glReplayProc, 256> &kDispatch = kTables.dispatch;
 } // namespace
 
 extern "C" {
+// The tables as C arrays, element by element from the constexpr ones.
+#define KGL_COPY_(a, i) a[i],
+#define KGL_COPY16_(a, i) KGL_COPY_(a, i) KGL_COPY_(a, i + 1) KGL_COPY_(a, i + 2) KGL_COPY_(a, i + 3) \
+    KGL_COPY_(a, i + 4) KGL_COPY_(a, i + 5) KGL_COPY_(a, i + 6) KGL_COPY_(a, i + 7) KGL_COPY_(a, i + 8) \
+    KGL_COPY_(a, i + 9) KGL_COPY_(a, i + 10) KGL_COPY_(a, i + 11) KGL_COPY_(a, i + 12) KGL_COPY_(a, i + 13) \
+    KGL_COPY_(a, i + 14) KGL_COPY_(a, i + 15)
+#define KGL_COPY256_(a) KGL_COPY16_(a, 0) KGL_COPY16_(a, 16) KGL_COPY16_(a, 32) KGL_COPY16_(a, 48) \
+    KGL_COPY16_(a, 64) KGL_COPY16_(a, 80) KGL_COPY16_(a, 96) KGL_COPY16_(a, 112) KGL_COPY16_(a, 128) \
+    KGL_COPY16_(a, 144) KGL_COPY16_(a, 160) KGL_COPY16_(a, 176) KGL_COPY16_(a, 192) KGL_COPY16_(a, 208) \
+    KGL_COPY16_(a, 224) KGL_COPY16_(a, 240)
 // The executor's jump table: the replay column of the kinds, unknown
 // opcodes skipped.
-const __glReplayProc __glRecordReplay[256] = {
-#define KGL_DCOPY_(i) kDispatch[i],
-#define KGL_DCOPY16_(i) KGL_DCOPY_(i) KGL_DCOPY_(i + 1) KGL_DCOPY_(i + 2) KGL_DCOPY_(i + 3) KGL_DCOPY_(i + 4) \
-    KGL_DCOPY_(i + 5) KGL_DCOPY_(i + 6) KGL_DCOPY_(i + 7) KGL_DCOPY_(i + 8) KGL_DCOPY_(i + 9) KGL_DCOPY_(i + 10) \
-    KGL_DCOPY_(i + 11) KGL_DCOPY_(i + 12) KGL_DCOPY_(i + 13) KGL_DCOPY_(i + 14) KGL_DCOPY_(i + 15)
-    KGL_DCOPY16_(0) KGL_DCOPY16_(16) KGL_DCOPY16_(32) KGL_DCOPY16_(48) KGL_DCOPY16_(64) KGL_DCOPY16_(80)
-    KGL_DCOPY16_(96) KGL_DCOPY16_(112) KGL_DCOPY16_(128) KGL_DCOPY16_(144) KGL_DCOPY16_(160) KGL_DCOPY16_(176)
-    KGL_DCOPY16_(192) KGL_DCOPY16_(208) KGL_DCOPY16_(224) KGL_DCOPY16_(240)
-};
+const __glReplayProc __glRecordReplay[256] = {KGL_COPY256_(kDispatch)};
 
-const __glRecordKind __glRecordKinds[256] = {
-#define KGL_COPY_(i) kKinds[i],
-#define KGL_COPY16_(i) KGL_COPY_(i) KGL_COPY_(i + 1) KGL_COPY_(i + 2) KGL_COPY_(i + 3) KGL_COPY_(i + 4) \
-    KGL_COPY_(i + 5) KGL_COPY_(i + 6) KGL_COPY_(i + 7) KGL_COPY_(i + 8) KGL_COPY_(i + 9) KGL_COPY_(i + 10) \
-    KGL_COPY_(i + 11) KGL_COPY_(i + 12) KGL_COPY_(i + 13) KGL_COPY_(i + 14) KGL_COPY_(i + 15)
-    KGL_COPY16_(0) KGL_COPY16_(16) KGL_COPY16_(32) KGL_COPY16_(48) KGL_COPY16_(64) KGL_COPY16_(80)
-    KGL_COPY16_(96) KGL_COPY16_(112) KGL_COPY16_(128) KGL_COPY16_(144) KGL_COPY16_(160) KGL_COPY16_(176)
-    KGL_COPY16_(192) KGL_COPY16_(208) KGL_COPY16_(224) KGL_COPY16_(240)
-};
+const __glRecordKind __glRecordKinds[256] = {KGL_COPY256_(kKinds)};
+#undef KGL_COPY256_
+#undef KGL_COPY16_
+#undef KGL_COPY_
 }
 
 // The form each row promises is the one the records have.
