@@ -948,13 +948,10 @@ TEST(Surface, ResizeSetsViewportAndScissorOnlyTheFirstTime)
     }
 }
 
-// The pixels of a surface show every command the current context gave,
-// without a glFinish first; between glBegin and glEnd they are read
-// without an error.
-TEST(Surface, PixelsShowTheDrawingSoFar)
+// A 16 x 16 surface cleared to blue with a red triangle over its lower
+// left half, the triangle left in the pipeline.
+void redCornerOnBlue()
 {
-    glfix::GLContext ctx(OGL_RGBA, 16, 16);
-    ASSERT_NE(ctx.c, nullptr);
     glViewport(0, 0, 16, 16);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -964,13 +961,28 @@ TEST(Surface, PixelsShowTheDrawingSoFar)
     glVertex2f(1, -1);
     glVertex2f(-1, 1);
     glEnd();
+}
+
+// No alpha buffer: the colour is in the low 24 bits.
+void expectRedCornerOnBlue(const unsigned *px)
+{
+    EXPECT_EQ(px[1 * 16 + 1] & 0xFFFFFFu, 0xFF0000u) << "inside the triangle";
+    EXPECT_EQ(px[14 * 16 + 14] & 0xFFFFFFu, 0x0000FFu) << "outside it";
+}
+
+// The pixels of a surface show every command the current context gave,
+// without a glFinish first; between glBegin and glEnd they are read
+// without an error.
+TEST(Surface, PixelsShowTheDrawingSoFar)
+{
+    glfix::GLContext ctx(OGL_RGBA, 16, 16);
+    ASSERT_NE(ctx.c, nullptr);
+    redCornerOnBlue();
     int w = 0, h = 0;
     const unsigned *px = oglSurfacePixels(ctx.s, &w, &h);
     ASSERT_NE(px, nullptr);
     ASSERT_EQ(w, 16);
-    // No alpha buffer: the colour is in the low 24 bits.
-    EXPECT_EQ(px[1 * 16 + 1] & 0xFFFFFFu, 0xFF0000u) << "inside the triangle";
-    EXPECT_EQ(px[14 * 16 + 14] & 0xFFFFFFu, 0x0000FFu) << "outside it";
+    expectRedCornerOnBlue(px);
     glBegin(GL_POINTS);
     glVertex2f(0, 0);
     EXPECT_NE(oglSurfacePixels(ctx.s, nullptr, nullptr), nullptr);
@@ -984,20 +996,11 @@ TEST(Surface, SwapShowsWhatWasStillBuffered)
 {
     glfix::GLContext ctx(OGL_RGBA | OGL_DOUBLE, 16, 16);
     ASSERT_NE(ctx.c, nullptr);
-    glViewport(0, 0, 16, 16);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3f(1, 0, 0);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(-1, 1);
-    glEnd();
+    redCornerOnBlue();
     oglSwapBuffers(ctx.s);
     const unsigned *px = oglSurfacePixels(ctx.s, nullptr, nullptr);
     ASSERT_NE(px, nullptr);
-    EXPECT_EQ(px[1 * 16 + 1] & 0xFFFFFFu, 0xFF0000u) << "inside the triangle";
-    EXPECT_EQ(px[14 * 16 + 14] & 0xFFFFFFu, 0x0000FFu) << "outside it";
+    expectRedCornerOnBlue(px);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
