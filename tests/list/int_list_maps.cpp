@@ -3,7 +3,7 @@
 // control points dense as floats, strides gone; and a replay whose map
 // cannot grow.
 #include "gl_fixture.h"
-#include "list/records.h"
+#include "list_records.h"
 #include "pipe.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +13,8 @@
 
 namespace {
 
-const GLubyte *firstRecord(GLuint name)
-{
-    __glListRec **s = __glLookupList(__gl.context, name);
-    if (!s)
-        return nullptr;
-    const __glListItemRec *b = (*s)->headdata;
-    while (b && b->size == 0)
-        b = b->nextitem;
-    return b ? __glItemData(b) : nullptr;
-}
-
-// Bytes of the record at r up to the next one.
-GLuint recordBytes(const GLubyte *r)
-{
-    GLuint len;
-    const GLubyte *payload = __glRecordPayload(r, &len);
-    return (GLuint)(payload - r) + len;
-}
+using listfix::firstRecord;
+using listfix::recordBytes;
 
 std::vector<float> floatsAt(const GLubyte *p, int n)
 {

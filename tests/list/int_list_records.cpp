@@ -2,7 +2,7 @@
 // payload bytes), and the state it leaves when replayed, compared with the
 // same command called directly; list memory running out while compiling.
 #include "gl_fixture.h"
-#include "list/records.h"
+#include "list_records.h"
 
 #include <gtest/gtest.h>
 
@@ -208,16 +208,7 @@ std::vector<Case> cases()
     };
 }
 
-const GLubyte *firstRecord(GLuint name)
-{
-    __glListRec **s = __glLookupList(__gl.context, name);
-    if (!s)
-        return nullptr;
-    const __glListItemRec *b = (*s)->headdata;
-    while (b && b->size == 0)
-        b = b->nextitem;
-    return b ? __glItemData(b) : nullptr;
-}
+using listfix::firstRecord;
 
 TEST(ListRecords, EachStateCommandCompilesItsRecordAndReplaysLikeTheCall)
 {
