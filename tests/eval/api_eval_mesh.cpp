@@ -19,6 +19,7 @@ using evalfix::countToken;
 using evalfix::Ctx;
 using evalfix::FbRecord;
 using evalfix::feedback;
+using evalfix::sameStream;
 using evalfix::win;
 
 // The parameter of grid index i, as glMapGrid defines the grid (the last
@@ -115,16 +116,6 @@ void pointByHand(const Grid2 &g, int i1, int i2, int j1, int j2)
         for (int j = j1; j <= j2; j++)
             glEvalCoord2f(g.u(i), g.v(j));
     glEnd();
-}
-
-bool sameStream(const std::vector<FbRecord> &a, const std::vector<FbRecord> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i].token != b[i].token || a[i].v != b[i].v)
-            return false;
-    return true;
 }
 
 TEST(EvalMesh, BadModesAreRefused)

@@ -91,6 +91,18 @@ inline std::vector<FbVertex> allVertices(const std::vector<FbRecord> &rs)
     return v;
 }
 
+// Whether two streams hold the same records with the same vertices, to the
+// bit.
+inline bool sameStream(const std::vector<FbRecord> &a, const std::vector<FbRecord> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].token != b[i].token || a[i].v != b[i].v)
+            return false;
+    return true;
+}
+
 inline int countToken(const std::vector<FbRecord> &rs, GLenum token)
 {
     int n = 0;

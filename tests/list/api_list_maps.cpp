@@ -15,6 +15,7 @@ namespace {
 using evalfix::Ctx;
 using evalfix::FbRecord;
 using evalfix::feedback;
+using evalfix::sameStream;
 
 struct MapState {
     std::vector<float> points;
@@ -45,16 +46,6 @@ MapState readMap(GLenum target)
     glGetMapdv(target, GL_DOMAIN, d);
     s.domain.assign(d, d + (two ? 4 : 2));
     return s;
-}
-
-bool sameStream(const std::vector<FbRecord> &a, const std::vector<FbRecord> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i].token != b[i].token || a[i].v != b[i].v)
-            return false;
-    return true;
 }
 
 std::vector<GLfloat> values(int n, float scale)
