@@ -2,7 +2,7 @@
 // glMapGrid with the map left as it was, the packing of strided control
 // points, the defaults, and what glEvalCoord and glEvalPoint issue (seen in
 // feedback) and leave current (seen with glGet).
-#include "eval/eval_fixture.h"
+#include "eval_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // mesh, the facing of filled quads, line meshes as one strip per grid line,
 // the current values after a mesh, ranges at the ends of the index range,
 // and a fill mesh on a small thread stack.
-#include "eval/eval_fixture.h"
+#include "eval_fixture.h"
 
 #include <gtest/gtest.h>
 

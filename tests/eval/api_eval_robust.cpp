@@ -4,7 +4,7 @@
 // render mode and visual kind, inside and outside Begin/End, directly and
 // from display lists. Errors are recorded and the context goes on; under
 // the sanitizers any overrun or undefined arithmetic fails the test.
-#include "eval/eval_fixture.h"
+#include "eval_fixture.h"
 
 #include <gtest/gtest.h>
 

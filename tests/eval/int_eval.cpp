@@ -7,7 +7,7 @@
 
 #include "kelpan/context.h"
 #include "pipe.h"
-#include "eval/eval_fixture.h"
+#include "eval_fixture.h"
 
 #include <cmath>
 #include <vector>

@@ -3,7 +3,7 @@
 // domain and the vertices evaluated from it), errors found while compiling
 // are raised when the list runs, a map record replayed between Begin and End
 // is refused, and GL_COMPILE_AND_EXECUTE sets the map at once.
-#include "eval/eval_fixture.h"
+#include "eval_fixture.h"
 
 #include <gtest/gtest.h>
 
