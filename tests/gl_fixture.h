@@ -59,6 +59,18 @@ struct GLContext {
     bool current() { return oglMakeCurrent(c, s) != 0; }
 };
 
+// Object coordinates in pixels: an orthographic projection of 0..w by
+// 0..h and an identity modelview, so that with the viewport on the whole
+// surface pixel (x, y) has its centre at x + 0.5, y + 0.5.
+inline void pixelSpace(int w, int h)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // The current context's record, and its rasterizer's record (white-box
 // tests and tests that store state straight into the context).
 inline __glContextRec *currentGc() { return __gl.context; }

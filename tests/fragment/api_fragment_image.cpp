@@ -22,11 +22,7 @@ struct Ctx : glfix::GLContext {
     {
         // One unit is one pixel; pixel (x, y) has its centre at x + 0.5, y + 0.5.
         glViewport(0, 0, W, H);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, W, 0, H, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        glfix::pixelSpace(W, H);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }

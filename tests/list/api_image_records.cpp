@@ -26,11 +26,7 @@ struct Surface : glfix::GLContext {
     }
     static void pixelSpace()
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kSize, 0, kSize, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        glfix::pixelSpace(kSize, kSize);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
 };

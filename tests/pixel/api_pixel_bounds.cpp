@@ -26,11 +26,7 @@ constexpr int kSize = 64;
 struct Small : glfix::GLContext {
     Small() : GLContext(OGL_RGBA | OGL_ALPHA | OGL_DEPTH | OGL_STENCIL, kSize, kSize)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kSize, 0, kSize, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        glfix::pixelSpace(kSize, kSize);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
     }

@@ -16,11 +16,7 @@ namespace {
 struct Pixels : glfix::GLContext {
     explicit Pixels(unsigned mode = OGL_RGBA | OGL_ALPHA) : GLContext(mode, 8, 8)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 8, 0, 8, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        glfix::pixelSpace(8, 8);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glClearColor(0, 0, 0, 0);
