@@ -17,62 +17,62 @@ foreach(f ${INCLUDEDIR}/GL/gl.h ${INCLUDEDIR}/GL/glu.h ${INCLUDEDIR}/GL/ogl.h ${
   endif()
 endforeach()
 
+# The flags pkg-config gives for a module.
+function(pkg_flags module var)
+  execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs ${module}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE err
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "pkg-config ${module} failed (${rc}): ${err}")
+  endif()
+  message(STATUS "pkg-config --cflags --libs ${module}: ${flags}")
+  set(${var} "${flags}" PARENT_SCOPE)
+endfunction()
+
+# Builds an outside program from one source with those flags.
+function(build_program what source flags exe)
+  separate_arguments(flag_list UNIX_COMMAND "${flags}")
+  execute_process(COMMAND "${CC}" ${extra_list} "${source}" ${flag_list} -o "${exe}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "building ${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+endfunction()
+
+# Runs a built program, which must succeed; what it says goes to the log.
+function(run_program label what exe)
+  execute_process(COMMAND "${exe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "${label}: ${out}${err}")
+  if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "${what} failed (${rc})")
+  endif()
+endfunction()
+
 set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
 unset(ENV{PKG_CONFIG_LIBDIR})
-execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs kelpan
-                RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE err
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "pkg-config kelpan failed (${rc}): ${err}")
-endif()
-message(STATUS "pkg-config --cflags --libs kelpan: ${flags}")
+pkg_flags(kelpan flags)
 if(NOT flags MATCHES "-I${PREFIX}/${INCLUDEDIR}" OR NOT flags MATCHES "-lOPENGL")
   message(FATAL_ERROR "kelpan.pc does not point into ${PREFIX}: ${flags}")
 endif()
 
-separate_arguments(flag_list UNIX_COMMAND "${flags}")
 separate_arguments(extra_list UNIX_COMMAND "${EXTRA_FLAGS}")
 set(exe "${PREFIX}/probe")
-execute_process(COMMAND "${CC}" ${extra_list} "${PROBE}" ${flag_list} -o "${exe}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "building the probe failed (${rc}):\n${out}\n${err}")
-endif()
-
+build_program("the probe" "${PROBE}" "${flags}" "${exe}")
 set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
-execute_process(COMMAND "${exe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "probe: ${out}${err}")
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "the probe failed (${rc})")
-endif()
+run_program(probe "the probe" "${exe}")
 
 # A toolkit program links from its own module, which brings libOPENGL along.
 unset(ENV{LD_LIBRARY_PATH})
-execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs kelpan-tk
-                RESULT_VARIABLE rc OUTPUT_VARIABLE tkflags ERROR_VARIABLE err
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "pkg-config kelpan-tk failed (${rc}): ${err}")
-endif()
-message(STATUS "pkg-config --cflags --libs kelpan-tk: ${tkflags}")
+pkg_flags(kelpan-tk tkflags)
 if(NOT tkflags MATCHES "-lLIBTK" OR NOT tkflags MATCHES "-lOPENGL" OR NOT tkflags MATCHES "-I${PREFIX}/${INCLUDEDIR}")
   message(FATAL_ERROR "kelpan-tk.pc does not give the toolkit and libOPENGL: ${tkflags}")
 endif()
-separate_arguments(tkflag_list UNIX_COMMAND "${tkflags}")
 set(tkexe "${PREFIX}/tk_probe")
-execute_process(COMMAND "${CC}" ${extra_list} "${TK_PROBE}" ${tkflag_list} -o "${tkexe}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "building the toolkit probe failed (${rc}):\n${out}\n${err}")
-endif()
+build_program("the toolkit probe" "${TK_PROBE}" "${tkflags}" "${tkexe}")
 set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
 set(ENV{TK_HEADLESS} 1)
 set(ENV{TK_PNG} "${PREFIX}/tk_probe.png")
-execute_process(COMMAND "${tkexe}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "toolkit probe: ${out}${err}")
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "the toolkit probe failed (${rc})")
-endif()
+run_program("toolkit probe" "the toolkit probe" "${tkexe}")
 
 # The installed wave finds its libraries by its own run path.
 unset(ENV{LD_LIBRARY_PATH})
