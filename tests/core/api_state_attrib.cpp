@@ -1018,14 +1018,7 @@ TEST(Surface, SwapShowsTheBackBuffer)
     ASSERT_EQ(w, 16);
     ASSERT_EQ(h, 16);
     const std::vector<unsigned> shownBefore(front, front + w * h);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3f(1, 0, 0);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(-1, 1);
-    glEnd();
+    redCornerOnBlue();
     glFinish();
     front = oglSurfacePixels(ctx.s, nullptr, nullptr);
     EXPECT_EQ(std::vector<unsigned>(front, front + w * h), shownBefore) << "drawn into the displayed buffer";
