@@ -21,6 +21,17 @@ GLfloat currentRed()
     return c[0];
 }
 
+// A red triangle of three vertices.
+void redTriangle()
+{
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(0.5f, 0);
+    glVertex2f(0, 0.5f);
+    glEnd();
+}
+
 // A list that sets the current colour's red to r.
 void defineRed(GLuint name, GLfloat r)
 {
@@ -216,12 +227,7 @@ TEST(ListCompile, CompileAndExecuteRunsThroughTheTableInForce)
     glEnable(GL_COLOR_MATERIAL);
     auto two = [](bool list) {
         glfix::startRecording();
-        glColor3f(1, 0, 0);
-        glBegin(GL_TRIANGLES);
-        glVertex2f(0, 0);
-        glVertex2f(0.5f, 0);
-        glVertex2f(0, 0.5f);
-        glEnd();
+        redTriangle();
         if (list)
             glNewList(2, GL_COMPILE_AND_EXECUTE);
         glColor3f(0, 1, 0);
@@ -285,12 +291,7 @@ TEST(ListCompile, ListsWorkUnderTheTraceTable)
     glEnable(GL_LIGHTING);
     glfix::startRecording();
     glNewList(1, GL_COMPILE_AND_EXECUTE);
-    glColor3f(1, 0, 0);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(0, 0);
-    glVertex2f(0.5f, 0);
-    glVertex2f(0, 0.5f);
-    glEnd();
+    redTriangle();
     glEndList();
     glColor3f(0, 0, 0);
     glCallList(1);
@@ -311,12 +312,7 @@ TEST(ListCompile, CompileAndExecuteDoesNotReuseAStaleTable)
     glDisable(GL_LIGHTING);
     glfix::startRecording();
     glNewList(2, GL_COMPILE_AND_EXECUTE);
-    glColor3f(1, 0, 0);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(0, 0);
-    glVertex2f(0.5f, 0);
-    glVertex2f(0, 0.5f);
-    glEnd();
+    redTriangle();
     glEndList();
     glFlush();
     auto v = glfix::verticesOf("Polygons");
