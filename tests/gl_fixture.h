@@ -171,6 +171,23 @@ inline std::vector<RecordedVertex> verticesOf(const char *prefix)
     return out;
 }
 
+// Of every vertex handed to a drawing operation, in order: its normalized
+// device x, y and z and its packed front colour.
+inline std::vector<std::vector<float>> drawnVertices()
+{
+    std::vector<std::vector<float>> out;
+    for (int i = 0; i < RenRecordCount(); i++) {
+        const RenRecordEntry *e = RenRecordGet(i);
+        if (!isDrawOp(e->op))
+            continue;
+        for (int k = 0; k < e->nverts; k++) {
+            const __glVertexRec &v = e->verts[k];
+            out.push_back({v.ndc.x, v.ndc.y, v.ndc.z, (float)v.frontColor.Pack});
+        }
+    }
+    return out;
+}
+
 // One drawing operation: its name, its count and mode arguments, its vertices.
 struct DrawCall {
     std::string op;

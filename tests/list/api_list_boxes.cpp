@@ -45,16 +45,7 @@ struct Scene {
 
 std::vector<std::vector<float>> drawn()
 {
-    std::vector<std::vector<float>> out;
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (!glfix::isDrawOp(e->op))
-            continue;
-        for (int k = 0; k < e->nverts; k++) {
-            const __glVertexRec &v = e->verts[k];
-            out.push_back({v.ndc.x, v.ndc.y, v.ndc.z, (float)v.frontColor.Pack});
-        }
-    }
+    std::vector<std::vector<float>> out = glfix::drawnVertices();
     GLfloat m[4] = {};
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, m);
     out.push_back({m[0], m[1], m[2], m[3]});

@@ -109,15 +109,7 @@ Snapshot snapshot()
     add(GL_EDGE_FLAG, 1);
     add(GL_CURRENT_RASTER_POSITION, 4);
     add(GL_CURRENT_RASTER_POSITION_VALID, 1);
-    for (int i = 0; i < RenRecordCount(); i++) {
-        const RenRecordEntry *e = RenRecordGet(i);
-        if (!glfix::isDrawOp(e->op))
-            continue;
-        for (int k = 0; k < e->nverts; k++) {
-            const __glVertexRec &v = e->verts[k];
-            s.drawn.push_back({v.ndc.x, v.ndc.y, v.ndc.z, (float)v.frontColor.Pack});
-        }
-    }
+    s.drawn = glfix::drawnVertices();
     return s;
 }
 
