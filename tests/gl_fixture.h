@@ -12,6 +12,7 @@
 #include "kelpan/rtest.h"
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ inline void pixelSpace(int w, int h)
     glOrtho(0, w, 0, h, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// The lines of a text file (a trace, say); none when it cannot be read.
+inline std::vector<std::string> fileLines(const std::string &path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
 }
 
 // The current context's record, and its rasterizer's record (white-box

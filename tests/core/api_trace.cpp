@@ -10,21 +10,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> lines(const std::string &path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
 
 std::string stipple()
 {
@@ -94,7 +84,7 @@ TEST(Trace, VectorArgumentsShowTheirValues)
         glGetError();
     }
     unsetenv("KELPAN_TRACE");
-    const std::vector<std::string> got = lines(path);
+    const std::vector<std::string> got = glfix::fileLines(path);
     remove(path.c_str());
     const std::vector<std::string> want = {
         "glBegin(GL_POINTS)",

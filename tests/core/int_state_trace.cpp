@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,15 +19,6 @@ namespace {
 struct Fix : glfix::GLContext {
     Fix() : GLContext(OGL_RGBA | OGL_DEPTH, 32, 32) {}
 };
-
-std::vector<std::string> lines(const std::string &path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
 
 TEST(Trace, OffUnlessAsked)
 {
@@ -78,7 +68,7 @@ TEST(Trace, ShortProgramIsPrintedAndRuns)
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
     unsetenv("KELPAN_TRACE");
-    std::vector<std::string> got = lines(path);
+    std::vector<std::string> got = glfix::fileLines(path);
     const std::vector<std::string> want = {
         "glEnable(GL_LIGHTING)",
         "glHint(GL_FOG_HINT, GL_NICEST)",
