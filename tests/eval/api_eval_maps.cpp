@@ -44,6 +44,21 @@ MapState readMap(GLenum target, int n)
     return s;
 }
 
+// The grid of the 1D or the 2D maps: its segment counts and its domain.
+struct Grid {
+    std::vector<GLint> n;
+    std::vector<GLfloat> domain;
+};
+
+Grid grid(int dims)
+{
+    GLint n[2] = {-1, -1};
+    GLfloat d[4] = {-9, -9, -9, -9};
+    glGetIntegerv(dims == 1 ? GL_MAP1_GRID_SEGMENTS : GL_MAP2_GRID_SEGMENTS, n);
+    glGetFloatv(dims == 1 ? GL_MAP1_GRID_DOMAIN : GL_MAP2_GRID_DOMAIN, d);
+    return {std::vector<GLint>(n, n + dims), std::vector<GLfloat>(d, d + 2 * dims)};
+}
+
 TEST(EvalMaps, RefusedCommandsLeaveTheMapAsItWas)
 {
     Ctx g;
@@ -123,20 +138,11 @@ TEST(EvalMaps, GridsRefuseEmptyCountsAndTakeAnyDomain)
     glEnd();
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
 
-    GLint n[2];
-    GLfloat d[4];
-    glGetIntegerv(GL_MAP1_GRID_SEGMENTS, n);
-    glGetFloatv(GL_MAP1_GRID_DOMAIN, d);
-    EXPECT_EQ(n[0], 4);
-    EXPECT_EQ(d[0], 1.0f);
-    EXPECT_EQ(d[1], 0.0f);
-    glGetIntegerv(GL_MAP2_GRID_SEGMENTS, n);
-    glGetFloatv(GL_MAP2_GRID_DOMAIN, d);
-    EXPECT_EQ(n[0], 3);
-    EXPECT_EQ(n[1], 5);
-    EXPECT_EQ(d[1], 2.0f);
-    EXPECT_EQ(d[2], 7.0f);
-    EXPECT_EQ(d[3], 7.0f);
+    const Grid one = grid(1), two = grid(2);
+    EXPECT_EQ(one.n, (std::vector<GLint>{4}));
+    EXPECT_EQ(one.domain, (std::vector<GLfloat>{1, 0}));
+    EXPECT_EQ(two.n, (std::vector<GLint>{3, 5}));
+    EXPECT_EQ(two.domain, (std::vector<GLfloat>{0, 2, 7, 7}));
 }
 
 TEST(EvalMaps, StridedPointsArePackedUMajor)
@@ -198,14 +204,9 @@ TEST(EvalMaps, NewContextDefaults)
             EXPECT_EQ(s.points, std::vector<float>(def[t], def[t] + k[t])) << t;
         }
     }
-    GLint n[2];
-    GLfloat d[4];
-    glGetIntegerv(GL_MAP2_GRID_SEGMENTS, n);
-    glGetFloatv(GL_MAP2_GRID_DOMAIN, d);
-    EXPECT_EQ(n[0], 1);
-    EXPECT_EQ(n[1], 1);
-    EXPECT_EQ(d[0], 0.0f);
-    EXPECT_EQ(d[3], 1.0f);
+    const Grid two = grid(2);
+    EXPECT_EQ(two.n, (std::vector<GLint>{1, 1}));
+    EXPECT_EQ(two.domain, (std::vector<GLfloat>{0, 1, 0, 1}));
     GLint max = 0;
     glGetIntegerv(GL_MAX_EVAL_ORDER, &max);
     EXPECT_EQ(max, 16);
@@ -213,28 +214,20 @@ TEST(EvalMaps, NewContextDefaults)
 
 // --- evaluation ------------------------------------------------------------------
 
-// One point evaluated in feedback.
-FbVertex evalPoint1(float u)
+// The one point `eval` issues between Begin and End, seen in feedback.
+FbVertex onePoint(const std::function<void()> &eval)
 {
     const auto r = feedback([&] {
         glBegin(GL_POINTS);
-        glEvalCoord1f(u);
+        eval();
         glEnd();
     });
     EXPECT_EQ(r.size(), 1u);
     return r.empty() ? FbVertex{} : r[0].v.at(0);
 }
 
-FbVertex evalPoint2(float u, float v)
-{
-    const auto r = feedback([&] {
-        glBegin(GL_POINTS);
-        glEvalCoord2f(u, v);
-        glEnd();
-    });
-    EXPECT_EQ(r.size(), 1u);
-    return r.empty() ? FbVertex{} : r[0].v.at(0);
-}
+FbVertex evalPoint1(float u) { return onePoint([&] { glEvalCoord1f(u); }); }
+FbVertex evalPoint2(float u, float v) { return onePoint([&] { glEvalCoord2f(u, v); }); }
 
 TEST(EvalCoord, CubicAndConstantMaps)
 {
