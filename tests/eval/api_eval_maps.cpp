@@ -25,6 +25,13 @@ std::vector<float> coeff(GLenum target, int n)
     return v;
 }
 
+std::vector<float> getf(GLenum pname, int n)
+{
+    std::vector<float> v((size_t)n, -99.0f);
+    glGetFloatv(pname, v.data());
+    return v;
+}
+
 struct MapState {
     GLint order[2];
     GLfloat domain[4];
@@ -365,16 +372,9 @@ TEST(EvalCoord, CurrentValuesStayWhileTheVertexCarriesTheEvaluatedOnes)
                 EXPECT_EQ(after.c[1], 0.0f);
             }
             EXPECT_EQ(after.tex[2], 1.0f);
-            GLfloat c[4], n[3], t[4];
-            glGetFloatv(GL_CURRENT_COLOR, c);
-            glGetFloatv(GL_CURRENT_NORMAL, n);
-            glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
-            EXPECT_EQ(c[0], 1.0f);
-            EXPECT_EQ(c[1], 0.0f);
-            EXPECT_EQ(n[0], 0.0f);
-            EXPECT_EQ(n[1], 1.0f);
-            EXPECT_EQ(t[0], 0.0f);
-            EXPECT_EQ(t[2], 1.0f);
+            EXPECT_EQ(getf(GL_CURRENT_COLOR, 4), (std::vector<float>{1, 0, 0, 1}));
+            EXPECT_EQ(getf(GL_CURRENT_NORMAL, 3), (std::vector<float>{0, 1, 0}));
+            EXPECT_EQ(getf(GL_CURRENT_TEXTURE_COORDS, 4), (std::vector<float>{0, 0, 1, 1}));
         }
     }
 }
@@ -395,12 +395,8 @@ TEST(EvalCoord, WithoutAVertexMapNothingIsDrawnAndNothingChanges)
         glEnd();
     });
     EXPECT_TRUE(r.empty());
-    GLfloat c[4], t[4];
-    glGetFloatv(GL_CURRENT_COLOR, c);
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
-    EXPECT_EQ(c[0], 0.5f);
-    EXPECT_EQ(t[0], 3.0f);
-    EXPECT_EQ(t[1], 4.0f);
+    EXPECT_EQ(getf(GL_CURRENT_COLOR, 4), (std::vector<float>{0.5f, 0, 0, 1}));
+    EXPECT_EQ(getf(GL_CURRENT_TEXTURE_COORDS, 4), (std::vector<float>{3, 4, 0, 1}));
 }
 
 // Outside Begin/End an evaluated vertex goes nowhere, not even into the
