@@ -291,35 +291,23 @@ KGL_PIXELMAP_(168, PixelMapusv, GLushort)
 // --- enables -----------------------------------------------------------------------------------
 // The array switches are client state: they act at once and are never
 // recorded.
-void _com_Enable(GLenum cap)
-{
-    __GL_SETUP();
-    if (isClientCap(cap)) {
-        gc->execProc->Enable(cap);
-        return;
+#define KGL_SWITCH_(op, Name)                                                        \
+    void _com_##Name(GLenum cap)                                                     \
+    {                                                                                \
+        __GL_SETUP();                                                                \
+        if (isClientCap(cap)) {                                                      \
+            gc->execProc->Name(cap);                                                 \
+            return;                                                                  \
+        }                                                                            \
+        PlainRecord<&__glProcTable::Name, op>::compile(cap);                         \
+    }                                                                                \
+    void __glle_##Name(__glContextRec *gc, const GLubyte *p, GLuint len)             \
+    {                                                                                \
+        PlainRecord<&__glProcTable::Name, op>::replay(gc, p, len);                   \
     }
-    PlainRecord<&__glProcTable::Enable, 138>::compile(cap);
-}
-
-void _com_Disable(GLenum cap)
-{
-    __GL_SETUP();
-    if (isClientCap(cap)) {
-        gc->execProc->Disable(cap);
-        return;
-    }
-    PlainRecord<&__glProcTable::Disable, 137>::compile(cap);
-}
-
-void __glle_Enable(__glContextRec *gc, const GLubyte *p, GLuint len)
-{
-    PlainRecord<&__glProcTable::Enable, 138>::replay(gc, p, len);
-}
-
-void __glle_Disable(__glContextRec *gc, const GLubyte *p, GLuint len)
-{
-    PlainRecord<&__glProcTable::Disable, 137>::replay(gc, p, len);
-}
+KGL_SWITCH_(138, Enable)
+KGL_SWITCH_(137, Disable)
+#undef KGL_SWITCH_
 
 // --- polygon offset -------------------------------------------------------------------------------
 // Stored as the extension's command, with the bias already scaled by the
