@@ -159,7 +159,9 @@ GLboolean __glFillImage3D(RasterContext *rc, GLsizei width, GLsizei height, GLsi
 void __glblockcopy(GLubyte *dst, const GLubyte *src, size_t rowBytes, size_t rows, size_t srcStride,
                    size_t dstStride, GLboolean swap, size_t elementSize)
 {
-    if (!swap) {
+    // Swapping single bytes leaves them as they are, so only 2-, 4- and
+    // 8-byte elements take the swapping loop.
+    if (!swap || (elementSize != 2 && elementSize != 4 && elementSize != 8)) {
         if (srcStride == rowBytes && dstStride == rowBytes) {
             memcpy(dst, src, rowBytes * rows);
             return;
@@ -168,16 +170,14 @@ void __glblockcopy(GLubyte *dst, const GLubyte *src, size_t rowBytes, size_t row
             memcpy(dst + j * dstStride, src + j * srcStride, rowBytes);
         return;
     }
-    const size_t n = elementSize ? rowBytes / elementSize : 0;
+    const size_t n = rowBytes / elementSize;
     for (size_t j = 0; j < rows; j++) {
         const GLubyte *s = src + j * srcStride;
         GLubyte *d = dst + j * dstStride;
         switch (elementSize) {
         case 2: swapElements<uint16_t>(d, s, n); break;
         case 4: swapElements<uint32_t>(d, s, n); break;
-        case 8: swapElements<uint64_t>(d, s, n); break;
-        default:
-            return;
+        default: swapElements<uint64_t>(d, s, n); break;
         }
     }
 }

@@ -186,6 +186,10 @@ TEST(FillImage, BlockCopyAtAnyAddress)
     __glblockcopy(back, eight + 1, 8, 1, 8, 8, GL_TRUE, 8);
     const GLubyte rev8[8] = {8, 7, 6, 5, 4, 3, 2, 1};
     EXPECT_EQ(0, memcmp(back, rev8, 8));
+    // Bytes asked to swap as one-byte elements are copied unchanged.
+    GLubyte one[8] = {};
+    __glblockcopy(one, eight + 1, 8, 1, 8, 8, GL_TRUE, 1);
+    EXPECT_EQ(0, memcmp(one, eight + 1, 8));
 }
 
 } // namespace
