@@ -311,6 +311,9 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         t.fx[k] = f[k]->x;
         t.fy[k] = f[k]->y;
     }
+    /* Every sample tested lies within the vertices' box (or three columns
+     * past it), so an edge function there is below 2 * 1024 * 1072. */
+    t.small = maxx - minx <= 1024 && maxy - miny <= 1024;
     t.ties[0] = ownsTies(fb, fc);
     t.ties[1] = ownsTies(fc, fa);
     t.ties[2] = ownsTies(fa, fb);
@@ -483,7 +486,8 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
         if (ntris == tris.size()) tris.resize(ntris * 2 + 64);
-        ntris += setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]);
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]))
+            prefetchTriangle(cx.spans, tris[ntris++]);
     };
     switch (mode) {
     case GL_TRIANGLES:

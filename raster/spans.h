@@ -28,6 +28,7 @@ struct Tri {
     const WV *prov;                 /* colour of a flat triangle; null when smooth */
     long long fx[3], fy[3];         /* a, b, c in sixteenths */
     bool ties[3];                   /* edge b-c, c-a, a-b owns samples on it */
+    bool small;                     /* vertices within 64 pixels both ways: edge functions fit 32 bits */
     long long need[3];              /* least value of its edge function inside: 0 with ties, else 1 */
     long long step[3];              /* change of each edge function from one pixel to the next */
     long long row0[3];              /* the edge functions at the sample of (px0, py0) */
@@ -86,6 +87,10 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band = 0, int bands = 1);
 bool runBands(void (*fn)(void *, int, int), void *arg);
 /* Fills n triangles in order; a large batch is shared by the workers. */
 void fillTriangles(const SpanSet &ss, const Tri *t, size_t n);
+/* Asks for the framebuffer lines of a small triangle's rows; set-up calls
+ * it as each triangle is made, so the rest of the batch's set-up and fill
+ * cover the wait. */
+void prefetchTriangle(const SpanSet &ss, const Tri &t);
 
 } // namespace ras
 
