@@ -17,6 +17,7 @@ struct Ctx {
     bool flat;
     bool tex;
     bool fog;
+    bool offset;      /* polygon offset of filled polygons */
     TexDeriv td;      /* of the primitive being drawn */
     SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
@@ -27,6 +28,7 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
     cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
+    cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
@@ -271,7 +273,8 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
 }
 
 /* Everything a triangle's fill needs; false when it covers no pixel. */
-bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov, Tri &t) {
+__attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c,
+                                                         const WV *prov, Tri &t) {
     Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
     long long area = edgeFn(fa, fb, fc.x, fc.y);
     if (area == 0) return false;
@@ -280,8 +283,15 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         std::swap(fb, fc);
         area = -area;
     }
-    const double zoff =
-        (cx.rc->Attrs.Enable.bits & RENABLE_PolyOffset) ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
+    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
+    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
+    const long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
+    const long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
+    const long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
+    const long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
+    /* one that covers no pixel centre needs nothing more */
+    if (px0 > px1 || py0 > py1) return false;
+    const double zoff = cx.offset ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
         /* The coordinates are linear in window space over the triangle, so
          * their plane gives the exact rates for every fragment. */
@@ -295,22 +305,12 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         rates(a->s, b->s, c->s, cx.td.dsdx, cx.td.dsdy);
         rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
         rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
+        t.td = cx.td;
     }
-    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
-    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
-    long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
-    long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
-    long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
-    long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
     t.a = a;
     t.b = b;
     t.c = c;
     t.prov = prov;
-    const Fixed *f[3] = {&fa, &fb, &fc};
-    for (int k = 0; k < 3; ++k) {
-        t.fx[k] = f[k]->x;
-        t.fy[k] = f[k]->y;
-    }
     /* Every sample tested lies within the vertices' box (or three columns
      * past it), so an edge function there is below 2 * 1024 * 1072. */
     t.small = maxx - minx <= 1024 && maxy - miny <= 1024;
@@ -337,8 +337,7 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
     t.py1 = py1;
     t.inv = 1.0 / (double)area;
     t.zoff = zoff;
-    if (cx.tex) t.td = cx.td;
-    return px0 <= px1 && py0 <= py1;
+    return true;
 }
 
 /* The window-space copies of one call; kept per thread so that drawing
@@ -483,11 +482,13 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     /* All triangles are set up first and then filled in order, so that the
      * fill of one can fetch the framebuffer lines of the next. */
     static thread_local std::vector<Tri> tris;
+    /* never more triangles than vertices */
+    if (tris.size() < m) tris.resize(m);
+    Tri *const out = tris.data();
     size_t ntris = 0;
-    auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        if (ntris == tris.size()) tris.resize(ntris * 2 + 64);
-        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]))
-            prefetchTriangle(cx.spans, tris[ntris++]);
+    auto tri = [&](size_t a, size_t b, size_t c, size_t p) __attribute__((always_inline)) {
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
+            prefetchTriangle(cx.spans, out[ntris++]);
     };
     switch (mode) {
     case GL_TRIANGLES:

@@ -630,7 +630,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
         long long x = px0 + klo;
         const long long x1 = px0 + khi;
 #if defined(__SSE2__)
-        if (pairs) {
+        if (pairs && x < x1) {
             /* two fragments a step: the same expressions lane for lane,
              * the edge functions exact in 32 bits */
             __m128i V0 = _mm_setr_epi32((int)w0, (int)(w0 + s0), 0, 0);
@@ -842,14 +842,22 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
 void prefetchTriangle(const SpanSet &ss, const Tri &t) {
     if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
     const FB &fb = *ss.fb;
-    auto lines = [](const void *p, const void *q) {
-        __builtin_prefetch(p, 1);
-        if (((uintptr_t)p ^ (uintptr_t)q) >= 64) __builtin_prefetch(q, 1);
+    const size_t width = (size_t)fb.w;
+    const int ndraw = fb.ndraw;
+    const char *const d0 = (const char *)fb.draw[0], *const d1 = (const char *)fb.draw[1];
+    const char *const z = (const char *)fb.depth;
+    const size_t lo = (size_t)t.px0 * 4, hi = (size_t)t.px1 * 4;
+    /* the first and the last pixel of the row, the second only when it
+     * lies on another line of 64 bytes */
+    auto lines = [lo, hi](const char *row) __attribute__((always_inline)) {
+        __builtin_prefetch(row + lo, 1);
+        if (((uintptr_t)(row + lo) ^ (uintptr_t)(row + hi)) >= 64) __builtin_prefetch(row + hi, 1);
     };
     for (long long y = t.py0; y <= t.py1; ++y) {
-        const size_t row = (size_t)y * (size_t)fb.w;
-        for (int k = 0; k < fb.ndraw; ++k) lines(fb.draw[k] + row + t.px0, fb.draw[k] + row + t.px1);
-        if (fb.depth) lines(fb.depth + row + t.px0, fb.depth + row + t.px1);
+        const size_t row = (size_t)y * width * 4;
+        if (ndraw >= 1) lines(d0 + row);
+        if (ndraw == 2) lines(d1 + row);
+        if (z) lines(z + row);
     }
 }
 

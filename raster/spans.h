@@ -26,7 +26,6 @@ struct WV {
 struct Tri {
     const WV *a, *b, *c;
     const WV *prov;                 /* colour of a flat triangle; null when smooth */
-    long long fx[3], fy[3];         /* a, b, c in sixteenths */
     bool ties[3];                   /* edge b-c, c-a, a-b owns samples on it */
     bool small;                     /* vertices within 64 pixels both ways: edge functions fit 32 bits */
     long long need[3];              /* least value of its edge function inside: 0 with ties, else 1 */
