@@ -587,11 +587,113 @@ constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I
 }
 constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
 
+#if defined(__SSE2__)
+/* A triangle of at most 8 x 8 pixel centres (and edge functions in 32
+ * bits): its coverage is one 64-bit mask, row by row from py0, made
+ * without a branch, then its fragments are visited bit by bit. A tiny
+ * triangle's rows are short and of every length, so walking them run by
+ * run costs more in mispredicted loop ends than the fragments do. Each
+ * fragment is computed exactly as fillPlain's single step computes it. */
+template <int Func, bool Write, bool Flat>
+void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const int ndraw = fb.ndraw;
+    GLuint *const draw0 = fb.draw[0], *const draw1 = fb.draw[1];
+    GLfloat *const depth = fb.depth;
+    const size_t width = (size_t)fb.w;
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
+    const long long px0 = t.px0, py0 = t.py0;
+    const int cols = (int)(t.px1 - px0) + 1, rows = (int)(t.py1 - py0) + 1;
+    GLuint flatWord = 0;
+    if (Flat)
+        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
+                        roundByte(t.prov->c[3]));
+    /* lanes j = 0..3 and 4..7 of each edge function along a row */
+    const int st0 = (int)s0, st1 = (int)s1, st2 = (int)s2;
+    const __m128i lo0 = _mm_setr_epi32(0, st0, 2 * st0, 3 * st0), hi0 = _mm_add_epi32(lo0, _mm_set1_epi32(4 * st0));
+    const __m128i lo1 = _mm_setr_epi32(0, st1, 2 * st1, 3 * st1), hi1 = _mm_add_epi32(lo1, _mm_set1_epi32(4 * st1));
+    const __m128i lo2 = _mm_setr_epi32(0, st2, 2 * st2, 3 * st2), hi2 = _mm_add_epi32(lo2, _mm_set1_epi32(4 * st2));
+    const __m128i R0 = _mm_set1_epi32((int)r0), R1 = _mm_set1_epi32((int)r1), R2 = _mm_set1_epi32((int)r2);
+    __m128i v0 = _mm_set1_epi32((int)(t.row0[0] - t.need[0]));
+    __m128i v1 = _mm_set1_epi32((int)(t.row0[1] - t.need[1]));
+    __m128i v2 = _mm_set1_epi32((int)(t.row0[2] - t.need[2]));
+    unsigned long long out = 0; /* a set bit: a sample outside */
+    for (int r = 0; r < 8; ++r) {
+        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_add_epi32(v0, lo0), _mm_add_epi32(v1, lo1)),
+                                       _mm_add_epi32(v2, lo2));
+        const __m128i b = _mm_or_si128(_mm_or_si128(_mm_add_epi32(v0, hi0), _mm_add_epi32(v1, hi1)),
+                                       _mm_add_epi32(v2, hi2));
+        const unsigned bits = (unsigned)_mm_movemask_ps(_mm_castsi128_ps(a)) |
+                              ((unsigned)_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
+        out |= (unsigned long long)bits << (8 * r);
+        v0 = _mm_add_epi32(v0, R0);
+        v1 = _mm_add_epi32(v1, R1);
+        v2 = _mm_add_epi32(v2, R2);
+    }
+    /* the box's columns in every row, and its rows */
+    unsigned long long keepBits = 0x0101010101010101ull * ((1u << cols) - 1u);
+    if (rows < 8) keepBits &= (1ull << (8 * rows)) - 1ull;
+    if (bands > 1)
+        for (int r = 0; r < rows; ++r)
+            if ((int)(((py0 + r) >> 3) % bands) != band) keepBits &= ~(0xFFull << (8 * r));
+    unsigned long long cov = ~out & keepBits;
+    while (cov) {
+        const int i = __builtin_ctzll(cov);
+        cov &= cov - 1;
+        const long long r = i >> 3, j = i & 7;
+        const long long w0 = t.row0[0] + r0 * r + s0 * j, w1 = t.row0[1] + r1 * r + s1 * j,
+                        w2 = t.row0[2] + r2 * r + s2 * j;
+        const long long x = px0 + j;
+        const size_t row = (size_t)(py0 + r) * width;
+        const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        GLuint keep = mask;
+        if constexpr (Func != 0) {
+            double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+            double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+            if (!(zc == zc)) zc = 0.0;
+            const float z = (float)zc;
+            GLfloat &zp = depth[row + (size_t)x];
+            const float old = zp;
+            const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
+            if (Write) {
+                const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
+                zp = std::bit_cast<float>((zb & pass) | (ob & ~pass));
+            }
+            keep &= pass;
+        }
+        GLuint nw;
+        if constexpr (Flat) {
+            nw = flatWord;
+        } else {
+            nw = smoothWord(l0, l1, l2, ca, cb, cc);
+        }
+        if (ndraw >= 1) {
+            GLuint &px = draw0[row + (size_t)x];
+            px = (px & ~keep) | (nw & keep);
+        }
+        if (ndraw == 2) {
+            GLuint &px = draw1[row + (size_t)x];
+            px = (px & ~keep) | (nw & keep);
+        }
+    }
+}
+#endif
+
 /* Untextured, unfogged, plainly written triangles (the commonest kind of
  * small one): depth, colour and the write in one pass over each run, with
  * no chunk in between. */
 template <int Func, bool Write, bool Flat>
 void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
+#if defined(__SSE2__)
+    if (t.small && t.px1 - t.px0 < 8 && t.py1 - t.py0 < 8) {
+        fillTiny<Func, Write, Flat>(ss, t, band, bands);
+        return;
+    }
+#endif
     /* Everything the loops read is taken into locals first: the writes
      * below go through pointers the compiler cannot tell apart from the
      * records, and would make it read them again for every fragment. */
