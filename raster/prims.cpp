@@ -6,6 +6,9 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
 
@@ -33,14 +36,34 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
 }
 
 /* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
- * coordinate in the sixteenths of a pixel triangles are set up in. */
-long long sixteenths(double c) {
-    const double x = c * 16.0 + 0.5;
-    if (!(x == x)) return 0;
-    if (x >= (double)(1ll << 28)) return 1ll << 28;
-    if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
-    long long i = (long long)x; /* floor, x being well inside the range */
-    return (double)i > x ? i - 1 : i;
+ * coordinate in the sixteenths of a pixel triangles are set up in; x and
+ * y of a vertex at once. */
+void sixteenths(double cx, double cy, long long &qx, long long &qy) {
+#if defined(__SSE2__)
+    const double lim = (double)(1ll << 28);
+    const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(cx, cy), _mm_set1_pd(16.0)), _mm_set1_pd(0.5));
+    /* clamped into [-2^28, 2^28] first, where the floor of each bound is
+     * the bound and every value truncates within 32 bits */
+    const __m128d xc = _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-lim)), _mm_set1_pd(lim));
+    const __m128i i = _mm_cvttpd_epi32(xc);
+    /* truncation rounds a negative value up: one less there */
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), xc)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i nan = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpunord_pd(x, x)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i q = _mm_andnot_si128(nan, _mm_add_epi32(i, up));
+    qx = _mm_cvtsi128_si32(q);
+    qy = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, 1));
+#else
+    auto one = [](double c) -> long long {
+        const double x = c * 16.0 + 0.5;
+        if (!(x == x)) return 0;
+        if (x >= (double)(1ll << 28)) return 1ll << 28;
+        if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
+        long long i = (long long)x; /* floor, x being well inside the range */
+        return (double)i > x ? i - 1 : i;
+    };
+    qx = one(cx);
+    qy = one(cy);
+#endif
 }
 
 /* The viewport as the window mapping reads it. */
@@ -72,8 +95,7 @@ void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
         o.s = o.t = o.r = 0.0; /* read by nothing */
     }
     o.src = v;
-    o.qx = sixteenths(o.x);
-    o.qy = sixteenths(o.y);
+    sixteenths(o.x, o.y, o.qx, o.qy);
 }
 
 /* Interpolated values at one fragment. */
