@@ -270,7 +270,19 @@ long long edgeFn(const Fixed &p, const Fixed &q, long long cx, long long cy) {
  * owned by exactly one of its two triangles. */
 bool ownsTies(const Fixed &p, const Fixed &q) {
     long long dy = q.y - p.y, dx = q.x - p.x;
-    return dy < 0 || (dy == 0 && dx < 0);
+    /* without a branch: the edges of random triangles go every way */
+    return (dy < 0) | ((dy == 0) & (dx < 0));
+}
+
+/* min and max of coordinates in sixteenths (below 2^30 in size, so the
+ * difference cannot overflow) without a branch. */
+inline long long minFixed(long long a, long long b) {
+    const long long d = a - b;
+    return b + (d & (d >> 63));
+}
+inline long long maxFixed(long long a, long long b) {
+    const long long d = a - b;
+    return a - (d & (d >> 63));
 }
 
 /* floor(a / 16): the arithmetic shift rounds toward minus infinity. */
@@ -297,20 +309,23 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
 /* Everything a triangle's fill needs; false when it covers no pixel. */
 __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c,
                                                          const WV *prov, Tri &t) {
-    Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
-    long long area = edgeFn(fa, fb, fc.x, fc.y);
-    if (area == 0) return false;
-    if (area < 0) {
-        std::swap(b, c);
-        std::swap(fb, fc);
-        area = -area;
-    }
-    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
-    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
-    const long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
-    const long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
-    const long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
-    const long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
+    const Fixed fa = toFixed(*a), f1 = toFixed(*b), f2 = toFixed(*c);
+    const long long signedArea = edgeFn(fa, f1, f2.x, f2.y);
+    if (signedArea == 0) return false;
+    /* counter-clockwise: b and c change places in a clockwise one, chosen
+     * without a branch (either order is as likely) */
+    const bool cw = signedArea < 0;
+    const long long area = cw ? -signedArea : signedArea;
+    const WV *const b0 = b;
+    b = cw ? c : b;
+    c = cw ? b0 : c;
+    const Fixed fb{cw ? f2.x : f1.x, cw ? f2.y : f1.y}, fc{cw ? f1.x : f2.x, cw ? f1.y : f2.y};
+    const long long minx = minFixed(fa.x, minFixed(fb.x, fc.x)), maxx = maxFixed(fa.x, maxFixed(fb.x, fc.x));
+    const long long miny = minFixed(fa.y, minFixed(fb.y, fc.y)), maxy = maxFixed(fa.y, maxFixed(fb.y, fc.y));
+    const long long px0 = maxFixed(-floor16(-(minx - 8)), cx.fb.x0);
+    const long long px1 = minFixed(floor16(maxx - 8), cx.fb.x1 - 1);
+    const long long py0 = maxFixed(-floor16(-(miny - 8)), cx.fb.y0);
+    const long long py1 = minFixed(floor16(maxy - 8), cx.fb.y1 - 1);
     /* one that covers no pixel centre needs nothing more */
     if (px0 > px1 || py0 > py1) return false;
     const double zoff = cx.offset ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
@@ -339,7 +354,7 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     t.ties[0] = ownsTies(fb, fc);
     t.ties[1] = ownsTies(fc, fa);
     t.ties[2] = ownsTies(fa, fb);
-    for (int k = 0; k < 3; ++k) t.need[k] = t.ties[k] ? 0 : 1;
+    for (int k = 0; k < 3; ++k) t.need[k] = !t.ties[k];
     /* Each edge function falls by (q.y - p.y) sixteenths per sixteenth to the right. */
     t.step[0] = -(fc.y - fb.y) * 16;
     t.step[1] = -(fa.y - fc.y) * 16;
