@@ -939,30 +939,6 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
     }
 }
 
-/* A small triangle's rows are asked for ahead of its fill: random small
- * triangles over a large buffer otherwise wait on every line they touch. */
-void prefetchTriangle(const SpanSet &ss, const Tri &t) {
-    if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
-    const FB &fb = *ss.fb;
-    const size_t width = (size_t)fb.w;
-    const int ndraw = fb.ndraw;
-    const char *const d0 = (const char *)fb.draw[0], *const d1 = (const char *)fb.draw[1];
-    const char *const z = (const char *)fb.depth;
-    const size_t lo = (size_t)t.px0 * 4, hi = (size_t)t.px1 * 4;
-    /* the first and the last pixel of the row, the second only when it
-     * lies on another line of 64 bytes */
-    auto lines = [lo, hi](const char *row) __attribute__((always_inline)) {
-        __builtin_prefetch(row + lo, 1);
-        if (((uintptr_t)(row + lo) ^ (uintptr_t)(row + hi)) >= 64) __builtin_prefetch(row + hi, 1);
-    };
-    for (long long y = t.py0; y <= t.py1; ++y) {
-        const size_t row = (size_t)y * width * 4;
-        if (ndraw >= 1) lines(d0 + row);
-        if (ndraw == 2) lines(d1 + row);
-        if (z) lines(z + row);
-    }
-}
-
 namespace {
 
 struct BandJob {
