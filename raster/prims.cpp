@@ -348,8 +348,9 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     t.b = b;
     t.c = c;
     t.prov = prov;
-    /* Every sample tested lies within the vertices' box (or three columns
-     * past it), so an edge function there is below 2 * 1024 * 1072. */
+    /* Every sample the fill tests lies within the vertices' box or at
+     * most seven pixels past it, so an edge function there stays below
+     * 2 * 1024 * 1136, far inside 32 bits. */
     t.small = maxx - minx <= 1024 && maxy - miny <= 1024;
     t.ties[0] = ownsTies(fb, fc);
     t.ties[1] = ownsTies(fc, fa);
