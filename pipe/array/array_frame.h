@@ -240,12 +240,32 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
     return (gc->vertexstate & __GL_VS_EDGE) ? gc->state.current.edgeTag : 0;
 }
 
+/* The ring positions the attribute steps move: the vertex machine's own
+ * (R is __glVertexMachineRec), or a copy that a batch keeps in registers
+ * and puts back at its end (R is Rings), so that no vertex waits for the
+ * store of the one before. */
+struct Rings {
+    GLubyte nN, normaladj, nC, coloradj;
+    explicit Rings(const __glVertexMachineRec *vx)
+        : nN(vx->nN), normaladj(vx->normaladj), nC(vx->nC), coloradj(vx->coloradj)
+    {
+    }
+    void put(__glVertexMachineRec *vx) const
+    {
+        vx->nN = nN;
+        vx->normaladj = normaladj;
+        vx->nC = nC;
+        vx->coloradj = coloradj;
+    }
+};
+
 /* An unlit RGBA colour: the float colour overwrites the current ring slot,
  * the packed word becomes the current colour (glColor's _RGB entries). */
-[[gnu::always_inline]] inline GLuint unlitColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
-                                                GLuint packed, bool four)
+template <class R>
+[[gnu::always_inline]] inline GLuint unlitColor(__glContextRec *gc, __glVertexMachineRec *vx, const R &r,
+                                                const __glColor &f, GLuint packed, bool four)
 {
-    vx->matcolor[vx->nC] = f;
+    vx->matcolor[r.nC] = f;
     gc->state.current.color = packed;
     gc->constcolor = GL_FALSE;
     if (four && (packed >> 24) != 255u)
@@ -255,39 +275,52 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
 
 /* A lit colour: into the next ring slot unless the current one is free
  * (glColor's _RGB_lit entries). */
-[[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
+template <class R>
+[[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const __glColor &f,
                                             bool opaque)
 {
-    const GLubyte s = (GLubyte)((vx->nC + vx->coloradj) & 63);
+    const GLubyte s = (GLubyte)((r.nC + r.coloradj) & 63);
     vx->matcolor[s] = f;
-    vx->coloradj = 0;
-    vx->nC = s;
+    r.coloradj = 0;
+    r.nC = s;
     if (!opaque)
         gc->useAlpha = GL_TRUE;
 }
 
 /* A normal into the next ring slot unless the current one is free
  * (glNormal). */
-[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, __glFloat x, __glFloat y, __glFloat z)
+template <class R>
+[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, __glFloat x, __glFloat y, __glFloat z)
 {
-    const GLubyte s = (GLubyte)((vx->nN + vx->normaladj) & 63);
+    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
     __glCoord3 *n = &vx->normal[s];
     n->x = x;
     n->y = y;
     n->z = z;
-    vx->normaladj = 0;
-    vx->nN = s;
+    r.normaladj = 0;
+    r.nN = s;
+}
+
+/* The same from three floats in client memory. */
+template <class R>
+[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, const GLubyte *p)
+{
+    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    std::memcpy(&vx->normal[s], p, sizeof(__glCoord3));
+    r.normaladj = 0;
+    r.nN = s;
 }
 
 /* What every vertex takes of the current state once its own attributes
  * are in: the ring entries (a later colour or normal takes a fresh slot)
  * and, without lighting, the packed colour. */
-[[gnu::always_inline]] inline void takeRings(__glVertexMachineRec *vx, __glVertexRec *v)
+template <class R>
+[[gnu::always_inline]] inline void takeRings(R &r, __glVertexRec *v)
 {
-    v->nindex = vx->nN;
-    vx->normaladj = 1;
-    v->cindex = vx->nC;
-    vx->coloradj = 1;
+    v->nindex = r.nN;
+    r.normaladj = 1;
+    v->cindex = r.nC;
+    r.coloradj = 1;
 }
 
 /* --- the fast fetch ------------------------------------------------------------ */
@@ -358,6 +391,13 @@ struct FastFetch {
     [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
                                            ptrdiff_t e, __glVertexRec *v) const
     {
+        attributesIn<Store>(gc, vx, *vx, a, e, v);
+    }
+
+    template <bool Store, class R>
+    [[gnu::always_inline]] void attributesIn(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const ArraySet &a,
+                                             ptrdiff_t e, __glVertexRec *v) const
+    {
         constexpr bool toCurrent = !(Store && Defer);
         if constexpr (T != T_NONE) {
             if constexpr (toCurrent)
@@ -378,9 +418,9 @@ struct FastFetch {
             bool opaque;
             color(a, e, &f, &packed, &opaque);
             if constexpr (Lit) {
-                litColor(gc, vx, f, opaque);
+                litColor(gc, vx, r, f, opaque);
             } else if constexpr (toCurrent) {
-                const GLuint pc = unlitColor(gc, vx, f, packed, C != C_3F);
+                const GLuint pc = unlitColor(gc, vx, r, f, packed, C != C_3F);
                 if constexpr (Store)
                     v->frontColor.Pack = pc;
             } else {
@@ -393,13 +433,11 @@ struct FastFetch {
             v->frontColor.Pack = gc->state.current.color;
         }
         if constexpr (N) {
-            GLfloat n[3];
-            std::memcpy(n, elementAt(a.normal, a.normalSkip, e), sizeof n);
-            setNormal(vx, n[0], n[1], n[2]);
+            setNormal(vx, r, elementAt(a.normal, a.normalSkip, e));
         }
         if constexpr (Store) {
             if (Lit || (state & __GL_VS_TEX))
-                takeRings(vx, v);
+                takeRings(r, v);
         }
     }
 
@@ -415,7 +453,7 @@ struct FastFetch {
                 GLuint packed = 0;
                 bool opaque;
                 color(a, e, &f, &packed, &opaque);
-                unlitColor(gc, &gc->vertex, f, packed, C != C_3F);
+                unlitColor(gc, &gc->vertex, gc->vertex, f, packed, C != C_3F);
             }
         }
     }
@@ -423,17 +461,42 @@ struct FastFetch {
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
                                        const ArraySet &a, ptrdiff_t e) const
     {
+        vertexIn(gc, vx, *vx, v, a, e);
+    }
+
+    template <class R>
+    [[gnu::always_inline]] void vertexIn(__glContextRec *gc, __glVertexMachineRec *vx, R &r, __glVertexRec *v,
+                                         const ArraySet &a, ptrdiff_t e) const
+    {
         static_assert(V != V_NONE);
-        GLfloat c[3] = {0, 0, 0};
-        std::memcpy(c, elementAt(a.vertex, a.vertexSkip, e), (V == V_3F ? 3 : 2) * sizeof(GLfloat));
         __glCoord *o = &vx->obj[v->gindex];
-        o->x = c[0];
-        o->y = c[1];
-        o->z = c[2];
+        const GLubyte *p = elementAt(a.vertex, a.vertexSkip, e);
+        if constexpr (V == V_3F) {
+            std::memcpy(o, p, 3 * sizeof(GLfloat));
+        } else {
+            std::memcpy(o, p, 2 * sizeof(GLfloat));
+            o->z = 0.0f;
+        }
         o->w = 1.0f;
         v->state.Clear = 0;
         v->state.Select.boundaryEdge = edge;
-        attributes<true>(gc, vx, a, e, v);
+        attributesIn<true>(gc, vx, r, a, e, v);
+    }
+
+    /* n vertices into the entries from v, elements src(k) on: the ring
+     * positions stay in registers for the run. */
+    template <class Source>
+    [[gnu::always_inline]] void run(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
+                                    const ArraySet &a, Source src, ptrdiff_t k, GLint n) const
+    {
+        // Local copies: nothing the loop stores can then be taken to change
+        // them, so they stay in registers.
+        const FastFetch f = *this;
+        const ArraySet b = a;
+        Rings r(vx);
+        for (GLint i = 0; i < n; ++i)
+            f.vertexIn(gc, vx, r, v + i, b, src(k + i));
+        r.put(vx);
     }
 };
 
@@ -534,11 +597,11 @@ struct GeneralFetch {
             readAsFloats(colorType, p, n, c);
             f = {c[0], c[1], c[2], c[3]};
             if (lit) {
-                litColor(gc, vx, f, n == 3 || f.a == 1.0f);
+                litColor(gc, vx, *vx, f, n == 3 || f.a == 1.0f);
             } else {
                 const GLuint packed =
                     (n == 4) ? ClampPackColor4_Sat(f.r, f.g, f.b, f.a) : ClampPackColor3MaxAlpha_Sat(f.r, f.g, f.b);
-                const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+                const GLuint pc = unlitColor(gc, vx, *vx, f, packed, n == 4);
                 if (v)
                     v->frontColor.Pack = pc;
             }
@@ -558,10 +621,10 @@ struct GeneralFetch {
         f.b = (__glFloat)b[2] * kgl_conv::kByteScale;
         f.a = (n == 4) ? (__glFloat)b[3] * kgl_conv::kByteScale : 1.0f;
         if (lit) {
-            litColor(gc, vx, f, b[3] == 255u);
+            litColor(gc, vx, *vx, f, b[3] == 255u);
         } else {
             const GLuint packed = (b[3] << 24) | (b[0] << 16) | (b[1] << 8) | b[2];
-            const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+            const GLuint pc = unlitColor(gc, vx, *vx, f, packed, n == 4);
             if (v)
                 v->frontColor.Pack = pc;
         }
@@ -622,7 +685,7 @@ struct GeneralFetch {
             default: n[i] = normalFrom<GLdouble>(p, i); break;
             }
         }
-        setNormal(vx, n[0], n[1], n[2]);
+        setNormal(vx, *vx, n[0], n[1], n[2]);
     }
 
     template <bool Store>
@@ -648,7 +711,7 @@ struct GeneralFetch {
                 v->frontColor.Pack = gc->state.current.color;
             if (hasIndex)
                 v->frontColor.Pack = gc->state.current.color;
-            takeRings(vx, v);
+            takeRings(*vx, v);
         }
     }
 
@@ -666,6 +729,14 @@ struct GeneralFetch {
         attributes<true>(gc, vx, a, e, v);
         v->state.Select.boundaryEdge =
             (hasEdge && (gc->vertexstate & __GL_VS_EDGE)) ? gc->state.current.edgeTag : edge;
+    }
+
+    template <class Source>
+    void run(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a, Source src,
+             ptrdiff_t k, GLint n) const
+    {
+        for (GLint i = 0; i < n; ++i)
+            vertex(gc, vx, v + i, a, src(k + i));
     }
 };
 
@@ -694,23 +765,27 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
+/* A transform policy: n consecutive buffer entries from v; returns how
+ * many are inside. */
 template <bool W, bool UDCP>
 struct TestXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m,
-                                              GLuint mask)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m,
+                                            GLuint mask)
     {
-        return kgl_geom::transformOne<true, W, UDCP>(gc, v, m, mask);
+        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask);
     }
 };
 
 template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m, GLuint)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m,
+                                            GLuint)
     {
-        kgl_geom::transformInside<true, W>(gc, v, m);
-        return 1;
+        for (GLint i = 0; i < n; ++i)
+            kgl_geom::transformInside<true, W>(gc, v + i, m);
+        return n;
     }
 };
 
@@ -750,13 +825,14 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
     for (;;) {
         const ptrdiff_t room = kBufferSize - carried;
         const GLint cnt = (GLint)(left < room ? left : room);
-        __glVertexRec *v = vx->v0;
-        for (GLint i = 0; i < cnt; ++i, ++v) {
-            f.vertex(gc, vx, v, a, src(k++));
-            inside += Xform::apply(gc, v, m, mask);
-        }
+        // The batch is fetched, then transformed: no transform reads what
+        // a later fetch writes, and a loop of transforms alone runs faster.
+        __glVertexRec *const first = vx->v0;
+        f.run(gc, vx, first, a, src, k, cnt);
+        k += cnt;
+        inside += Xform::run(gc, first, cnt, m, mask);
         left -= cnt;
-        vx->v0 = v;
+        vx->v0 = first + cnt;
         vx->nV = (GLubyte)(carried + cnt);
         // A full buffer is flushed as an open primitive even when it holds
         // the last vertex, as immediate mode does when its buffer fills:
@@ -769,9 +845,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         // The carried vertices go through the transform again, as the
         // buffer transformers treat every vertex of a buffer: their eye
         // coordinates (user planes) and codes are those of their new slots.
-        inside = 0;
-        for (GLint j = 0; j < carried; ++j)
-            inside += Xform::apply(gc, &vx->vbuf[j], m, mask);
+        inside = Xform::run(gc, vx->vbuf, carried, m, mask);
         if (left == 0)
             break;
     }

@@ -352,6 +352,125 @@ template <bool Clip, bool W>
     project<!Clip>(gc, v, c);
 }
 
+/* A run of n consecutive buffer entries from v, all tests, as transformOne
+ * does them one by one; returns how many are inside. The plain clipping
+ * path (no object w, no user plane) takes four vertices at a time, one per lane of
+ * a vector, with the same operations in the same order per lane, so each
+ * vertex gets the bits transformOne would give it; the rest go one by
+ * one. The entries' coordinate slots are consecutive, as the entries are. */
+typedef __glFloat LaneF __attribute__((vector_size(16)));
+typedef GLint LaneI __attribute__((vector_size(16)));
+
+template <class T>
+[[gnu::always_inline]] inline T loadLanes(const void *p)
+{
+    T v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether any lane of a comparison's result is set.
+[[gnu::always_inline]] inline bool anyLane(const LaneI &m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps((__m128)m) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
+template <bool Clip, bool W, bool UDCP>
+inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m, GLuint mask)
+{
+    GLint inside = 0;
+    GLint i = 0;
+    if constexpr (Clip && !W && !UDCP) {
+        if (n >= 4) {
+            __glVertexMachineRec *vx = &gc->vertex;
+            LaneF a[4][4];
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    a[r][c] = LaneF{} + m.matrix[r][c];
+            const bool w1 = m.wColIs0001 != 0;
+            const LaneF one = LaneF{} + gc->fone, zero = LaneF{};
+            for (; i + 4 <= n; i += 4) {
+                __glVertexRec *q = v + i;
+                __glCoord *o = &vx->obj[q->gindex];
+                // Four slots, transposed to one vector per component.
+                const LaneF r0 = loadLanes<LaneF>(&o[0]), r1 = loadLanes<LaneF>(&o[1]);
+                const LaneF r2 = loadLanes<LaneF>(&o[2]), r3 = loadLanes<LaneF>(&o[3]);
+                const LaneF t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5); // x0 x1 y0 y1
+                const LaneF t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5); // x2 x3 y2 y3
+                const LaneF t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7); // z0 z1 . .
+                const LaneF t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7); // z2 z3 . .
+                const LaneF x = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+                const LaneF y = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+                const LaneF z = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+                LaneF cx, cy, cz, cw;
+                transformLanes3(x, y, z, a, w1, cx, cy, cz, cw);
+                // frustumCode's tests, per lane.
+                const LaneF nw = -cw;
+                const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
+                const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
+                const LaneI out = o0 | o1 | o2 | o3 | o4 | o5;
+                // project<false>, per lane: w = 0 gives zeros (and divides
+                // by nothing).
+                const LaneI w0 = cw == 0.0f;
+                LaneF px, py, pz, ps;
+                if (anyLane(w0)) {
+                    ps = one / (w0 ? one : cw);
+                    px = w0 ? zero : cx * ps;
+                    py = w0 ? zero : cy * ps;
+                    pz = w0 ? zero : cz * ps;
+                    ps = w0 ? zero : ps;
+                } else {
+                    ps = one / cw;
+                    px = cx * ps;
+                    py = cy * ps;
+                    pz = cz * ps;
+                }
+                const LaneF u0 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
+                const LaneF u1 = __builtin_shufflevector(pz, ps, 0, 4, 1, 5);
+                const LaneF u2 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
+                const LaneF u3 = __builtin_shufflevector(pz, ps, 2, 6, 3, 7);
+                const LaneF nd[4] = {__builtin_shufflevector(u0, u1, 0, 1, 4, 5),
+                                     __builtin_shufflevector(u0, u1, 2, 3, 6, 7),
+                                     __builtin_shufflevector(u2, u3, 0, 1, 4, 5),
+                                     __builtin_shufflevector(u2, u3, 2, 3, 6, 7)};
+                // The clip w goes into the object slot (storeW of the plain
+                // path); the slots are consecutive.
+                if (!anyLane(out)) {
+                    // All four inside, the common case.
+                    for (int k = 0; k < 4; ++k) {
+                        o[k].w = cw[k];
+                        q[k].clipCode = 0;
+                        __builtin_memcpy(&q[k].ndc, &nd[k], sizeof nd[k]);
+                    }
+                    inside += 4;
+                    continue;
+                }
+                const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
+                for (int k = 0; k < 4; ++k) {
+                    o[k].w = cw[k];
+                    q[k].clipCode = (GLuint)code[k];
+                    if (code[k] == 0) {
+                        __builtin_memcpy(&q[k].ndc, &nd[k], sizeof nd[k]);
+                        ++inside;
+                    } else {
+                        __glCoord *c = &vx->clip[q[k].gindex];
+                        c->x = cx[k];
+                        c->y = cy[k];
+                        c->z = cz[k];
+                    }
+                }
+            }
+        }
+    }
+    for (; i < n; ++i)
+        inside += transformOne<Clip, W, UDCP>(gc, v + i, m, mask);
+    return inside;
+}
+
 /* The four-component path: from the first vertex with its own w on, every
  * slot's w is read, so the slots stored before it (and the free ones) get
  * w = 1; the primitive takes the w transformer, flusher and vertex copy.
