@@ -325,6 +325,10 @@ template <class R>
 
 /* --- the fast fetch ------------------------------------------------------------ */
 
+static_assert(offsetof(__glVertexRec, state) == 0 && offsetof(__glVertexRec, nindex) == 2 &&
+                  offsetof(__glVertexRec, cindex) == 3 && sizeof(PackedState) == 2,
+              "the state word and the ring indices are the first four bytes of an entry");
+
 /* Defer: the current values are set once, from the last element of the
  * call (glDrawArrays and glDrawElements leave them so); glArrayElement sets
  * them per element. The lit rings take every element either way. */
@@ -435,10 +439,6 @@ struct FastFetch {
         if constexpr (N) {
             setNormal(vx, r, elementAt(a.normal, a.normalSkip, e));
         }
-        if constexpr (Store) {
-            if (Lit || (state & __GL_VS_TEX))
-                takeRings(r, v);
-        }
     }
 
     /* After the last element of a deferring call: the current values it
@@ -469,18 +469,23 @@ struct FastFetch {
                                          const ArraySet &a, ptrdiff_t e) const
     {
         static_assert(V != V_NONE);
-        __glCoord *o = &vx->obj[v->gindex];
+        // The slot in one store: (x, y, z or 0, 1).
         const GLubyte *p = elementAt(a.vertex, a.vertexSkip, e);
-        if constexpr (V == V_3F) {
-            std::memcpy(o, p, 3 * sizeof(GLfloat));
-        } else {
-            std::memcpy(o, p, 2 * sizeof(GLfloat));
-            o->z = 0.0f;
-        }
-        o->w = 1.0f;
-        v->state.Clear = 0;
-        v->state.Select.boundaryEdge = edge;
+        const kgl_geom::LaneF c = {load<GLfloat>(p), load<GLfloat>(p + 4), V == V_3F ? load<GLfloat>(p + 8) : 0.0f,
+                                   1.0f};
+        std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
         attributesIn<true>(gc, vx, r, a, e, v);
+        // The edge flag is the low byte of the state word (the validated
+        // flag cleared with it); with the ring indices after it, the first
+        // four bytes of the entry are one store.
+        if (Lit || (state & __GL_VS_TEX)) {
+            const GLuint head = (GLuint)edge | ((GLuint)r.nN << 16) | ((GLuint)r.nC << 24);
+            std::memcpy(v, &head, sizeof head);
+            r.normaladj = 1;
+            r.coloradj = 1;
+        } else {
+            v->state.Clear = edge;
+        }
     }
 
     /* n vertices into the entries from v, elements src(k) on: the ring

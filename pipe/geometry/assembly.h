@@ -379,6 +379,35 @@ template <class T>
 #endif
 }
 
+// What transformOne stores for lane K of a batch of four on the plain
+// clipping path: the clip w in the object slot (storeW), the code, and the
+// projection (inside) or the clip coordinates (outside).
+template <int K>
+[[gnu::always_inline]] inline void storeInsideLane(__glVertexRec *q, __glCoord *o, const LaneF &cw, const LaneF &nd)
+{
+    o[K].w = cw[K];
+    q[K].clipCode = 0;
+    __builtin_memcpy(&q[K].ndc, &nd, sizeof nd);
+}
+
+template <int K>
+[[gnu::always_inline]] inline GLint storeLane(__glVertexMachineRec *vx, __glVertexRec *q, __glCoord *o,
+                                              const LaneI &code, const LaneF &cx, const LaneF &cy, const LaneF &cz,
+                                              const LaneF &cw, const LaneF &nd)
+{
+    o[K].w = cw[K];
+    q[K].clipCode = (GLuint)code[K];
+    if (code[K] == 0) {
+        __builtin_memcpy(&q[K].ndc, &nd, sizeof nd);
+        return 1;
+    }
+    __glCoord *c = &vx->clip[q[K].gindex];
+    c->x = cx[K];
+    c->y = cy[K];
+    c->z = cz[K];
+    return 0;
+}
+
 template <bool Clip, bool W, bool UDCP>
 inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m, GLuint mask)
 {
@@ -433,36 +462,24 @@ inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const _
                 const LaneF u1 = __builtin_shufflevector(pz, ps, 0, 4, 1, 5);
                 const LaneF u2 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
                 const LaneF u3 = __builtin_shufflevector(pz, ps, 2, 6, 3, 7);
-                const LaneF nd[4] = {__builtin_shufflevector(u0, u1, 0, 1, 4, 5),
-                                     __builtin_shufflevector(u0, u1, 2, 3, 6, 7),
-                                     __builtin_shufflevector(u2, u3, 0, 1, 4, 5),
-                                     __builtin_shufflevector(u2, u3, 2, 3, 6, 7)};
-                // The clip w goes into the object slot (storeW of the plain
-                // path); the slots are consecutive.
+                const LaneF nd0 = __builtin_shufflevector(u0, u1, 0, 1, 4, 5);
+                const LaneF nd1 = __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+                const LaneF nd2 = __builtin_shufflevector(u2, u3, 0, 1, 4, 5);
+                const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
                 if (!anyLane(out)) {
                     // All four inside, the common case.
-                    for (int k = 0; k < 4; ++k) {
-                        o[k].w = cw[k];
-                        q[k].clipCode = 0;
-                        __builtin_memcpy(&q[k].ndc, &nd[k], sizeof nd[k]);
-                    }
+                    storeInsideLane<0>(q, o, cw, nd0);
+                    storeInsideLane<1>(q, o, cw, nd1);
+                    storeInsideLane<2>(q, o, cw, nd2);
+                    storeInsideLane<3>(q, o, cw, nd3);
                     inside += 4;
                     continue;
                 }
                 const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
-                for (int k = 0; k < 4; ++k) {
-                    o[k].w = cw[k];
-                    q[k].clipCode = (GLuint)code[k];
-                    if (code[k] == 0) {
-                        __builtin_memcpy(&q[k].ndc, &nd[k], sizeof nd[k]);
-                        ++inside;
-                    } else {
-                        __glCoord *c = &vx->clip[q[k].gindex];
-                        c->x = cx[k];
-                        c->y = cy[k];
-                        c->z = cz[k];
-                    }
-                }
+                inside += storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0);
+                inside += storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1);
+                inside += storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2);
+                inside += storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
             }
         }
     }
