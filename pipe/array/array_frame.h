@@ -775,8 +775,8 @@ template <class Fetch>
 template <bool W, bool UDCP>
 struct TestXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m,
-                                            GLuint mask)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
+                                            const kgl_geom::RunMatrix &m, GLuint mask)
     {
         return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask);
     }
@@ -785,11 +785,11 @@ struct TestXform {
 template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m,
-                                            GLuint)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
+                                            const kgl_geom::RunMatrix &m, GLuint)
     {
         for (GLint i = 0; i < n; ++i)
-            kgl_geom::transformInside<true, W>(gc, v + i, m);
+            kgl_geom::transformInside<true, W>(gc, v + i, m.m);
         return n;
     }
 };
@@ -821,7 +821,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         gc->inProc->End();
         return;
     }
-    const __glMatrixRec m = gc->transform.modelView->mvp;
+    const kgl_geom::RunMatrix m(gc->transform.modelView->mvp);
     const GLuint mask = gc->state.enables.transform.clipPlanesMask;
     GLint carried = vx->nV;
     GLint inside = 0;

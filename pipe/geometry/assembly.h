@@ -352,14 +352,13 @@ template <bool Clip, bool W>
     project<!Clip>(gc, v, c);
 }
 
-/* A run of n consecutive buffer entries from v, all tests, as transformOne
- * does them one by one; returns how many are inside. The plain clipping
- * path (no object w, no user plane) takes four vertices at a time, one per lane of
- * a vector, with the same operations in the same order per lane, so each
- * vertex gets the bits transformOne would give it; the rest go one by
- * one. The entries' coordinate slots are consecutive, as the entries are. */
+/* Batches of vertices, four at a time, one per lane of a vector: each lane
+ * goes through the operations of transformOne in the same order, so each
+ * vertex gets the bits transformOne would give it. */
 typedef __glFloat LaneF __attribute__((vector_size(16)));
 typedef GLint LaneI __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline LaneF splat(__glFloat f) { return LaneF{f, f, f, f}; }
 
 template <class T>
 [[gnu::always_inline]] inline T loadLanes(const void *p)
@@ -379,9 +378,23 @@ template <class T>
 #endif
 }
 
-// What transformOne stores for lane K of a batch of four on the plain
-// clipping path: the clip w in the object slot (storeW), the code, and the
-// projection (inside) or the clip coordinates (outside).
+/* A matrix for a run: as it is for the vertices taken one by one, and
+ * each element repeated across the lanes for those taken four at a time.
+ * Made once per call of the batch frame. */
+struct RunMatrix {
+    __glMatrixRec m;
+    LaneF a[4][4];
+    explicit RunMatrix(const __glMatrixRec &from) : m(from)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                a[r][c] = splat(from.matrix[r][c]);
+    }
+};
+
+// What transformOne stores for lane K of four on the plain clipping path:
+// the clip w in the object slot (storeW), the code, and the projection
+// (inside) or the clip coordinates (outside). The slots are consecutive.
 template <int K>
 [[gnu::always_inline]] inline void storeInsideLane(__glVertexRec *q, __glCoord *o, const LaneF &cw, const LaneF &nd)
 {
@@ -408,83 +421,89 @@ template <int K>
     return 0;
 }
 
+// transformOne<true, false, false> of the four entries from q. W1: the
+// matrix's last column is (0, 0, 0, 1). Returns how many are inside.
+template <bool W1>
+[[gnu::always_inline]] inline GLint transformFour(__glVertexMachineRec *vx, __glVertexRec *q, const LaneF (&a)[4][4],
+                                                  const LaneF &one)
+{
+    __glCoord *o = &vx->obj[q->gindex];
+    // Four slots, transposed to one vector per component.
+    const LaneF r0 = loadLanes<LaneF>(&o[0]), r1 = loadLanes<LaneF>(&o[1]);
+    const LaneF r2 = loadLanes<LaneF>(&o[2]), r3 = loadLanes<LaneF>(&o[3]);
+    const LaneF t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5); // x0 x1 y0 y1
+    const LaneF t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5); // x2 x3 y2 y3
+    const LaneF t2 = __builtin_shufflevector(r0, r1, 2, 6, 2, 6); // z0 z1 . .
+    const LaneF t3 = __builtin_shufflevector(r2, r3, 2, 6, 2, 6); // z2 z3 . .
+    const LaneF x = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    const LaneF y = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const LaneF z = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    LaneF cx, cy, cz, cw;
+    transformLanes3(x, y, z, a, W1, cx, cy, cz, cw);
+    // frustumCode's tests.
+    const LaneF nw = -cw;
+    const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
+    const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
+    // project<false>: w = 0 gives zeros (and divides by nothing).
+    LaneF px, py, pz, ps;
+    const LaneI w0 = cw == 0.0f;
+    if (!W1 && anyLane(w0)) {
+        const LaneF zero = LaneF{};
+        ps = one / (w0 ? one : cw);
+        px = w0 ? zero : cx * ps;
+        py = w0 ? zero : cy * ps;
+        pz = w0 ? zero : cz * ps;
+        ps = w0 ? zero : ps;
+    } else {
+        ps = one / cw;
+        px = cx * ps;
+        py = cy * ps;
+        pz = cz * ps;
+    }
+    const LaneF u0 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
+    const LaneF u1 = __builtin_shufflevector(pz, ps, 0, 4, 1, 5);
+    const LaneF u2 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
+    const LaneF u3 = __builtin_shufflevector(pz, ps, 2, 6, 3, 7);
+    const LaneF nd0 = __builtin_shufflevector(u0, u1, 0, 1, 4, 5);
+    const LaneF nd1 = __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+    const LaneF nd2 = __builtin_shufflevector(u2, u3, 0, 1, 4, 5);
+    const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
+    if (!anyLane(o0 | o1 | o2 | o3 | o4 | o5)) {
+        // All four inside, the common case.
+        storeInsideLane<0>(q, o, cw, nd0);
+        storeInsideLane<1>(q, o, cw, nd1);
+        storeInsideLane<2>(q, o, cw, nd2);
+        storeInsideLane<3>(q, o, cw, nd3);
+        return 4;
+    }
+    const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
+    return storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0) + storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1) +
+           storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2) + storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
+}
+
+/* A run of n consecutive buffer entries from v, all tests, as transformOne
+ * does them one by one; returns how many are inside. The plain clipping
+ * path (no object w, no user plane) takes four at a time, the rest go one
+ * by one. The entries' coordinate slots are consecutive, as the entries
+ * are. */
 template <bool Clip, bool W, bool UDCP>
-inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const __glMatrixRec &m, GLuint mask)
+inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm, GLuint mask)
 {
     GLint inside = 0;
     GLint i = 0;
     if constexpr (Clip && !W && !UDCP) {
-        if (n >= 4) {
-            __glVertexMachineRec *vx = &gc->vertex;
-            LaneF a[4][4];
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c)
-                    a[r][c] = LaneF{} + m.matrix[r][c];
-            const bool w1 = m.wColIs0001 != 0;
-            const LaneF one = LaneF{} + gc->fone, zero = LaneF{};
-            for (; i + 4 <= n; i += 4) {
-                __glVertexRec *q = v + i;
-                __glCoord *o = &vx->obj[q->gindex];
-                // Four slots, transposed to one vector per component.
-                const LaneF r0 = loadLanes<LaneF>(&o[0]), r1 = loadLanes<LaneF>(&o[1]);
-                const LaneF r2 = loadLanes<LaneF>(&o[2]), r3 = loadLanes<LaneF>(&o[3]);
-                const LaneF t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5); // x0 x1 y0 y1
-                const LaneF t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5); // x2 x3 y2 y3
-                const LaneF t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7); // z0 z1 . .
-                const LaneF t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7); // z2 z3 . .
-                const LaneF x = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
-                const LaneF y = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-                const LaneF z = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
-                LaneF cx, cy, cz, cw;
-                transformLanes3(x, y, z, a, w1, cx, cy, cz, cw);
-                // frustumCode's tests, per lane.
-                const LaneF nw = -cw;
-                const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
-                const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
-                const LaneI out = o0 | o1 | o2 | o3 | o4 | o5;
-                // project<false>, per lane: w = 0 gives zeros (and divides
-                // by nothing).
-                const LaneI w0 = cw == 0.0f;
-                LaneF px, py, pz, ps;
-                if (anyLane(w0)) {
-                    ps = one / (w0 ? one : cw);
-                    px = w0 ? zero : cx * ps;
-                    py = w0 ? zero : cy * ps;
-                    pz = w0 ? zero : cz * ps;
-                    ps = w0 ? zero : ps;
-                } else {
-                    ps = one / cw;
-                    px = cx * ps;
-                    py = cy * ps;
-                    pz = cz * ps;
-                }
-                const LaneF u0 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
-                const LaneF u1 = __builtin_shufflevector(pz, ps, 0, 4, 1, 5);
-                const LaneF u2 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
-                const LaneF u3 = __builtin_shufflevector(pz, ps, 2, 6, 3, 7);
-                const LaneF nd0 = __builtin_shufflevector(u0, u1, 0, 1, 4, 5);
-                const LaneF nd1 = __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
-                const LaneF nd2 = __builtin_shufflevector(u2, u3, 0, 1, 4, 5);
-                const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
-                if (!anyLane(out)) {
-                    // All four inside, the common case.
-                    storeInsideLane<0>(q, o, cw, nd0);
-                    storeInsideLane<1>(q, o, cw, nd1);
-                    storeInsideLane<2>(q, o, cw, nd2);
-                    storeInsideLane<3>(q, o, cw, nd3);
-                    inside += 4;
-                    continue;
-                }
-                const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
-                inside += storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0);
-                inside += storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1);
-                inside += storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2);
-                inside += storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
-            }
+        __glVertexMachineRec *vx = &gc->vertex;
+        const LaneF one = splat(gc->fone);
+        if (rm.m.wColIs0001) {
+            for (; i + 4 <= n; i += 4)
+                inside += transformFour<true>(vx, v + i, rm.a, one);
+        } else {
+            for (; i + 4 <= n; i += 4)
+                inside += transformFour<false>(vx, v + i, rm.a, one);
         }
     }
     for (; i < n; ++i)
-        inside += transformOne<Clip, W, UDCP>(gc, v + i, m, mask);
+        inside += transformOne<Clip, W, UDCP>(gc, v + i, rm.m, mask);
     return inside;
 }
 
