@@ -46,6 +46,7 @@
 #include "geometry/conversions.h"
 #include "pipe.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -372,7 +373,9 @@ struct FastFetch {
             f->g = (__glFloat)b[1] * kgl_conv::kByteScale;
             f->b = (__glFloat)b[2] * kgl_conv::kByteScale;
             f->a = (__glFloat)b[3] * kgl_conv::kByteScale;
-            *packed = ((GLuint)b[3] << 24) | ((GLuint)b[0] << 16) | ((GLuint)b[1] << 8) | b[2];
+            // Bytes r, g, b, a in memory; the packed word is a, r, g, b from
+            // the top.
+            *packed = std::rotr(__builtin_bswap32(load<GLuint>(p)), 8);
             *opaque = b[3] == 255;
         } else {
             constexpr int n = (C == C_3F) ? 3 : 4;
@@ -428,8 +431,8 @@ struct FastFetch {
                 if constexpr (Store)
                     v->frontColor.Pack = pc;
             } else {
+                // constcolor is cleared once per run.
                 v->frontColor.Pack = packed;
-                gc->constcolor = GL_FALSE;
                 if (!opaque)
                     gc->useAlpha = GL_TRUE;
             }
@@ -461,7 +464,17 @@ struct FastFetch {
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
                                        const ArraySet &a, ptrdiff_t e) const
     {
+        clearConstColor(gc);
         vertexIn(gc, vx, *vx, v, a, e);
+    }
+
+    /* Vertices that take their colours from the array, unlit, and keep
+     * them without setting the current colour: lines must draw them per
+     * vertex. */
+    static void clearConstColor(__glContextRec *gc)
+    {
+        if constexpr (!Lit && C != C_NONE && Defer)
+            gc->constcolor = GL_FALSE;
     }
 
     template <class R>
@@ -498,6 +511,7 @@ struct FastFetch {
         // them, so they stay in registers.
         const FastFetch f = *this;
         const ArraySet b = a;
+        clearConstColor(gc);
         Rings r(vx);
         for (GLint i = 0; i < n; ++i)
             f.vertexIn(gc, vx, r, v + i, b, src(k + i));
