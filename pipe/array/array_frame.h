@@ -545,6 +545,37 @@ inline void readAsFloats(CompType t, const GLubyte *p, int n, __glFloat *out)
     }
 }
 
+/* The same, 1 to 4 components over the defaults in d, returned in
+ * registers: a per-vertex read through a small array would have its wide
+ * reload wait for the narrow stores that filled it. */
+template <class T>
+[[gnu::always_inline]] inline kgl_geom::LaneF readLanes(const GLubyte *p, int n, const kgl_geom::LaneF &d)
+{
+    constexpr ptrdiff_t s = sizeof(T);
+    const __glFloat c0 = (__glFloat)load<T>(p);
+    const __glFloat c1 = n > 1 ? (__glFloat)load<T>(p + s) : d[1];
+    const __glFloat c2 = n > 2 ? (__glFloat)load<T>(p + 2 * s) : d[2];
+    const __glFloat c3 = n > 3 ? (__glFloat)load<T>(p + 3 * s) : d[3];
+    return kgl_geom::LaneF{c0, c1, c2, c3};
+}
+
+[[gnu::always_inline]] inline kgl_geom::LaneF readAsLanes(CompType t, const GLubyte *p, int n,
+                                                          const kgl_geom::LaneF &d)
+{
+    switch (t) {
+    case CT_BYTE: return readLanes<GLbyte>(p, n, d);
+    case CT_UBYTE: return readLanes<GLubyte>(p, n, d);
+    case CT_SHORT: return readLanes<GLshort>(p, n, d);
+    case CT_USHORT: return readLanes<GLushort>(p, n, d);
+    case CT_INT: return readLanes<GLint>(p, n, d);
+    case CT_UINT: return readLanes<GLuint>(p, n, d);
+    case CT_FLOAT: return readLanes<GLfloat>(p, n, d);
+    default: return readLanes<GLdouble>(p, n, d);
+    }
+}
+
+constexpr kgl_geom::LaneF kLanes0001 = {0.0f, 0.0f, 0.0f, 1.0f};
+
 /* An integer colour: the bytes of glColor's integer entries, and their
  * floats. */
 template <class T>
@@ -612,8 +643,7 @@ struct GeneralFetch {
         const int n = colorSize;
         __glColor f;
         if (colorType == CT_FLOAT || colorType == CT_DOUBLE) {
-            __glFloat c[4] = {0, 0, 0, 1.0f};
-            readAsFloats(colorType, p, n, c);
+            const kgl_geom::LaneF c = readAsLanes(colorType, p, n, kLanes0001);
             f = {c[0], c[1], c[2], c[3]};
             if (lit) {
                 litColor(gc, vx, *vx, f, n == 3 || f.a == 1.0f);
@@ -694,17 +724,19 @@ struct GeneralFetch {
 
     void normal(__glVertexMachineRec *vx, const GLubyte *p) const
     {
-        __glFloat n[3];
-        for (int i = 0; i < 3; ++i) {
-            switch (normalType) {
-            case CT_BYTE: n[i] = normalFrom<GLbyte>(p, i); break;
-            case CT_SHORT: n[i] = normalFrom<GLshort>(p, i); break;
-            case CT_INT: n[i] = normalFrom<GLint>(p, i); break;
-            case CT_FLOAT: n[i] = normalFrom<GLfloat>(p, i); break;
-            default: n[i] = normalFrom<GLdouble>(p, i); break;
-            }
+        switch (normalType) {
+        case CT_BYTE: normalOf<GLbyte>(vx, p); break;
+        case CT_SHORT: normalOf<GLshort>(vx, p); break;
+        case CT_INT: normalOf<GLint>(vx, p); break;
+        case CT_FLOAT: normalOf<GLfloat>(vx, p); break;
+        default: normalOf<GLdouble>(vx, p); break;
         }
-        setNormal(vx, *vx, n[0], n[1], n[2]);
+    }
+
+    template <class T>
+    [[gnu::always_inline]] static void normalOf(__glVertexMachineRec *vx, const GLubyte *p)
+    {
+        setNormal(vx, *vx, normalFrom<T>(p, 0), normalFrom<T>(p, 1), normalFrom<T>(p, 2));
     }
 
     template <bool Store>
@@ -714,9 +746,8 @@ struct GeneralFetch {
         if (hasEdge)
             gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
         if (texSize) {
-            __glFloat t[4] = {0, 0, 0, 1.0f};
-            readAsFloats(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, t);
-            gc->state.current.texture = {t[0], t[1], t[2], t[3]};
+            const kgl_geom::LaneF t = readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
+            std::memcpy(&gc->state.current.texture, &t, sizeof t);
         }
         if (hasColor)
             color(gc, vx, elementAt(a.color, a.colorSkip, e), Store ? v : nullptr);
@@ -737,13 +768,8 @@ struct GeneralFetch {
     void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a,
                 ptrdiff_t e) const
     {
-        __glFloat c[4] = {0, 0, 0, 1.0f};
-        readAsFloats(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, c);
-        __glCoord *o = &vx->obj[v->gindex];
-        o->x = c[0];
-        o->y = c[1];
-        o->z = c[2];
-        o->w = c[3];
+        const kgl_geom::LaneF c = readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
+        std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
         v->state.Clear = 0;
         attributes<true>(gc, vx, a, e, v);
         v->state.Select.boundaryEdge =
