@@ -581,8 +581,12 @@ constexpr kgl_geom::LaneF kLanes0001 = {0.0f, 0.0f, 0.0f, 1.0f};
 template <class T>
 [[gnu::always_inline]] inline void colorBytes(const GLubyte *p, int n, GLuint *b)
 {
-    for (int i = 0; i < n; ++i)
-        b[i] = Comp<T>::byte(load<T>(p + i * (ptrdiff_t)sizeof(T)));
+    // Constant indices, so that b can live in registers.
+    constexpr ptrdiff_t s = sizeof(T);
+    b[0] = Comp<T>::byte(load<T>(p));
+    b[1] = Comp<T>::byte(load<T>(p + s));
+    b[2] = Comp<T>::byte(load<T>(p + 2 * s));
+    b[3] = n == 4 ? Comp<T>::byte(load<T>(p + 3 * s)) : 255u;
 }
 
 template <class T>
@@ -638,7 +642,8 @@ struct GeneralFetch {
     bool fourComponents() const { return vertexSize == 4; }
     void finish(__glContextRec *, const ArraySet &, ptrdiff_t) const {}
 
-    void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p, __glVertexRec *v) const
+    [[gnu::always_inline]] void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p,
+                                      __glVertexRec *v) const
     {
         const int n = colorSize;
         __glColor f;
@@ -722,7 +727,7 @@ struct GeneralFetch {
         gc->state.current.color = fixed & 0xFFFFu;
     }
 
-    void normal(__glVertexMachineRec *vx, const GLubyte *p) const
+    [[gnu::always_inline]] void normal(__glVertexMachineRec *vx, const GLubyte *p) const
     {
         switch (normalType) {
         case CT_BYTE: normalOf<GLbyte>(vx, p); break;
@@ -740,8 +745,8 @@ struct GeneralFetch {
     }
 
     template <bool Store>
-    void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a, ptrdiff_t e,
-                    __glVertexRec *v) const
+    [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
+                                           ptrdiff_t e, __glVertexRec *v) const
     {
         if (hasEdge)
             gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
@@ -765,8 +770,8 @@ struct GeneralFetch {
         }
     }
 
-    void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a,
-                ptrdiff_t e) const
+    [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
+                                       const ArraySet &a, ptrdiff_t e) const
     {
         const kgl_geom::LaneF c = readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
         std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
@@ -780,8 +785,11 @@ struct GeneralFetch {
     void run(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a, Source src,
              ptrdiff_t k, GLint n) const
     {
+        // Local copies, kept in registers (see FastFetch::run).
+        const GeneralFetch f = *this;
+        const ArraySet b = a;
         for (GLint i = 0; i < n; ++i)
-            vertex(gc, vx, v + i, a, src(k + i));
+            f.vertex(gc, vx, v + i, b, src(k + i));
     }
 };
 
