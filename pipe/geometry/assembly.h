@@ -447,7 +447,14 @@ template <bool W1>
     // project<false>: w = 0 gives zeros (and divides by nothing).
     LaneF px, py, pz, ps;
     const LaneI w0 = cw == 0.0f;
-    if (!W1 && anyLane(w0)) {
+    if constexpr (W1) {
+        // w is 1: each quotient is the coordinate itself in every lane
+        // whose projection is kept (an inside one is finite).
+        ps = one;
+        px = cx;
+        py = cy;
+        pz = cz;
+    } else if (anyLane(w0)) {
         const LaneF zero = LaneF{};
         ps = one / (w0 ? one : cw);
         px = w0 ? zero : cx * ps;
