@@ -131,10 +131,20 @@ inline bool readRecord(const GLubyte *p, GLuint len, bool draw, __glVertexArrays
 {
     if (len < __GL_VA_DESC_BYTES)
         return false;
-    __glVertexArraysRec &d = *out;
-    std::memcpy(&d, p, sizeof d);
-    const GLint sizes[6] = {d.normalArraySize, d.colorArraySize, d.indexArraySize, d.texCoordArraySize,
-                            d.edgeFlagArraySize, d.vertexArraySize};
+    // The checks read the list itself; the copy is made once they pass (a
+    // read of the copy just written would wait for its stores).
+    __glVertexArraysRec d;
+    auto field = [p](size_t off) { return load<GLint>(p + off); };
+    d.mode = (GLenum)field(0);
+    d.count = field(8);
+    d.slowIndex = (GLuint)field(20);
+    d.vertexBytesPerElt = field(24);
+    d.normalBytesPerElt = field(28);
+    d.colorBytesPerElt = field(32);
+    d.indexBytesPerElt = field(36);
+    d.texCoordBytesPerElt = field(40);
+    d.edgeFlagBytesPerElt = field(44);
+    const GLint sizes[6] = {field(52), field(56), field(60), field(64), field(68), field(48)};
     uint64_t total = 0;
     for (GLint s : sizes) {
         if (s < 0 || (s & 3))
@@ -158,6 +168,7 @@ inline bool readRecord(const GLubyte *p, GLuint len, bool draw, __glVertexArrays
         if (n * (uint64_t)need[k] > (uint64_t)sizes[k])
             return false;
     }
+    std::memcpy(out, p, sizeof *out);
     return true;
 }
 

@@ -42,6 +42,9 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
             if (__builtin_expect(payload > end || len > (GLuint)(end - payload), 0))
                 break;
             const GLuint op = h & 0xFFFFu;
+            // A long record (an array draw) ends beyond the stream's reach:
+            // the next one is fetched while this one runs.
+            __builtin_prefetch(payload + len);
             if (__builtin_expect(op < 256, 1))
                 __glRecordReplay[op](gc, payload, len);
             p = payload + len;
@@ -268,14 +271,15 @@ static const __glBoxGroup *groupAt(__glContextRec *gc, const __glListRec *l, con
     return nullptr;
 }
 
-// Steps over a group that lies wholly outside the view: only the last
-// record of each current attribute it sets is run.
-static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g)
+// Steps over a group that lies wholly outside the view, or over the run of
+// skippable groups it starts (when the whole list is outside): only the
+// last record of each current attribute they set is run.
+static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g, bool run = false)
 {
     const GLubyte *base = __glItemData(l->headopt);
     GLuint order[__GL_ATTRIB_FAMILIES];
     int n = 0;
-    for (GLuint off : g->last)
+    for (GLuint off : run ? g->runLast : g->last)
         if (off) {
             int i = n++;
             for (; i > 0 && order[i - 1] > off; i--)
@@ -289,7 +293,9 @@ static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGro
         if (__glReplayProc f = __glRecordKinds[__glRecordOpcode(r) & 0xFF].replay)
             f(gc, payload, len);
     }
-    gc->list.skip = base + g->end;
+    gc->list.skip = base + (run ? g->runEnd : g->end);
+    if (run)
+        gc->list.nextGroup += g->runGroups - 1;
     // The walk jumps: the stream prefetch cannot see the box record after
     // the next, which a run of groups outside the view reads soon.
     if (gc->list.nextGroup < l->numGroups)
@@ -308,12 +314,16 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
     const bool stepOver = !gc->useW && !gc->state.enables.transform.clipPlanesMask;
     // The whole list is outside: a group that only draws is stepped over
     // before anything of its box is loaded (nothing in it would read it).
-    if (gc->list.decided && gc->list.decidedReject && stepOver && l)
-        if (const __glBoxGroup *g = groupAt(gc, l, p - 4))
-            if (g->skippable) {
-                skipGroup(gc, l, g);
-                return;
-            }
+    const __glBoxGroup *group = nullptr;
+    bool found = false;
+    if (gc->list.decided && gc->list.decidedReject && stepOver && l) {
+        group = groupAt(gc, l, p - 4);
+        found = true;
+        if (group && group->skippable) {
+            skipGroup(gc, l, group, true);
+            return;
+        }
+    }
     const unsigned k = currentPrim(gc);
     __glTransformers *t = gc->methods.curr_transformers;
     bool outside = false;
@@ -351,10 +361,12 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
         }
     }
     gc->methods.flushBuffer = gc->methods.flushers.flushPrim[k];
-    if (outside && stepOver)
-        if (const __glBoxGroup *g = groupAt(gc, l, p - 4))
-            if (g->skippable)
-                skipGroup(gc, l, g);
+    if (outside && stepOver) {
+        if (!found)
+            group = groupAt(gc, l, p - 4);
+        if (group && group->skippable)
+            skipGroup(gc, l, group);
+    }
 }
 
 void __glBeginForceFlushChange(GLenum mode)
