@@ -84,6 +84,23 @@ void BM_EmptyBeginEnd(benchmark::State &state)
 }
 BENCHMARK(BM_EmptyBeginEnd);
 
+// What a call of a list costs by itself: a list of one glPassThrough.
+void BM_CallListOfOneRecord(benchmark::State &state)
+{
+    glfix::GLContext ctx(OGL_RGBA | OGL_DEPTH, 256, 256);
+    if (!ctx.c) {
+        state.SkipWithError("no context");
+        return;
+    }
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glPassThrough(0);
+    glEndList();
+    for (auto _ : state)
+        glCallList(list);
+}
+BENCHMARK(BM_CallListOfOneRecord);
+
 // Where the list is called: its box outside the view, inside, across.
 enum Where { Outside, Inside, Across };
 
