@@ -161,7 +161,9 @@ TEST(BoundedReplay, Formats)
         }
 }
 
-// Primitives whose batches carry vertices into the next.
+// Primitives whose batches carry vertices into the next; a fan too small
+// for a box of its own (its group has none unless the whole list is
+// decided).
 TEST(BoundedReplay, KindsWithCarries)
 {
     const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {}, {2, GL_FLOAT});
@@ -170,7 +172,7 @@ TEST(BoundedReplay, KindsWithCarries)
         GLenum mode;
         long n;
     } kinds[] = {{GL_TRIANGLE_STRIP, 130}, {GL_LINE_LOOP, 61}, {GL_POLYGON, 62}, {GL_QUAD_STRIP, 62},
-                 {GL_TRIANGLES, 60}, {GL_POINTS, 61}};
+                 {GL_TRIANGLES, 60}, {GL_POINTS, 61}, {GL_TRIANGLE_FAN, 40}};
     const RunState feedback{OGL_RGBA | OGL_DEPTH, true, nullptr};
     unsigned seed = 9100;
     for (const auto &k : kinds)
