@@ -238,15 +238,33 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
 inline void classifyBox(const __glMatrixRec &m, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
                         GLuint *accept, GLuint *reject)
 {
+    // The corners share their partial sums: each component is summed in the
+    // order of inlineTransform3, ((x a0 + y a1) + z a2) + a3, so every
+    // corner gets the bits a vertex at that place gets. Corner k takes
+    // x[k & 1], y[(k >> 1) & 1] and z[k >> 2]; four lanes per z.
+    const __glFloat(*a)[4] = m.matrix;
+    __glFloat c[4][8];
+    for (int col = 0; col < 4; ++col) {
+        if (col == 3 && m.wColIs0001) {
+            for (int k = 0; k < 8; ++k)
+                c[3][k] = 1.0f;
+            break;
+        }
+        const __glFloat x0 = x[0] * a[0][col], x1 = x[1] * a[0][col];
+        const __glFloat y0 = y[0] * a[1][col], y1 = y[1] * a[1][col];
+        const __glFloat xy[4] = {x0 + y0, x1 + y0, x0 + y1, x1 + y1};
+        const __glFloat z0 = z[0] * a[2][col], z1 = z[1] * a[2][col], t = a[3][col];
+        for (int j = 0; j < 4; ++j) {
+            c[col][j] = (xy[j] + z0) + t;
+            c[col][j + 4] = (xy[j] + z1) + t;
+        }
+    }
+    // The bits of frustumCode, without branches.
     GLuint acc = 0, rej = 0x3F;
     for (int k = 0; k < 8; ++k) {
-        __glCoord p, c;
-        p.x = x[k & 1];
-        p.y = y[(k >> 1) & 1];
-        p.z = z[(k >> 2) & 1];
-        p.w = 1.0f;
-        inlineTransform3(&c, &p, &m);
-        const GLuint code = frustumCode(c);
+        const __glFloat cx = c[0][k], cy = c[1][k], cz = c[2][k], w = c[3][k];
+        const GLuint code = (GLuint)!(cx >= -w) | (GLuint)!(cx <= w) << 1 | (GLuint)!(cy >= -w) << 2 |
+                            (GLuint)!(cy <= w) << 3 | (GLuint)!(cz >= -w) << 4 | (GLuint)!(cz <= w) << 5;
         acc |= code;
         rej &= code;
     }
