@@ -267,7 +267,8 @@ void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long lon
               long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
-    GLfloat *zrow = ss.fb->depth + (size_t)py * (size_t)ss.fb->w;
+    /* no depth test: there may be no depth buffer to point into */
+    GLfloat *zrow = Func != 0 ? ss.fb->depth + (size_t)py * (size_t)ss.fb->w : nullptr;
     int n = 0;
     for (long long x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
         double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
@@ -728,7 +729,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
         if (klo > khi) continue;
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
         const size_t row = (size_t)py * width;
-        GLfloat *zrow = depth + row;
+        GLfloat *zrow = Func != 0 ? depth + row : nullptr; /* without a depth test there may be no buffer */
         long long x = px0 + klo;
         const long long x1 = px0 + khi;
 #if defined(__SSE2__)
