@@ -246,17 +246,17 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
  * and puts back at its end (R is Rings), so that no vertex waits for the
  * store of the one before. */
 struct Rings {
-    GLubyte nN, normaladj, nC, coloradj;
+    GLuint nN, normaladj, nC, coloradj; /* words: no byte merges per vertex */
     explicit Rings(const __glVertexMachineRec *vx)
         : nN(vx->nN), normaladj(vx->normaladj), nC(vx->nC), coloradj(vx->coloradj)
     {
     }
     void put(__glVertexMachineRec *vx) const
     {
-        vx->nN = nN;
-        vx->normaladj = normaladj;
-        vx->nC = nC;
-        vx->coloradj = coloradj;
+        vx->nN = (GLubyte)nN;
+        vx->normaladj = (GLubyte)normaladj;
+        vx->nC = (GLubyte)nC;
+        vx->coloradj = (GLubyte)coloradj;
     }
 };
 
@@ -280,10 +280,10 @@ template <class R>
 [[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const __glColor &f,
                                             bool opaque)
 {
-    const GLubyte s = (GLubyte)((r.nC + r.coloradj) & 63);
+    const GLuint s = (GLuint)(r.nC + r.coloradj) & 63u;
     vx->matcolor[s] = f;
     r.coloradj = 0;
-    r.nC = s;
+    r.nC = (GLubyte)s;
     if (!opaque)
         gc->useAlpha = GL_TRUE;
 }
@@ -293,23 +293,23 @@ template <class R>
 template <class R>
 [[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, __glFloat x, __glFloat y, __glFloat z)
 {
-    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    const GLuint s = (GLuint)(r.nN + r.normaladj) & 63u;
     __glCoord3 *n = &vx->normal[s];
     n->x = x;
     n->y = y;
     n->z = z;
     r.normaladj = 0;
-    r.nN = s;
+    r.nN = (GLubyte)s;
 }
 
 /* The same from three floats in client memory. */
 template <class R>
 [[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, const GLubyte *p)
 {
-    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    const GLuint s = (GLuint)(r.nN + r.normaladj) & 63u;
     std::memcpy(&vx->normal[s], p, sizeof(__glCoord3));
     r.normaladj = 0;
-    r.nN = s;
+    r.nN = (GLubyte)s;
 }
 
 /* What every vertex takes of the current state once its own attributes
@@ -318,9 +318,9 @@ template <class R>
 template <class R>
 [[gnu::always_inline]] inline void takeRings(R &r, __glVertexRec *v)
 {
-    v->nindex = r.nN;
+    v->nindex = (GLubyte)r.nN;
     r.normaladj = 1;
-    v->cindex = r.nC;
+    v->cindex = (GLubyte)r.nC;
     r.coloradj = 1;
 }
 
