@@ -818,15 +818,15 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
-/* A transform policy: n consecutive buffer entries from v; returns how
- * many are inside. */
+/* A transform policy: n consecutive buffer entries from v (fresh: just
+ * fetched); returns how many are inside. */
 template <bool W, bool UDCP>
 struct TestXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
-                                            const kgl_geom::RunMatrix &m, GLuint mask)
+                                            const kgl_geom::RunMatrix &m, GLuint mask, bool fresh)
     {
-        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask);
+        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask, fresh);
     }
 };
 
@@ -834,7 +834,7 @@ template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
-                                            const kgl_geom::RunMatrix &m, GLuint)
+                                            const kgl_geom::RunMatrix &m, GLuint, bool)
     {
         for (GLint i = 0; i < n; ++i)
             kgl_geom::transformInside<true, W>(gc, v + i, m.m);
@@ -883,7 +883,9 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         __glVertexRec *const first = vx->v0;
         f.run(gc, vx, first, a, src, k, cnt);
         k += cnt;
-        inside += Xform::run(gc, first, cnt, m, mask);
+        // Every fetch stores the object w of a vertex it serves with the
+        // plain path as 1.
+        inside += Xform::run(gc, first, cnt, m, mask, true);
         left -= cnt;
         vx->v0 = first + cnt;
         vx->nV = (GLubyte)(carried + cnt);
@@ -898,7 +900,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         // The carried vertices go through the transform again, as the
         // buffer transformers treat every vertex of a buffer: their eye
         // coordinates (user planes) and codes are those of their new slots.
-        inside = Xform::run(gc, vx->vbuf, carried, m, mask);
+        inside = Xform::run(gc, vx->vbuf, carried, m, mask, false);
         if (left == 0)
             break;
     }
