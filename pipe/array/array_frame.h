@@ -751,7 +751,8 @@ struct GeneralFetch {
         if (hasEdge)
             gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
         if (texSize) {
-            const kgl_geom::LaneF t = readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
+            const kgl_geom::LaneF t =
+                readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
             std::memcpy(&gc->state.current.texture, &t, sizeof t);
         }
         if (hasColor)
@@ -773,7 +774,8 @@ struct GeneralFetch {
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
                                        const ArraySet &a, ptrdiff_t e) const
     {
-        const kgl_geom::LaneF c = readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
+        const kgl_geom::LaneF c =
+            readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
         std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
         v->state.Clear = 0;
         attributes<true>(gc, vx, a, e, v);
