@@ -20,14 +20,16 @@
  *    decoded once per call from the slow format word. Both also serve a
  *    list record: GeneralFetch takes the slow word and the ArraySet as
  *    arguments, FastFetch needs nothing but the ArraySet.
- *  - A transform policy says what happens to a fetched vertex: TestXform
- *    (clip codes, user planes, projection of the inside ones: the buffer
- *    transformers' own per-vertex step) or InsideXform (projection only,
- *    for a batch whose bounding box is wholly inside).
+ *  - A transform policy says what happens to a batch of fetched vertices:
+ *    TestXform (clip codes, user planes, projection of the inside ones:
+ *    the buffer transformers' own per-vertex step, four vertices at a time
+ *    on the plain path, kgl_geom::transformRun) or InsideXform (projection
+ *    only, for a batch whose bounding box is wholly inside).
  *  - drawFrame<Fetch, Xform>(gc, mode, count, fetch, arrays, source) runs
- *    Begin, the batches of the buffer's size less the carried vertices,
- *    the count of inside vertices that lets a flush take a whole batch at
- *    once, the flushes, End and the last flush.
+ *    Begin, the batches of the buffer's size less the carried vertices
+ *    (each fetched whole by Fetch::run, then transformed whole), the count
+ *    of inside vertices that lets a flush take a whole batch at once, the
+ *    flushes, End and the last flush.
  *    appendElement<Fetch>(gc, fetch, arrays, e, four) is the one-vertex form of
  *    glArrayElement.
  *
