@@ -20,14 +20,16 @@
  *    decoded once per call from the slow format word. Both also serve a
  *    list record: GeneralFetch takes the slow word and the ArraySet as
  *    arguments, FastFetch needs nothing but the ArraySet.
- *  - A transform policy says what happens to a fetched vertex: TestXform
- *    (clip codes, user planes, projection of the inside ones: the buffer
- *    transformers' own per-vertex step) or InsideXform (projection only,
- *    for a batch whose bounding box is wholly inside).
+ *  - A transform policy says what happens to a batch of fetched vertices:
+ *    TestXform (clip codes, user planes, projection of the inside ones:
+ *    the buffer transformers' own per-vertex step, four vertices at a time
+ *    on the plain path, kgl_geom::transformRun) or InsideXform (projection
+ *    only, for a batch whose bounding box is wholly inside).
  *  - drawFrame<Fetch, Xform>(gc, mode, count, fetch, arrays, source) runs
- *    Begin, the batches of the buffer's size less the carried vertices,
- *    the count of inside vertices that lets a flush take a whole batch at
- *    once, the flushes, End and the last flush.
+ *    Begin, the batches of the buffer's size less the carried vertices
+ *    (each fetched whole by Fetch::run, then transformed whole), the count
+ *    of inside vertices that lets a flush take a whole batch at once, the
+ *    flushes, End and the last flush.
  *    appendElement<Fetch>(gc, fetch, arrays, e, four) is the one-vertex form of
  *    glArrayElement.
  *
@@ -246,17 +248,17 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
  * and puts back at its end (R is Rings), so that no vertex waits for the
  * store of the one before. */
 struct Rings {
-    GLubyte nN, normaladj, nC, coloradj;
+    GLuint nN, normaladj, nC, coloradj; /* words: no byte merges per vertex */
     explicit Rings(const __glVertexMachineRec *vx)
         : nN(vx->nN), normaladj(vx->normaladj), nC(vx->nC), coloradj(vx->coloradj)
     {
     }
     void put(__glVertexMachineRec *vx) const
     {
-        vx->nN = nN;
-        vx->normaladj = normaladj;
-        vx->nC = nC;
-        vx->coloradj = coloradj;
+        vx->nN = (GLubyte)nN;
+        vx->normaladj = (GLubyte)normaladj;
+        vx->nC = (GLubyte)nC;
+        vx->coloradj = (GLubyte)coloradj;
     }
 };
 
@@ -280,10 +282,10 @@ template <class R>
 [[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const __glColor &f,
                                             bool opaque)
 {
-    const GLubyte s = (GLubyte)((r.nC + r.coloradj) & 63);
+    const GLuint s = (GLuint)(r.nC + r.coloradj) & 63u;
     vx->matcolor[s] = f;
     r.coloradj = 0;
-    r.nC = s;
+    r.nC = (GLubyte)s;
     if (!opaque)
         gc->useAlpha = GL_TRUE;
 }
@@ -293,23 +295,23 @@ template <class R>
 template <class R>
 [[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, __glFloat x, __glFloat y, __glFloat z)
 {
-    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    const GLuint s = (GLuint)(r.nN + r.normaladj) & 63u;
     __glCoord3 *n = &vx->normal[s];
     n->x = x;
     n->y = y;
     n->z = z;
     r.normaladj = 0;
-    r.nN = s;
+    r.nN = (GLubyte)s;
 }
 
 /* The same from three floats in client memory. */
 template <class R>
 [[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, const GLubyte *p)
 {
-    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    const GLuint s = (GLuint)(r.nN + r.normaladj) & 63u;
     std::memcpy(&vx->normal[s], p, sizeof(__glCoord3));
     r.normaladj = 0;
-    r.nN = s;
+    r.nN = (GLubyte)s;
 }
 
 /* What every vertex takes of the current state once its own attributes
@@ -318,9 +320,9 @@ template <class R>
 template <class R>
 [[gnu::always_inline]] inline void takeRings(R &r, __glVertexRec *v)
 {
-    v->nindex = r.nN;
+    v->nindex = (GLubyte)r.nN;
     r.normaladj = 1;
-    v->cindex = r.nC;
+    v->cindex = (GLubyte)r.nC;
     r.coloradj = 1;
 }
 
@@ -751,7 +753,8 @@ struct GeneralFetch {
         if (hasEdge)
             gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
         if (texSize) {
-            const kgl_geom::LaneF t = readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
+            const kgl_geom::LaneF t =
+                readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
             std::memcpy(&gc->state.current.texture, &t, sizeof t);
         }
         if (hasColor)
@@ -773,7 +776,8 @@ struct GeneralFetch {
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
                                        const ArraySet &a, ptrdiff_t e) const
     {
-        const kgl_geom::LaneF c = readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
+        const kgl_geom::LaneF c =
+            readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
         std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
         v->state.Clear = 0;
         attributes<true>(gc, vx, a, e, v);
@@ -818,15 +822,15 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
-/* A transform policy: n consecutive buffer entries from v; returns how
- * many are inside. */
+/* A transform policy: n consecutive buffer entries from v (fresh: just
+ * fetched); returns how many are inside. */
 template <bool W, bool UDCP>
 struct TestXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
-                                            const kgl_geom::RunMatrix &m, GLuint mask)
+                                            const kgl_geom::RunMatrix &m, GLuint mask, bool fresh)
     {
-        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask);
+        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask, fresh);
     }
 };
 
@@ -834,7 +838,7 @@ template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
-                                            const kgl_geom::RunMatrix &m, GLuint)
+                                            const kgl_geom::RunMatrix &m, GLuint, bool)
     {
         for (GLint i = 0; i < n; ++i)
             kgl_geom::transformInside<true, W>(gc, v + i, m.m);
@@ -883,7 +887,9 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         __glVertexRec *const first = vx->v0;
         f.run(gc, vx, first, a, src, k, cnt);
         k += cnt;
-        inside += Xform::run(gc, first, cnt, m, mask);
+        // Every fetch stores the object w of a vertex it serves with the
+        // plain path as 1.
+        inside += Xform::run(gc, first, cnt, m, mask, true);
         left -= cnt;
         vx->v0 = first + cnt;
         vx->nV = (GLubyte)(carried + cnt);
@@ -898,7 +904,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         // The carried vertices go through the transform again, as the
         // buffer transformers treat every vertex of a buffer: their eye
         // coordinates (user planes) and codes are those of their new slots.
-        inside = Xform::run(gc, vx->vbuf, carried, m, mask);
+        inside = Xform::run(gc, vx->vbuf, carried, m, mask, false);
         if (left == 0)
             break;
     }

@@ -413,10 +413,11 @@ struct RunMatrix {
 // What transformOne stores for lane K of four on the plain clipping path:
 // the clip w in the object slot (storeW), the code, and the projection
 // (inside) or the clip coordinates (outside). The slots are consecutive.
-template <int K>
+template <int K, bool StoreW>
 [[gnu::always_inline]] inline void storeInsideLane(__glVertexRec *q, __glCoord *o, const LaneF &cw, const LaneF &nd)
 {
-    o[K].w = cw[K];
+    if constexpr (StoreW)
+        o[K].w = cw[K];
     q[K].clipCode = 0;
     __builtin_memcpy(&q[K].ndc, &nd, sizeof nd);
 }
@@ -440,8 +441,10 @@ template <int K>
 }
 
 // transformOne<true, false, false> of the four entries from q. W1: the
-// matrix's last column is (0, 0, 0, 1). Returns how many are inside.
-template <bool W1>
+// matrix's last column is (0, 0, 0, 1). StoreW false: the slots hold w = 1
+// already, which is the clip w an inside vertex stores under W1. Returns
+// how many are inside.
+template <bool W1, bool StoreW>
 [[gnu::always_inline]] inline GLint transformFour(__glVertexMachineRec *vx, __glVertexRec *q, const LaneF (&a)[4][4],
                                                   const LaneF &one)
 {
@@ -495,10 +498,10 @@ template <bool W1>
     const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
     if (!anyLane(o0 | o1 | o2 | o3 | o4 | o5)) {
         // All four inside, the common case.
-        storeInsideLane<0>(q, o, cw, nd0);
-        storeInsideLane<1>(q, o, cw, nd1);
-        storeInsideLane<2>(q, o, cw, nd2);
-        storeInsideLane<3>(q, o, cw, nd3);
+        storeInsideLane<0, StoreW || !W1>(q, o, cw, nd0);
+        storeInsideLane<1, StoreW || !W1>(q, o, cw, nd1);
+        storeInsideLane<2, StoreW || !W1>(q, o, cw, nd2);
+        storeInsideLane<3, StoreW || !W1>(q, o, cw, nd3);
         return 4;
     }
     const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
@@ -510,21 +513,26 @@ template <bool W1>
  * does them one by one; returns how many are inside. The plain clipping
  * path (no object w, no user plane) takes four at a time, the rest go one
  * by one. The entries' coordinate slots are consecutive, as the entries
- * are. */
+ * are. slotsHoldW1: every slot's object w is 1 (vertices just fetched by
+ * the array frame), so the plain path need not store a clip w of 1. */
 template <bool Clip, bool W, bool UDCP>
-inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm, GLuint mask)
+inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm, GLuint mask,
+                          bool slotsHoldW1 = false)
 {
     GLint inside = 0;
     GLint i = 0;
     if constexpr (Clip && !W && !UDCP) {
         __glVertexMachineRec *vx = &gc->vertex;
         const LaneF one = splat(gc->fone);
-        if (rm.m.wColIs0001) {
+        if (rm.m.wColIs0001 && slotsHoldW1) {
             for (; i + 4 <= n; i += 4)
-                inside += transformFour<true>(vx, v + i, rm.a, one);
+                inside += transformFour<true, false>(vx, v + i, rm.a, one);
+        } else if (rm.m.wColIs0001) {
+            for (; i + 4 <= n; i += 4)
+                inside += transformFour<true, true>(vx, v + i, rm.a, one);
         } else {
             for (; i + 4 <= n; i += 4)
-                inside += transformFour<false>(vx, v + i, rm.a, one);
+                inside += transformFour<false, true>(vx, v + i, rm.a, one);
         }
     }
     for (; i < n; ++i)

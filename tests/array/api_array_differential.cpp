@@ -388,3 +388,40 @@ TEST(ArrayDifferential, DrawTargetedCases)
             expectSame(cull, {}, p, f, d, GL_TRIANGLE_FAN, iota(130), "culled fan");
     }
 }
+
+// The draws transform four vertices at a time: odd vertices (w = 0 inside
+// and outside, w < 0, NaN, infinity, negative zeros) in every lane of the
+// four, runs that end short of a multiple of four, an affine and a
+// projective matrix (the two lane loops), against immediate mode's one
+// vertex at a time.
+TEST(ArrayDifferential, DrawBatchLanes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Under the projective matrix below, z = 20 is the eye origin (w = 0).
+    const float odd[][3] = {{0, 0, 20},    {-0.0f, -0.0f, 20}, {10, 0, 20}, {0, 0, 40},
+                            {nan, 0, 20},  {inf, 0, 0},        {-0.0f, 3, -0.0f}, {1, 2, -10}};
+    const GLfloat projective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0}; // w = -z
+    const RunState affine{OGL_RGBA | OGL_DEPTH, true, nullptr};
+    const RunState perspective{OGL_RGBA | OGL_DEPTH, true, [&] {
+                                   glMatrixMode(GL_PROJECTION);
+                                   glLoadMatrixf(projective);
+                                   glMatrixMode(GL_MODELVIEW);
+                                   glTranslatef(0, 0, -20);
+                               }};
+    const Compare cmp{false, false, false, false};
+    Format f;
+    f.color = {4, GL_UNSIGNED_BYTE};
+    for (int lane = 0; lane < 4; lane++)
+        for (long n : {23L, 62L}) {
+            Data d = makeData(f, n, 50u + (unsigned)lane);
+            for (long i = lane, k = 0; i < n; i += 3, k++)
+                std::memcpy(d.vertex.bytes.data() + i * d.vertex.stride, odd[k % 8], sizeof odd[0]);
+            for (const RunState *run : {&affine, &perspective})
+                for (GLenum mode : {GL_POINTS, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP})
+                    for (Path p : {Path::DrawArrays, Path::Elements16})
+                        expectSame(*run, cmp, p, f, d, mode, iota(n),
+                                   std::string(run == &affine ? "affine" : "projective") + ", lane " +
+                                       std::to_string(lane));
+        }
+}
