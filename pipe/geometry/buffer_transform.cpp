@@ -57,8 +57,13 @@ void transformT(__glContextRec *gc, GLint n)
             return;
         }
     }
-    for (; i < n; ++i)
-        nInside += transformOne<Clip, W, UDCP>(gc, &vx->vbuf[i], m, mask);
+    // The plain clipping path takes the batch four vertices at a time, as
+    // the array frame does; the other paths go one by one.
+    if constexpr (Clip && !W && !UDCP)
+        nInside += transformRun<Clip, W, UDCP>(gc, vx->vbuf, n, RunMatrix(m), 0);
+    else
+        for (; i < n; ++i)
+            nInside += transformOne<Clip, W, UDCP>(gc, &vx->vbuf[i], m, mask);
     gc->methods.flushBuffer(gc, nInside, n);
 }
 
