@@ -1,0 +1,407 @@
+// Display lists used as an OpenGL 1.1 programmer would: glCallLists with every
+// name type and a list base, nesting, state queries while compiling, texture
+// and attribute commands inside lists, and the errors of the list commands.
+#include "gl_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using glfix::GLContext;
+
+// The pass-through values that reach the feedback buffer while draw runs.
+std::vector<float> passThroughs(const std::function<void()> &draw)
+{
+    static GLfloat buf[4096];
+    glFeedbackBuffer(4096, GL_2D, buf);
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    GLint n = glRenderMode(GL_RENDER);
+    std::vector<float> out;
+    for (GLint i = 0; i + 1 < n; i += 2)
+        if (buf[i] == GL_PASS_THROUGH_TOKEN)
+            out.push_back(buf[i + 1]);
+    return out;
+}
+
+// Lists 1..count, each leaving its own name as a pass-through value.
+void definePassLists(GLuint first, GLuint count)
+{
+    for (GLuint n = first; n < first + count; n++) {
+        glNewList(n, GL_COMPILE);
+        glPassThrough((GLfloat)n);
+        glEndList();
+    }
+}
+
+GLint getInt(GLenum pname)
+{
+    GLint v = -12345;
+    glGetIntegerv(pname, &v);
+    return v;
+}
+
+TEST(QaList, CallListsReadsEveryNameTypeAndAddsTheBase)
+{
+    GLContext g;
+    definePassLists(1, 300);
+    definePassLists(0x10203, 1);
+    definePassLists(0x1020304, 1);
+    const GLbyte sb[] = {5, -1, 3};
+    const GLubyte ub[] = {5, 200, 3};
+    const GLshort ss[] = {5, -1, 250};
+    const GLushort us[] = {5, 290, 3};
+    const GLint si[] = {5, -1, 250};
+    const GLuint ui[] = {5, 290, 3};
+    const GLfloat fl[] = {5.0f, 290.0f, 3.0f};
+    const GLubyte b2[] = {0, 5, 1, 2, 0, 3};              // 5, 258, 3
+    const GLubyte b3[] = {0, 0, 5, 1, 2, 3};              // 5, 0x10203
+    const GLubyte b4[] = {0, 0, 0, 5, 1, 2, 3, 4};        // 5, 0x1020304
+    struct Case {
+        GLenum type;
+        const void *names;
+        GLsizei n;
+        GLuint base;
+        std::vector<float> want;
+    } cases[] = {
+        {GL_BYTE, sb, 3, 10, {15, 9, 13}},
+        {GL_UNSIGNED_BYTE, ub, 3, 0, {5, 200, 3}},
+        {GL_SHORT, ss, 3, 10, {15, 9, 260}},
+        {GL_UNSIGNED_SHORT, us, 3, 0, {5, 290, 3}},
+        {GL_INT, si, 3, 10, {15, 9, 260}},
+        {GL_UNSIGNED_INT, ui, 3, 1, {6, 291, 4}},
+        {GL_FLOAT, fl, 3, 0, {5, 290, 3}},
+        {GL_2_BYTES, b2, 3, 0, {5, 258, 3}},
+        {GL_3_BYTES, b3, 2, 0, {5, (float)0x10203}},
+        {GL_4_BYTES, b4, 2, 0, {5, (float)0x1020304}},
+        {GL_UNSIGNED_BYTE, ub, 0, 0, {}},
+    };
+    for (const Case &k : cases) {
+        glListBase(k.base);
+        EXPECT_EQ(getInt(GL_LIST_BASE), (GLint)k.base);
+        auto got = passThroughs([&] { glCallLists(k.n, k.type, k.names); });
+        EXPECT_EQ(got, k.want) << "type " << std::hex << k.type;
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << std::hex << k.type;
+    }
+}
+
+TEST(QaList, CallListIgnoresTheBaseAndUndefinedNames)
+{
+    GLContext g;
+    definePassLists(1, 5);
+    glListBase(2);
+    EXPECT_EQ(passThroughs([] { glCallList(1); }), std::vector<float>{1});
+    const GLuint names[] = {1, 7, 2};  // 9 is undefined
+    EXPECT_EQ(passThroughs([&] { glCallLists(3, GL_UNSIGNED_INT, names); }), (std::vector<float>{3, 4}));
+    EXPECT_EQ(passThroughs([] { glCallList(77); }), std::vector<float>{});
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST(QaList, CallListsErrorsChangeNothing)
+{
+    GLContext g;
+    definePassLists(1, 3);
+    const GLubyte names[] = {1, 2};
+    EXPECT_EQ(passThroughs([&] { glCallLists(2, GL_DOUBLE, names); }), std::vector<float>{});
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    EXPECT_EQ(passThroughs([&] { glCallLists(-1, GL_UNSIGNED_BYTE, names); }), std::vector<float>{});
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE);
+}
+
+// A list calling glCallLists sees the base in force when it runs, and a list
+// that sets the base inside (ListBase is compiled) leaves it set.
+TEST(QaList, NestedCallListsUseTheBaseAtRunTime)
+{
+    GLContext g;
+    definePassLists(1, 20);
+    const GLubyte names[] = {1, 2};
+    glNewList(50, GL_COMPILE);
+    glCallLists(2, GL_UNSIGNED_BYTE, names);
+    glListBase(10);
+    glCallLists(2, GL_UNSIGNED_BYTE, names);
+    glEndList();
+    EXPECT_EQ(getInt(GL_LIST_BASE), 0);  // compiling did not run it
+    glListBase(4);
+    EXPECT_EQ(passThroughs([] { glCallList(50); }), (std::vector<float>{5, 6, 11, 12}));
+    EXPECT_EQ(getInt(GL_LIST_BASE), 10);
+}
+
+TEST(QaList, QueriesWhileCompilingAndAfter)
+{
+    GLContext g;
+    EXPECT_EQ(getInt(GL_LIST_INDEX), 0);
+    EXPECT_EQ(getInt(GL_LIST_MODE), 0);
+    EXPECT_GE(getInt(GL_MAX_LIST_NESTING), 64);
+    for (GLenum mode : {GL_COMPILE, GL_COMPILE_AND_EXECUTE}) {
+        glNewList(42, mode);
+        EXPECT_EQ(getInt(GL_LIST_INDEX), 42);
+        EXPECT_EQ(getInt(GL_LIST_MODE), (GLint)mode);
+        EXPECT_FALSE(glIsList(42));  // not defined until EndList (first round)
+        glEndList();
+        EXPECT_TRUE(glIsList(42));
+        EXPECT_EQ(getInt(GL_LIST_INDEX), 0);
+        EXPECT_EQ(getInt(GL_LIST_MODE), 0);
+        glDeleteLists(42, 1);
+    }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Compile and execute runs each command once; a call of the list being
+// defined runs its old definition, which is replaced only at EndList.
+TEST(QaList, CompileAndExecuteRunsTheOldDefinitionOfItself)
+{
+    GLContext g;
+    glNewList(7, GL_COMPILE);
+    glPassThrough(1);
+    glEndList();
+    auto got = passThroughs([] {
+        glNewList(7, GL_COMPILE_AND_EXECUTE);
+        glPassThrough(2);
+        glCallList(7);
+        glEndList();
+    });
+    EXPECT_EQ(got, (std::vector<float>{2, 1}));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // Now 7 calls itself: nesting stops at the limit without a crash.
+    got = passThroughs([] { glCallList(7); });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], 2);
+    EXPECT_GE(got.size(), 64u);
+    EXPECT_LE(got.size(), (size_t)getInt(GL_MAX_LIST_NESTING) + 1);
+    glGetError();  // running into the nesting limit is reported as an invalid operation here
+}
+
+TEST(QaList, NestedListsChangeStateInOrder)
+{
+    GLContext g;
+    glNewList(2, GL_COMPILE);
+    glColor3f(0, 1, 0);
+    glNormal3f(0, 1, 0);
+    glEndList();
+    glNewList(1, GL_COMPILE);
+    glColor3f(1, 0, 0);
+    glCallList(2);
+    glTexCoord2f(0.25f, 0.5f);
+    glEndList();
+    glCallList(1);
+    GLfloat c[4], n[3], t[4];
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    glGetFloatv(GL_CURRENT_NORMAL, n);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
+    EXPECT_EQ(c[0], 0);
+    EXPECT_EQ(c[1], 1);
+    EXPECT_EQ(n[1], 1);
+    EXPECT_EQ(t[0], 0.25f);
+    EXPECT_EQ(t[1], 0.5f);
+    // Redefining the inner list changes what the outer one does.
+    glNewList(2, GL_COMPILE);
+    glColor3f(0, 0, 1);
+    glEndList();
+    glCallList(1);
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    EXPECT_EQ(c[2], 1);
+    EXPECT_EQ(c[0], 0);
+}
+
+TEST(QaList, PushAndPopAttribInsideLists)
+{
+    GLContext g;
+    glNewList(1, GL_COMPILE);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LINE_BIT);
+    glColor3f(0, 0, 1);
+    glEnable(GL_CULL_FACE);
+    glLineWidth(3);
+    glPopAttrib();
+    glEndList();
+    glNewList(2, GL_COMPILE);
+    glPushAttrib(GL_LINE_BIT);
+    glLineWidth(5);
+    glEndList();
+    glNewList(3, GL_COMPILE);
+    glPopAttrib();
+    glEndList();
+    glColor3f(1, 0, 0);
+    glCallList(1);
+    GLfloat c[4], w = 0;
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    EXPECT_EQ(c[0], 1);
+    EXPECT_EQ(c[2], 0);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    glGetFloatv(GL_LINE_WIDTH, &w);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(getInt(GL_ATTRIB_STACK_DEPTH), 0);
+    // A push in one list and its pop in another.
+    glCallList(2);
+    EXPECT_EQ(getInt(GL_ATTRIB_STACK_DEPTH), 1);
+    glGetFloatv(GL_LINE_WIDTH, &w);
+    EXPECT_EQ(w, 5);
+    glCallList(3);
+    glGetFloatv(GL_LINE_WIDTH, &w);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(getInt(GL_ATTRIB_STACK_DEPTH), 0);
+    // A pop from an empty stack in a list is an underflow when it runs.
+    glCallList(3);
+    EXPECT_EQ(glGetError(), (GLenum)GL_STACK_UNDERFLOW);
+}
+
+// Texture binding and images in lists: the image is taken at compile time
+// with the unpack state of that moment; later changes to the client memory or
+// the unpack state do not reach it.
+TEST(QaList, TextureBindAndImageInsideAList)
+{
+    GLContext g;
+    GLubyte img[2 * 2 * 4];
+    for (int i = 0; i < 16; i++)
+        img[i] = (GLubyte)(10 * i + 1);
+    GLuint tex[2];
+    glGenTextures(2, tex);
+    glNewList(1, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, tex[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, img);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEndList();
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 0);  // nothing ran
+    for (GLubyte &b : img)
+        b = 0;
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 1);
+    glCallList(1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)tex[1]);
+    GLint wdt = 0, minf = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &wdt);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minf);
+    EXPECT_EQ(wdt, 2);
+    EXPECT_EQ(minf, GL_NEAREST);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    GLubyte back[16] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back);
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(back[i], 10 * i + 1) << i;
+    // The texture object tex[0] was never touched.
+    glBindTexture(GL_TEXTURE_2D, tex[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &wdt);
+    EXPECT_EQ(wdt, 0);
+}
+
+// Commands that are carried out at once even while compiling.
+TEST(QaList, ImmediateCommandsAreNotCompiled)
+{
+    GLContext g;
+    GLfloat va[6] = {};
+    glNewList(1, GL_COMPILE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, va);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GLuint t;
+    glGenTextures(1, &t);
+    EXPECT_EQ(getInt(GL_UNPACK_ALIGNMENT), 2);
+    EXPECT_EQ(getInt(GL_CLIENT_ATTRIB_STACK_DEPTH), 1);
+    glPopClientAttrib();
+    EXPECT_EQ(getInt(GL_PACK_ALIGNMENT), 4);
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint pw = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &pw);
+    EXPECT_EQ(pw, 4);
+    glEndList();
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    GLvoid *p = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &p);
+    EXPECT_EQ(p, (GLvoid *)va);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // Running the list now changes none of that state.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glCallList(1);
+    EXPECT_EQ(getInt(GL_UNPACK_ALIGNMENT), 4);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_EQ(getInt(GL_CLIENT_ATTRIB_STACK_DEPTH), 0);
+}
+
+TEST(QaList, ErrorsOfTheListCommands)
+{
+    GLContext g;
+    glNewList(0, GL_COMPILE);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE);
+    EXPECT_EQ(getInt(GL_LIST_INDEX), 0);
+    glNewList(1, GL_COMPILE + 5);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    EXPECT_EQ(getInt(GL_LIST_MODE), 0);
+    glEndList();
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+    // NewList while compiling: the first definition goes on.
+    glNewList(1, GL_COMPILE);
+    glPassThrough(1);
+    glNewList(2, GL_COMPILE);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+    EXPECT_EQ(getInt(GL_LIST_INDEX), 1);
+    glPassThrough(2);
+    glEndList();
+    EXPECT_FALSE(glIsList(2));
+    EXPECT_EQ(passThroughs([] { glCallList(1); }), (std::vector<float>{1, 2}));
+    // Between Begin and End.
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+    } inside[] = {
+        {"NewList", [] { glNewList(3, GL_COMPILE); }},
+        {"EndList", [] { glEndList(); }},
+        {"GenLists", [] { EXPECT_EQ(glGenLists(1), 0u); }},
+        {"DeleteLists", [] { glDeleteLists(1, 1); }},
+        {"IsList", [] { EXPECT_FALSE(glIsList(1)); }},
+        {"ListBase", [] { glListBase(3); }},
+    };
+    for (const Case &k : inside) {
+        glBegin(GL_POINTS);
+        k.call();
+        glEnd();
+        EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION) << k.what;
+    }
+    EXPECT_TRUE(glIsList(1));
+    EXPECT_FALSE(glIsList(3));
+    EXPECT_EQ(getInt(GL_LIST_BASE), 0);
+    EXPECT_EQ(getInt(GL_LIST_INDEX), 0);
+    // CallList between Begin and End is allowed.
+    glNewList(4, GL_COMPILE);
+    glVertex2f(0, 0);
+    glEndList();
+    glBegin(GL_POINTS);
+    glCallList(4);
+    glEnd();
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A list compiled between Begin and End of the caller: Begin in one list,
+// vertices in another, End immediately.
+TEST(QaList, PrimitivesSpanningListsAndImmediateMode)
+{
+    GLContext g(OGL_RGBA, 16, 16);
+    glfix::pixelSpace(16, 16);
+    glNewList(1, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(1, 1);
+    glEndList();
+    glNewList(2, GL_COMPILE);
+    glVertex2f(9, 1);
+    glEndList();
+    glfix::startRecording();
+    glCallList(1);
+    glCallList(2);
+    glVertex2f(1, 9);
+    glEnd();
+    glFlush();
+    RenRecordEnable(0);
+    auto v = glfix::verticesOf("Polygons");
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FLOAT_EQ(v[1].v.ndc.x, 9.0f / 8 - 1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
