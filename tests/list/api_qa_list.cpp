@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -401,6 +402,151 @@ TEST(QaList, PrimitivesSpanningListsAndImmediateMode)
     auto v = glfix::verticesOf("Polygons");
     ASSERT_EQ(v.size(), 3u);
     EXPECT_FLOAT_EQ(v[1].v.ndc.x, 9.0f / 8 - 1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
+
+namespace {
+
+// Errors of compiled commands are reported when the list runs, every time,
+// and only then.
+TEST(QaList, ErrorsOfCompiledCommandsComeWhenTheListRuns)
+{
+    GLContext g;
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+        GLenum err;
+    } cases[] = {
+        {"Enable", [] { glEnable(0x1234); }, GL_INVALID_ENUM},
+        {"LineWidth", [] { glLineWidth(-1); }, GL_INVALID_VALUE},
+        {"MatrixMode", [] { glMatrixMode(GL_TEXTURE_2D); }, GL_INVALID_ENUM},
+        {"Begin", [] { glBegin(GL_POLYGON + 1); }, GL_INVALID_ENUM},
+        {"TexImage2D", [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 3, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr); },
+         GL_INVALID_VALUE},
+        {"Map1", [] { GLfloat p[6] = {}; glMap1f(GL_MAP1_VERTEX_3, 0, 0, 3, 2, p); }, GL_INVALID_VALUE},
+        {"PixelMap", [] { GLfloat p[3] = {}; glPixelMapfv(GL_PIXEL_MAP_S_TO_S, 3, p); }, GL_INVALID_VALUE},
+        {"PixelZoom inside Begin", [] { glBegin(GL_POINTS); glPixelZoom(2, 2); glEnd(); }, GL_INVALID_OPERATION},
+        {"PopMatrix", [] { glPopMatrix(); }, GL_STACK_UNDERFLOW},
+        {"TexParameter", [] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_REPEAT); }, GL_INVALID_ENUM},
+        {"BindTexture", [] { glBindTexture(GL_TEXTURE_2D + 5, 1); }, GL_INVALID_ENUM},
+        {"CallLists type", [] { GLubyte n = 1; glCallLists(1, GL_DOUBLE, &n); }, GL_INVALID_ENUM},
+    };
+    for (const Case &k : cases) {
+        glNewList(1, GL_COMPILE);
+        k.call();
+        glEndList();
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << k.what << " while compiling";
+        glCallList(1);
+        EXPECT_EQ(glGetError(), k.err) << k.what;
+        glCallList(1);
+        EXPECT_EQ(glGetError(), k.err) << k.what << ", again";
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << k.what;
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW) << k.what;
+        GLfloat zx = 0;
+        glGetFloatv(GL_ZOOM_X, &zx);
+        EXPECT_EQ(zx, 1) << k.what;
+    }
+}
+
+// glReadPixels and the queries are carried out at once while compiling; the
+// image commands take their pixels at compile time with the unpack state of
+// that moment, and draw when run.
+TEST(QaList, PixelCommandsWhileCompiling)
+{
+    GLContext g(OGL_RGBA | OGL_ALPHA, 8, 8);
+    glViewport(0, 0, 8, 8);
+    glfix::pixelSpace(8, 8);
+    glClearColor(0.2f, 0.4f, 0.6f, 0.8f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLubyte img[2 * 2 * 4];
+    for (int i = 0; i < 16; i++)
+        img[i] = (GLubyte)(i * 15 + 5);
+    const GLubyte bits[4] = {0xC0, 0, 0x40, 0};  // 2 rows of 2 bits, rows 2 bytes apart
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glNewList(1, GL_COMPILE);
+    GLubyte px[4] = {};
+    glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 51);
+    EXPECT_EQ(px[3], 204);
+    glRasterPos2i(1, 1);
+    glDrawPixels(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, img);
+    glColor3f(1, 1, 1);
+    glRasterPos2i(5, 5);
+    glBitmap(2, 2, 0, 0, 1, 0, bits);
+    glEndList();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::memset(img, 0, sizeof img);
+    GLubyte fb[8 * 8 * 4];
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, fb);
+    EXPECT_EQ(fb[(1 * 8 + 1) * 4], 51);  // nothing drawn yet
+    glCallList(1);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, fb);
+    auto at = [&](int x, int y, int c) { return (int)fb[(y * 8 + x) * 4 + c]; };
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(at(1 + (i / 4) % 2, 1 + i / 8, i % 4), i * 15 + 5) << i;
+    EXPECT_EQ(at(5, 5, 0), 255);
+    EXPECT_EQ(at(6, 5, 0), 255);
+    EXPECT_EQ(at(5, 6, 0), 51);
+    EXPECT_EQ(at(6, 6, 0), 255);
+    GLfloat rp[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, rp);
+    EXPECT_EQ(rp[0], 6);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST(QaList, ListBitSavesTheBase)
+{
+    GLContext g;
+    glListBase(5);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(9);
+    glPopAttrib();
+    EXPECT_EQ(getInt(GL_LIST_BASE), 5);
+    glPushAttrib(GL_ALL_ATTRIB_BITS & ~GL_LIST_BIT);
+    glListBase(9);
+    glPopAttrib();
+    EXPECT_EQ(getInt(GL_LIST_BASE), 9);
+}
+
+// Deleting and redefining lists, texture objects bound by lists.
+TEST(QaList, ListsBindTexturesByName)
+{
+    GLContext g;
+    glNewList(1, GL_COMPILE);
+    glBindTexture(GL_TEXTURE_2D, 7);  // a name never generated
+    glEndList();
+    EXPECT_FALSE(glIsTexture(7));
+    glCallList(1);
+    EXPECT_TRUE(glIsTexture(7));
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 7);
+    const GLuint seven = 7;
+    glDeleteTextures(1, &seven);
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 0);
+    glCallList(1);  // the name makes a fresh object again
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 7);
+    GLint w = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    EXPECT_EQ(w, 0);
+    // Sub-images and copies in lists.
+    GLubyte base[4 * 4 * 4] = {}, sub[2 * 2 * 4];
+    for (int i = 0; i < 16; i++)
+        sub[i] = (GLubyte)(200 + i);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
+    glNewList(2, GL_COMPILE);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 2, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, sub);
+    glEndList();
+    std::memset(sub, 0, sizeof sub);
+    glCallList(2);
+    GLubyte back[64];
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[(2 * 4 + 1) * 4], 200);
+    EXPECT_EQ(back[(3 * 4 + 2) * 4 + 3], 215);
+    EXPECT_EQ(back[0], 0);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

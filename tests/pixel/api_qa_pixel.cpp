@@ -549,3 +549,192 @@ TEST(QaPixel, PixelCommandsInFeedback)
 }
 
 } // namespace
+
+namespace {
+
+// A copy applies the transfer once; zoom applies to copies but not to bitmaps.
+TEST(QaPixel, CopyTransfersOnceAndBitmapsIgnoreZoom)
+{
+    Px g;
+    const GLubyte in[4] = {200, 100, 40, 255};
+    glRasterPos2i(0, 0);
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, in);
+    glPixelTransferf(GL_RED_SCALE, 0.5f);
+    glPixelZoom(2, 2);
+    glRasterPos2i(2, 2);
+    glCopyPixels(0, 0, 1, 1, GL_COLOR);
+    glPixelTransferf(GL_RED_SCALE, 1);
+    auto fb = readAll();
+    for (int y = 2; y < 4; y++)
+        for (int x = 2; x < 4; x++) {
+            EXPECT_NEAR(at(fb, x, y)[0], 100, 1) << x << "," << y;
+            EXPECT_EQ(at(fb, x, y)[1], 100) << x << "," << y;
+        }
+    EXPECT_EQ(at(fb, 4, 2)[1], 0);
+    glColor3f(0, 1, 0);
+    glRasterPos2i(5, 5);
+    const GLubyte one = 0x80;
+    glBitmap(1, 1, 0, 0, 0, 0, &one);
+    fb = readAll();
+    EXPECT_EQ(at(fb, 5, 5)[1], 255);
+    EXPECT_EQ(at(fb, 6, 5)[1], 0);
+    EXPECT_EQ(at(fb, 5, 6)[1], 0);
+}
+
+// Colour indices drawn into RGBA go through the index-to-colour maps after
+// the shift and offset; a GL_BITMAP image is indices 0 and 1.
+TEST(QaPixel, ColourIndicesIntoRgba)
+{
+    Px g;
+    const GLfloat toR[4] = {0.0f, 1.0f, 0.5f, 0.25f};
+    const GLfloat toA[4] = {1, 1, 1, 1};
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_R, 4, toR);
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_A, 4, toA);
+    const GLubyte idx[3] = {0, 1, 5};  // 5 + 1 wraps to entry 2 of a 4-entry map
+    glPixelTransferi(GL_INDEX_OFFSET, 1);
+    glRasterPos2i(0, 0);
+    glDrawPixels(3, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, idx);
+    glPixelTransferi(GL_INDEX_OFFSET, 0);
+    auto fb = readAll();
+    EXPECT_EQ(at(fb, 0, 0)[0], 255);
+    EXPECT_EQ(at(fb, 1, 0)[0], 128);
+    EXPECT_EQ(at(fb, 2, 0)[0], 128);
+    EXPECT_EQ(at(fb, 2, 0)[3], 255);
+    const GLubyte bm = 0xA0;  // 1 0 1
+    glRasterPos2i(0, 1);
+    glDrawPixels(3, 1, GL_COLOR_INDEX, GL_BITMAP, &bm);
+    fb = readAll();
+    EXPECT_EQ(at(fb, 0, 1)[0], 255);
+    EXPECT_EQ(at(fb, 1, 1)[0], 0);
+    EXPECT_EQ(at(fb, 2, 1)[0], 255);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Integer map values: colour maps scale them to [0, 1]; index maps keep them.
+TEST(QaPixel, PixelMapIntegerForms)
+{
+    Px g;
+    const GLushort us[2] = {0, 65535};
+    glPixelMapusv(GL_PIXEL_MAP_I_TO_G, 2, us);
+    const GLuint ui[2] = {0xFFFFFFFFu, 0};
+    glPixelMapuiv(GL_PIXEL_MAP_B_TO_B, 2, ui);
+    const GLushort ius[2] = {3, 700};
+    glPixelMapusv(GL_PIXEL_MAP_I_TO_I, 2, ius);
+    GLfloat f[2] = {};
+    glGetPixelMapfv(GL_PIXEL_MAP_I_TO_G, f);
+    EXPECT_EQ(f[0], 0);
+    EXPECT_EQ(f[1], 1);
+    glGetPixelMapfv(GL_PIXEL_MAP_B_TO_B, f);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(f[1], 0);
+    glGetPixelMapfv(GL_PIXEL_MAP_I_TO_I, f);
+    EXPECT_EQ(f[0], 3);
+    EXPECT_EQ(f[1], 700);
+    const GLfloat half[1] = {0.5f};
+    glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 1, half);
+    GLushort gus = 0;
+    glGetPixelMapusv(GL_PIXEL_MAP_R_TO_R, &gus);
+    EXPECT_NEAR(gus, 32767.5, 0.5);
+    GLuint gui[2] = {};
+    glGetPixelMapuiv(GL_PIXEL_MAP_I_TO_I, gui);
+    EXPECT_EQ(gui[1], 700u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Colour-index visuals: indices round trip with the shift, offset and map.
+TEST(QaPixel, IndexVisualRoundTrip)
+{
+    Px g(OGL_INDEX);
+    const GLubyte idx[4] = {1, 2, 3, 4};
+    glRasterPos2i(0, 0);
+    glDrawPixels(4, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, idx);
+    GLubyte back[4] = {};
+    glReadPixels(0, 0, 4, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, back);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(back[i], idx[i]) << i;
+    glPixelTransferi(GL_INDEX_SHIFT, 1);
+    glPixelTransferi(GL_INDEX_OFFSET, -1);
+    glReadPixels(0, 0, 4, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, back);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(back[i], idx[i] * 2 - 1) << i;
+    GLfloat fl[4] = {};
+    glPixelTransferi(GL_INDEX_SHIFT, -1);
+    glPixelTransferi(GL_INDEX_OFFSET, 0);
+    glReadPixels(0, 0, 4, 1, GL_COLOR_INDEX, GL_FLOAT, fl);
+    EXPECT_EQ(fl[0], 0);
+    EXPECT_EQ(fl[3], 2);
+    glPixelTransferi(GL_INDEX_SHIFT, 0);
+    const GLuint map[4] = {10, 11, 12, 13};
+    glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, 4, map);
+    glPixelTransferi(GL_MAP_COLOR, GL_TRUE);
+    glReadPixels(0, 0, 4, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[0], 11);
+    EXPECT_EQ(back[3], 10);  // 4 & 3 = 0
+    // Bitmaps draw the raster index.
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    glIndexi(9);
+    glRasterPos2i(0, 2);
+    const GLubyte one = 0x80;
+    glBitmap(1, 1, 0, 0, 0, 0, &one);
+    glReadPixels(0, 2, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[0], 9);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST(QaPixel, DepthScaleBiasAndZoomedDepth)
+{
+    Px g;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glPixelTransferf(GL_DEPTH_SCALE, 0.5f);
+    glPixelTransferf(GL_DEPTH_BIAS, 0.25f);
+    const GLfloat d[1] = {1.0f};
+    glRasterPos2i(0, 0);
+    glPixelZoom(2, 1);
+    glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, d);
+    glPixelTransferf(GL_DEPTH_SCALE, 1);
+    glPixelTransferf(GL_DEPTH_BIAS, 0);
+    GLfloat back[3] = {};
+    glReadPixels(0, 0, 3, 1, GL_DEPTH_COMPONENT, GL_FLOAT, back);
+    EXPECT_NEAR(back[0], 0.75f, 1e-5);
+    EXPECT_NEAR(back[1], 0.75f, 1e-5);
+    EXPECT_NEAR(back[2], 1.0f, 1e-5);  // the clear value
+    glPixelTransferf(GL_DEPTH_BIAS, 0.5f);
+    glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, back);
+    EXPECT_NEAR(back[0], 1.0f, 1e-5);  // clamped
+}
+
+// Drawing partly outside the window writes the visible part only; reading
+// partly outside leaves the inside pixels right.
+TEST(QaPixel, RectanglesAtTheWindowEdge)
+{
+    Px g;
+    GLubyte img[4 * 4 * 4];
+    for (int i = 0; i < 16; i++)
+        for (int c = 0; c < 4; c++)
+            img[i * 4 + c] = (GLubyte)(i * 10 + 10);
+    glRasterPos2i(6, 6);
+    glDrawPixels(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, img);
+    auto fb = readAll();
+    EXPECT_EQ(at(fb, 6, 6)[0], 10);
+    EXPECT_EQ(at(fb, 7, 7)[0], 60);
+    GLubyte back[4 * 4 * 4];
+    std::memset(back, 0, sizeof back);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(6, 6, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[0], 10);
+    EXPECT_EQ(back[(1 * 4 + 1) * 4], 60);
+    // A raster position left of the window with a valid position (via glBitmap's move).
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, -2, 0, nullptr);
+    glDrawPixels(4, 1, GL_RGBA, GL_UNSIGNED_BYTE, img);
+    fb = readAll();
+    EXPECT_EQ(at(fb, 0, 0)[0], 30);
+    EXPECT_EQ(at(fb, 1, 0)[0], 40);
+    EXPECT_EQ(at(fb, 2, 0)[0], 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
