@@ -513,3 +513,145 @@ TEST(QaEval, ErrorsChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Each map starts with one control point, its target's default.
+TEST(QaEval, DefaultMapsAndGrids)
+{
+    Ctx g;
+    struct Case {
+        GLenum target;
+        std::vector<float> point;
+    } cases[] = {
+        {GL_MAP1_COLOR_4, {1, 1, 1, 1}},       {GL_MAP1_INDEX, {1}},
+        {GL_MAP1_NORMAL, {0, 0, 1}},           {GL_MAP1_TEXTURE_COORD_1, {0}},
+        {GL_MAP1_TEXTURE_COORD_2, {0, 0}},     {GL_MAP1_TEXTURE_COORD_3, {0, 0, 0}},
+        {GL_MAP1_TEXTURE_COORD_4, {0, 0, 0, 1}}, {GL_MAP1_VERTEX_3, {0, 0, 0}},
+        {GL_MAP1_VERTEX_4, {0, 0, 0, 1}},
+    };
+    for (const Case &k : cases)
+        for (GLenum target : {k.target, k.target + (GL_MAP2_COLOR_4 - GL_MAP1_COLOR_4)}) {
+            std::vector<float> c(k.point.size(), -5);
+            glGetMapfv(target, GL_COEFF, c.data());
+            EXPECT_EQ(c, k.point) << std::hex << target;
+            GLint order[2] = {-1, -1};
+            glGetMapiv(target, GL_ORDER, order);
+            EXPECT_EQ(order[0], 1) << std::hex << target;
+            GLfloat dom[4] = {-1, -1, -1, -1};
+            glGetMapfv(target, GL_DOMAIN, dom);
+            EXPECT_EQ(dom[0], 0);
+            EXPECT_EQ(dom[1], 1);
+            if (target >= GL_MAP2_COLOR_4) {
+                EXPECT_EQ(order[1], 1) << std::hex << target;
+                EXPECT_EQ(dom[2], 0);
+                EXPECT_EQ(dom[3], 1);
+            }
+            EXPECT_FALSE(glIsEnabled(target));
+        }
+    GLfloat d[4] = {-1, -1, -1, -1};
+    glGetFloatv(GL_MAP2_GRID_DOMAIN, d);
+    EXPECT_EQ(d[0], 0);
+    EXPECT_EQ(d[1], 1);
+    EXPECT_EQ(d[2], 0);
+    EXPECT_EQ(d[3], 1);
+    // Integer queries round the coefficients.
+    const float pts[2][3] = {{0.4f, 1.6f, -2.5f}, {7.49f, -0.6f, 3}};
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, &pts[0][0]);
+    GLint ic[6];
+    glGetMapiv(GL_MAP1_VERTEX_3, GL_COEFF, ic);
+    EXPECT_EQ(ic[0], 0);
+    EXPECT_EQ(ic[1], 2);
+    EXPECT_EQ(ic[3], 7);
+    EXPECT_EQ(ic[4], -1);
+    // A grid of zero length is no error.
+    glMapGrid1f(3, 0.5f, 0.5f);
+    glMapGrid2f(2, 1, 0, 2, 1, 1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Automatic normals of a rational surface come from the surface itself: a
+// plane given with varying weights keeps the plane's normal.
+TEST(QaEval, AutomaticNormalOfARationalSurface)
+{
+    Ctx g;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, dir[4] = {0, 0, 1, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glLightfv(GL_LIGHT0, GL_POSITION, dir);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glEnable(GL_AUTO_NORMAL);
+    const float a = 0.75f;
+    const float w[2][2] = {{1, 3}, {2, 0.5f}};
+    float pts[2][2][4];
+    for (int i = 0; i < 2; i++)
+        for (int j = 0; j < 2; j++) {
+            const float x = 0.5f * (float)i, y = 0.5f * (float)j, z = a * x;
+            pts[i][j][0] = x * w[i][j];
+            pts[i][j][1] = y * w[i][j];
+            pts[i][j][2] = z * w[i][j];
+            pts[i][j][3] = w[i][j];
+        }
+    glMap2f(GL_MAP2_VERTEX_4, 0, 1, 8, 2, 0, 1, 4, 2, &pts[0][0][0]);
+    glEnable(GL_MAP2_VERTEX_4);
+    for (float u : {0.25f, 0.5f, 0.8f}) {
+        auto v = points([&] {
+            glBegin(GL_POINTS);
+            glEvalCoord2f(u, 0.3f);
+            glEnd();
+        });
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0].c[0], 1 / std::sqrt(1 + a * a), kColour) << u;
+    }
+}
+
+// The grid is read when a compiled mesh runs, not when it was compiled.
+TEST(QaEval, CompiledMeshUsesTheGridOfItsRun)
+{
+    Ctx g;
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 4, &kCubic[0][0]);
+    glEnable(GL_MAP1_VERTEX_3);
+    glMapGrid1f(2, 0, 1);
+    glNewList(1, GL_COMPILE);
+    glEvalMesh1(GL_POINT, 0, 2);
+    glEndList();
+    glMapGrid1f(4, 0, 1);
+    auto listed = feedback([] { glCallList(1); });
+    auto direct = feedback([] {
+        glBegin(GL_POINTS);
+        glEvalCoord1f(0);
+        glEvalCoord1f(0.25f);
+        glEvalCoord1f(0.5f);
+        glEnd();
+    });
+    EXPECT_TRUE(evalfix::sameStream(listed, direct));
+}
+
+// Colour-index maps drive the index in colour-index mode.
+TEST(QaEval, IndexMapInColourIndexMode)
+{
+    Ctx g(OGL_INDEX | OGL_DEPTH);
+    const float line[2][3] = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+    const float idx[3] = {2, 10, 4};
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, &line[0][0]);
+    glMap1f(GL_MAP1_INDEX, 0, 1, 1, 3, idx);
+    glEnable(GL_MAP1_VERTEX_3);
+    glEnable(GL_MAP1_INDEX);
+    glIndexf(1);
+    auto fb = feedback(
+        [] {
+            glBegin(GL_POINTS);
+            glEvalCoord1f(0.5f);
+            glEnd();
+        },
+        true);
+    ASSERT_EQ(fb.size(), 1u);
+    EXPECT_NEAR(fb[0].v[0].c[0], 0.25 * 2 + 0.5 * 10 + 0.25 * 4, 1e-4);
+    GLfloat cur = 0;
+    glGetFloatv(GL_CURRENT_INDEX, &cur);
+    EXPECT_EQ(cur, 1);
+}
+
+} // namespace
