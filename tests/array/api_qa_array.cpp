@@ -411,3 +411,178 @@ TEST(QaArray, ErrorsChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Every component type of each array against the glColor/glNormal/glTexCoord
+// /glVertex command of that type.
+TEST(QaArray, EveryComponentTypeMatchesItsCommand)
+{
+    Ctx g;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LINE_STIPPLE);
+    alignas(8) static unsigned char data[4][64];
+    struct Case {
+        const char *what;
+        std::function<void()> setPointer;
+        std::function<void(int)> immediate;  // the command for element i
+    };
+    // Element i of each array lives at data[i].
+    auto fill = [](auto *dummy, std::initializer_list<double> base) {
+        using T = std::remove_pointer_t<decltype(dummy)>;
+        for (int i = 0; i < 4; i++) {
+            T vals[4];
+            int k = 0;
+            for (double b : base)
+                vals[k++] = (T)(b * (i + 1));
+            std::memcpy(data[i], vals, sizeof(T) * base.size());
+        }
+    };
+    const Case cases[] = {
+        {"colour b", [&] { fill((GLbyte *)0, {20, 7, 30}); glColorPointer(3, GL_BYTE, 64, data); },
+         [](int i) { glColor3bv((const GLbyte *)data[i]); }},
+        {"colour us", [&] { fill((GLushort *)0, {9000, 100, 16000, 3000}); glColorPointer(4, GL_UNSIGNED_SHORT, 64, data); },
+         [](int i) { glColor4usv((const GLushort *)data[i]); }},
+        {"colour i", [&] { fill((GLint *)0, {4e8, -1e8, 2e8}); glColorPointer(3, GL_INT, 64, data); },
+         [](int i) { glColor3iv((const GLint *)data[i]); }},
+        {"colour ui", [&] { fill((GLuint *)0, {9e8, 1e8, 5e8, 1e9}); glColorPointer(4, GL_UNSIGNED_INT, 64, data); },
+         [](int i) { glColor4uiv((const GLuint *)data[i]); }},
+        {"colour d", [&] { fill((GLdouble *)0, {0.2, 0.1, 0.05}); glColorPointer(3, GL_DOUBLE, 64, data); },
+         [](int i) { glColor3dv((const GLdouble *)data[i]); }},
+        {"normal b", [&] { fill((GLbyte *)0, {10, -20, 30}); glNormalPointer(GL_BYTE, 64, data); },
+         [](int i) { glNormal3bv((const GLbyte *)data[i]); }},
+        {"normal s", [&] { fill((GLshort *)0, {1000, 3000, -2000}); glNormalPointer(GL_SHORT, 64, data); },
+         [](int i) { glNormal3sv((const GLshort *)data[i]); }},
+        {"normal i", [&] { fill((GLint *)0, {1e8, 3e8, 2e8}); glNormalPointer(GL_INT, 64, data); },
+         [](int i) { glNormal3iv((const GLint *)data[i]); }},
+        {"normal d", [&] { fill((GLdouble *)0, {0.1, 0.2, 0.2}); glNormalPointer(GL_DOUBLE, 64, data); },
+         [](int i) { glNormal3dv((const GLdouble *)data[i]); }},
+        {"texcoord s4", [&] { fill((GLshort *)0, {1, 2, 3, 2}); glTexCoordPointer(4, GL_SHORT, 64, data); },
+         [](int i) { glTexCoord4sv((const GLshort *)data[i]); }},
+        {"texcoord i3", [&] { fill((GLint *)0, {1, 2, 3}); glTexCoordPointer(3, GL_INT, 64, data); },
+         [](int i) { glTexCoord3iv((const GLint *)data[i]); }},
+        {"texcoord d1", [&] { fill((GLdouble *)0, {0.3}); glTexCoordPointer(1, GL_DOUBLE, 64, data); },
+         [](int i) { glTexCoord1dv((const GLdouble *)data[i]); }},
+    };
+    const GLfloat pos[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    glVertexPointer(2, GL_FLOAT, 0, pos);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const GLenum arrays[] = {GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY};
+    for (const Case &k : cases) {
+        for (GLenum a : arrays)
+            glDisableClientState(a);
+        k.setPointer();
+        std::string w = k.what;
+        glEnableClientState(w[0] == 'c' ? GL_COLOR_ARRAY : w[0] == 'n' ? GL_NORMAL_ARRAY : GL_TEXTURE_COORD_ARRAY);
+        for (GLenum mode : {GL_LINE_LOOP, GL_TRIANGLE_FAN}) {
+            auto want = feedback([&] {
+                glBegin(mode);
+                for (int i = 0; i < 4; i++) {
+                    k.immediate(i);
+                    glVertex2fv(pos[i]);
+                }
+                glEnd();
+            });
+            auto got = feedback([&] { glDrawArrays(mode, 0, 4); });
+            EXPECT_TRUE(evalfix::sameStream(got, want)) << k.what << " mode " << mode;
+            const GLubyte order[4] = {3, 0, 2, 1};
+            want = feedback([&] {
+                glBegin(mode);
+                for (GLubyte i : order) {
+                    k.immediate(i);
+                    glVertex2fv(pos[i]);
+                }
+                glEnd();
+            });
+            got = feedback([&] { glDrawElements(mode, 4, GL_UNSIGNED_BYTE, order); });
+            EXPECT_TRUE(evalfix::sameStream(got, want)) << k.what << " elements, mode " << mode;
+        }
+    }
+}
+
+// Indices beyond the range of the smaller index types reach the right
+// elements; a zero count draws nothing.
+TEST(QaArray, LargeIndicesAndEmptyDraws)
+{
+    Ctx g;
+    std::vector<GLfloat> v(70000 * 2, 0.0f);
+    v[300 * 2] = 0.25f;
+    v[69999 * 2 + 1] = 0.5f;
+    glVertexPointer(2, GL_FLOAT, 0, v.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const GLushort us[2] = {300, 0};
+    const GLuint ui[2] = {69999, 300};
+    auto p = evalfix::allVertices(feedback([&] { glDrawElements(GL_POINTS, 2, GL_UNSIGNED_SHORT, us); }));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].x, evalfix::win(0.25f));
+    EXPECT_EQ(p[1].x, evalfix::win(0));
+    p = evalfix::allVertices(feedback([&] { glDrawElements(GL_POINTS, 2, GL_UNSIGNED_INT, ui); }));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].y, evalfix::win(0.5f));
+    EXPECT_EQ(p[1].x, evalfix::win(0.25f));
+    p = evalfix::allVertices(feedback([] { glDrawArrays(GL_POINTS, 69999, 1); }));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].y, evalfix::win(0.5f));
+    EXPECT_TRUE(feedback([] { glDrawArrays(GL_TRIANGLES, 0, 0); }).empty());
+    EXPECT_TRUE(feedback([&] { glDrawElements(GL_TRIANGLES, 0, GL_UNSIGNED_INT, ui); }).empty());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// glArrayElement outside Begin/End only sets the current values: nothing is
+// drawn, and the vertex is dropped.
+TEST(QaArray, ArrayElementsAndTheCurrentValues)
+{
+    Ctx g;
+    const GLfloat c[2][4] = {{0.25f, 0.5f, 0.75f, 1}, {1, 0, 0, 1}};
+    const GLfloat t[2][2] = {{0.5f, 0.25f}, {0, 0}};
+    const GLfloat v[2][2] = {{0, 0}, {0.5f, 0.5f}};
+    glColorPointer(4, GL_FLOAT, 0, c);
+    glTexCoordPointer(2, GL_FLOAT, 0, t);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    auto drawn = feedback([] { glArrayElement(0); });
+    EXPECT_TRUE(drawn.empty());
+    GLfloat cur[4];
+    glGetFloatv(GL_CURRENT_COLOR, cur);
+    EXPECT_EQ(cur[1], 0.5f);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, cur);
+    EXPECT_EQ(cur[0], 0.5f);
+    EXPECT_EQ(cur[1], 0.25f);
+    // Inside Begin/End without a vertex array, only the current values change.
+    drawn = feedback([] {
+        glBegin(GL_POINTS);
+        glArrayElement(1);
+        glEnd();
+    });
+    EXPECT_TRUE(drawn.empty());
+    glGetFloatv(GL_CURRENT_COLOR, cur);
+    EXPECT_EQ(cur[0], 1);
+    EXPECT_EQ(cur[1], 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Colour-index visuals take the index array and ignore the colour array.
+TEST(QaArray, IndexArrayInColourIndexMode)
+{
+    Ctx g(OGL_INDEX | OGL_DEPTH);
+    const GLfloat v[2][2] = {{0, 0}, {0.5f, 0.5f}};
+    const GLshort idx[2] = {5, 9};
+    const GLfloat col[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glIndexPointer(GL_SHORT, 0, idx);
+    glColorPointer(4, GL_FLOAT, 0, col);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_INDEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    auto p = evalfix::allVertices(feedback([] { glDrawArrays(GL_POINTS, 0, 2); }, true));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].c[0], 5);
+    EXPECT_EQ(p[1].c[0], 9);
+    EXPECT_EQ(getInt(GL_INDEX_ARRAY_TYPE), GL_SHORT);
+    EXPECT_EQ(getPtr(GL_INDEX_ARRAY_POINTER), (const void *)idx);
+}
+
+} // namespace
