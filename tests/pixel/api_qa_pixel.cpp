@@ -738,3 +738,99 @@ TEST(QaPixel, RectanglesAtTheWindowEdge)
 }
 
 } // namespace
+
+namespace {
+
+// Bitmaps honour the unpack layout to the bit: skipped pixels, row length,
+// alignment and bit order.
+TEST(QaPixel, BitmapUnpackLayoutToTheBit)
+{
+    Px g;
+    glColor3f(1, 1, 1);
+    // Rows of 16 pixels (2 bytes, aligned to 1); skip 3 pixels and 1 row; 4 x 2 drawn.
+    const GLubyte src[3][2] = {{0xFF, 0xFF}, {0x15, 0x00}, {0x0A, 0x80}};
+    // row 1 bits: 0001 0101 -> from bit 3: 1 0 1 0 ; row 2: 0000 1010 -> 0 1 0 1
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 16);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 3);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 1);
+    glRasterPos2i(0, 0);
+    glBitmap(4, 2, 0, 0, 0, 0, &src[0][0]);
+    auto fb = readAll();
+    const int want[2][4] = {{1, 0, 1, 0}, {0, 1, 0, 1}};
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(at(fb, x, y)[0], want[y][x] ? 255 : 0) << x << "," << y;
+    // The same with least significant bit first: row 1 bits from bit 3 upwards.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_TRUE);
+    glBitmap(4, 2, 0, 0, 0, 0, &src[0][0]);
+    fb = readAll();
+    // 0x15 = 0001 0101: bits 3..6 = 0 1 0 0 ; 0x0A = 0000 1010: bits 3..6 = 1 0 0 0
+    const int lsb[2][4] = {{0, 1, 0, 0}, {1, 0, 0, 0}};
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(at(fb, x, y)[0], lsb[y][x] ? 255 : 0) << "lsb " << x << "," << y;
+}
+
+// Stencil values as bitmaps: drawing sets 0 or 1, reading keeps the low bit.
+TEST(QaPixel, StencilAsBitmap)
+{
+    Px g;
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    const GLubyte bits = 0xB0;  // 1 0 1 1
+    glRasterPos2i(0, 0);
+    glDrawPixels(4, 1, GL_STENCIL_INDEX, GL_BITMAP, &bits);
+    GLubyte s[4] = {};
+    glReadPixels(0, 0, 4, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s);
+    EXPECT_EQ(s[0], 1);
+    EXPECT_EQ(s[1], 0);
+    EXPECT_EQ(s[3], 1);
+    const GLubyte three[4] = {3, 2, 5, 4};
+    glDrawPixels(4, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, three);
+    GLubyte back = 0;
+    glReadPixels(0, 0, 4, 1, GL_STENCIL_INDEX, GL_BITMAP, &back);
+    EXPECT_EQ(back, 0xA0);  // 1 0 1 0
+    glPixelStorei(GL_PACK_LSB_FIRST, GL_TRUE);
+    back = 0;
+    glReadPixels(0, 0, 4, 1, GL_STENCIL_INDEX, GL_BITMAP, &back);
+    EXPECT_EQ(back, 0x05);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// The polygon stipple and texture images pass through the pack and unpack state.
+TEST(QaPixel, StippleAndTextureImagesUseThePixelStore)
+{
+    Px g;
+    GLubyte pat[32 * 4 * 2] = {};  // rows of 8 bytes (row length 64 bits), only the first 4 used
+    for (int r = 0; r < 32; r++)
+        for (int b = 0; b < 4; b++)
+            pat[r * 8 + b] = (GLubyte)(r * 4 + b);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 64);
+    glPolygonStipple(pat);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    GLubyte out[32 * 4] = {};
+    glGetPolygonStipple(out);
+    for (int r = 0; r < 32; r++)
+        for (int b = 0; b < 4; b++)
+            ASSERT_EQ(out[r * 4 + b], r * 4 + b) << r << " " << b;
+    // Texture image in, packed out with a skip.
+    const GLubyte texel[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    GLubyte tout[3 * 8] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 3);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, tout);
+    // rows of 9 bytes padded to 12; each row starts 3 bytes in
+    EXPECT_EQ(tout[3], 1);
+    EXPECT_EQ(tout[8], 6);
+    EXPECT_EQ(tout[12 + 3], 7);
+    EXPECT_EQ(tout[12 + 8], 12);
+    EXPECT_EQ(tout[0], 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
