@@ -551,3 +551,133 @@ TEST(QaList, ListsBindTexturesByName)
 }
 
 } // namespace
+
+namespace {
+
+// Every image command compiled under an unusual unpack state and run under
+// the default one gives what it gives when called at once under the unusual
+// state.
+TEST(QaList, StoredImagesMatchImmediateUnderEveryUnpackState)
+{
+    struct Store {
+        const char *what;
+        GLint swap, lsb, rowLength, skipRows, skipPixels, alignment;
+    } stores[] = {
+        {"default", 0, 0, 0, 0, 0, 4},
+        {"swap", 1, 0, 0, 0, 0, 4},
+        {"lsb", 0, 1, 0, 0, 0, 4},
+        {"skips", 0, 0, 7, 1, 2, 8},
+        {"all", 1, 1, 9, 2, 3, 2},
+        {"align 1", 0, 1, 5, 0, 1, 1},
+    };
+    static GLubyte src[4096];
+    for (size_t i = 0; i < sizeof src; i++)
+        src[i] = (GLubyte)(i * 37 + (i >> 8) * 11 + 3);
+    const int W = 8, H = 8;
+    struct Cmd {
+        const char *what;
+        std::function<void()> run;                 // the command itself
+        std::function<std::vector<GLubyte>()> out; // what it left behind
+    };
+    auto framebuffer = [] {
+        std::vector<GLubyte> p(W * H * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    };
+    auto texture = [](GLenum target) {
+        return [target] {
+            std::vector<GLubyte> p(4 * 4 * 4 + 16, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            return p;
+        };
+    };
+    const Cmd cmds[] = {
+        {"DrawPixels RGB ushort", [] { glRasterPos2i(1, 1); glDrawPixels(3, 2, GL_RGB, GL_UNSIGNED_SHORT, src); }, framebuffer},
+        {"DrawPixels LA ubyte", [] { glRasterPos2i(0, 2); glDrawPixels(5, 3, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, src); }, framebuffer},
+        {"DrawPixels RGBA float", [] { static GLfloat f[256]; for (int i = 0; i < 256; i++) f[i] = (float)(i % 17) / 16; glRasterPos2i(2, 0); glDrawPixels(2, 3, GL_RGBA, GL_FLOAT, f); }, framebuffer},
+        {"DrawPixels index bitmap", [] { glRasterPos2i(0, 0); glDrawPixels(7, 3, GL_COLOR_INDEX, GL_BITMAP, src); }, framebuffer},
+        {"Bitmap", [] { glRasterPos2i(1, 1); glBitmap(6, 5, 0, 0, 0, 0, src); }, framebuffer},
+        {"PolygonStipple", [] { glPolygonStipple(src); },
+         [] { std::vector<GLubyte> p(128); glPixelStorei(GL_PACK_ALIGNMENT, 4); glGetPolygonStipple(p.data()); return p; }},
+        {"TexImage2D short", [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGB, GL_SHORT, src); }, texture(GL_TEXTURE_2D)},
+        {"TexImage1D ubyte", [] { glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 4, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, src); }, texture(GL_TEXTURE_1D)},
+    };
+    const GLfloat toR[2] = {0.25f, 1.0f};
+    for (const Store &st : stores)
+        for (size_t c = 0; c < std::size(cmds); c++) {
+            const Cmd &k = cmds[c];
+            auto setStore = [&](const Store &s) {
+                glPixelStorei(GL_UNPACK_SWAP_BYTES, s.swap);
+                glPixelStorei(GL_UNPACK_LSB_FIRST, s.lsb);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, s.rowLength);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, s.skipRows);
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, s.skipPixels);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, s.alignment);
+            };
+            auto fresh = [&] {
+                glViewport(0, 0, W, H);
+                glfix::pixelSpace(W, H);
+                glPixelMapfv(GL_PIXEL_MAP_I_TO_R, 2, toR);
+                glColor3f(0, 1, 0);
+            };
+            std::vector<GLubyte> want, got;
+            {
+                GLContext g(OGL_RGBA | OGL_ALPHA, W, H);
+                fresh();
+                setStore(st);
+                k.run();
+                EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << k.what << " / " << st.what;
+                want = k.out();
+            }
+            {
+                GLContext g(OGL_RGBA | OGL_ALPHA, W, H);
+                fresh();
+                setStore(st);
+                glNewList(1, GL_COMPILE);
+                k.run();
+                glEndList();
+                setStore(stores[0]);
+                glCallList(1);
+                EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << k.what << " / " << st.what;
+                got = k.out();
+            }
+            EXPECT_EQ(got, want) << k.what << " / " << st.what;
+        }
+    // A sub-image replaces part of an image made before the list runs.
+    for (const Store &st : stores) {
+        std::vector<GLubyte> want, got;
+        for (int listed = 0; listed < 2; listed++) {
+            GLContext g(OGL_RGBA | OGL_ALPHA, W, H);
+            static const GLubyte zero[64] = {};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+            glPixelStorei(GL_UNPACK_SWAP_BYTES, st.swap);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, st.rowLength);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, st.skipRows);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, st.skipPixels);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, st.alignment);
+            if (listed)
+                glNewList(1, GL_COMPILE);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, 3, 2, GL_RGBA, GL_UNSIGNED_INT, src);
+            glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 1, GL_RGBA, GL_UNSIGNED_BYTE, src);  // no 1D image: an error
+            if (listed) {
+                glEndList();
+                glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glCallList(1);
+            }
+            EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION) << st.what << " listed " << listed;
+            std::vector<GLubyte> p(64);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            (listed ? got : want) = p;
+        }
+        EXPECT_EQ(got, want) << "TexSubImage2D / " << st.what;
+    }
+}
+
+} // namespace
