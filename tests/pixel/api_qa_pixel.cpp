@@ -925,3 +925,64 @@ TEST(QaPixel, IndicesTurnedIntoColoursSkipTheColourTransfer)
 }
 
 } // namespace
+
+namespace {
+
+// Float forms of the integer and boolean parameters: integers round to the
+// nearest, booleans are true when not zero.
+TEST(QaPixel, FloatFormsOfPixelParameters)
+{
+    Px g;
+    glPixelStoref(GL_UNPACK_ROW_LENGTH, 2.6f);
+    glPixelStoref(GL_PACK_SKIP_PIXELS, 3.4f);
+    glPixelStoref(GL_UNPACK_SWAP_BYTES, 0.5f);
+    glPixelStoref(GL_PACK_ALIGNMENT, 8.0f);
+    EXPECT_EQ(getInt(GL_UNPACK_ROW_LENGTH), 3);
+    EXPECT_EQ(getInt(GL_PACK_SKIP_PIXELS), 3);
+    EXPECT_EQ(getInt(GL_UNPACK_SWAP_BYTES), 1);
+    EXPECT_EQ(getInt(GL_PACK_ALIGNMENT), 8);
+    glPixelTransferf(GL_INDEX_OFFSET, 2.7f);
+    glPixelTransferf(GL_MAP_STENCIL, 0.25f);
+    glPixelTransferi(GL_RED_SCALE, 2);
+    EXPECT_EQ(getInt(GL_INDEX_OFFSET), 3);
+    GLboolean b = GL_FALSE;
+    glGetBooleanv(GL_MAP_STENCIL, &b);
+    EXPECT_TRUE(b);
+    GLfloat f = 0;
+    glGetFloatv(GL_RED_SCALE, &f);
+    EXPECT_EQ(f, 2);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Double-buffered surfaces: pixels go to and come from the chosen buffers.
+TEST(QaPixel, DrawAndReadBuffers)
+{
+    Px g(OGL_RGBA | OGL_ALPHA | OGL_DOUBLE);
+    EXPECT_EQ(getInt(GL_READ_BUFFER), GL_BACK);
+    EXPECT_EQ(getInt(GL_DRAW_BUFFER), GL_BACK);
+    const GLubyte red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+    glRasterPos2i(0, 0);
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, red);
+    glDrawBuffer(GL_FRONT);
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blue);
+    GLubyte px[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 255);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[2], 255);
+    // A copy from the front to the back.
+    glDrawBuffer(GL_BACK);
+    glRasterPos2i(1, 0);
+    glCopyPixels(0, 0, 1, 1, GL_COLOR);
+    glReadBuffer(GL_BACK);
+    glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[2], 255);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    Px s(OGL_RGBA);
+    glReadBuffer(GL_BACK);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
+    EXPECT_EQ(getInt(GL_READ_BUFFER), GL_FRONT);
+}
+
+} // namespace
