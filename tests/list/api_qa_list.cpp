@@ -770,3 +770,69 @@ TEST(QaList, BoxedListsKeepWhatLiesBetweenTheirPrimitives)
 }
 
 } // namespace
+
+namespace {
+
+// Copies from the framebuffer in a list read it when the list runs; a list
+// compiled and executed defines the texture at once and again on each call.
+TEST(QaList, TextureCopiesAndCompileAndExecute)
+{
+    GLContext g(OGL_RGBA | OGL_ALPHA, 8, 8);
+    glViewport(0, 0, 8, 8);
+    glNewList(1, GL_COMPILE);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 2, 2, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 1, 1, 4, 4, 1, 1);
+    glEndList();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GLubyte green[4] = {0, 255, 0, 255};
+    glfix::pixelSpace(8, 8);
+    glRasterPos2i(4, 4);
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    glCallList(1);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    GLubyte t[16] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t);
+    EXPECT_EQ(t[0], 255);
+    EXPECT_EQ(t[1], 0);
+    EXPECT_EQ(t[12], 0);
+    EXPECT_EQ(t[13], 255);
+    // Compile and execute.
+    const GLubyte img[4] = {10, 20, 30, 40};
+    glNewList(2, GL_COMPILE_AND_EXECUTE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, img);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glEndList();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t);
+    EXPECT_EQ(t[0], 10);
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    glCallList(2);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t);
+    EXPECT_EQ(t[3], 40);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP);
+    // Priorities are compiled; residency queries are not.
+    GLuint names[2];
+    glGenTextures(2, names);
+    glBindTexture(GL_TEXTURE_2D, names[0]);
+    glBindTexture(GL_TEXTURE_2D, names[1]);
+    const GLclampf pr[2] = {0.25f, 0.75f};
+    glNewList(3, GL_COMPILE);
+    glPrioritizeTextures(2, names, pr);
+    GLboolean res[2];
+    glAreTexturesResident(2, names, res);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    glEndList();
+    GLfloat p = -1;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, &p);
+    EXPECT_EQ(p, 1.0f);
+    glCallList(3);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, &p);
+    EXPECT_EQ(p, 0.75f);
+}
+
+} // namespace
