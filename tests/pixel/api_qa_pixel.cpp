@@ -986,3 +986,51 @@ TEST(QaPixel, DrawAndReadBuffers)
 }
 
 } // namespace
+
+namespace {
+
+// The pixel-mode group holds the transfer values, the zoom and the read
+// buffer; the pixel store is client state and stays out.
+TEST(QaPixel, PixelModeAttributeGroup)
+{
+    Px g(OGL_RGBA | OGL_DOUBLE);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelTransferf(GL_RED_SCALE, 2);
+    glPixelTransferf(GL_ALPHA_BIAS, 0.5f);
+    glPixelTransferf(GL_DEPTH_SCALE, 3);
+    glPixelTransferi(GL_INDEX_SHIFT, 2);
+    glPixelTransferi(GL_INDEX_OFFSET, 7);
+    glPixelTransferi(GL_MAP_COLOR, GL_TRUE);
+    glPixelTransferi(GL_MAP_STENCIL, GL_TRUE);
+    glPixelZoom(2, -3);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPopAttrib();
+    GLfloat f[2];
+    glGetFloatv(GL_RED_SCALE, f);
+    EXPECT_EQ(f[0], 1);
+    glGetFloatv(GL_ALPHA_BIAS, f);
+    EXPECT_EQ(f[0], 0);
+    glGetFloatv(GL_DEPTH_SCALE, f);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(getInt(GL_INDEX_SHIFT), 0);
+    EXPECT_EQ(getInt(GL_INDEX_OFFSET), 0);
+    EXPECT_EQ(getInt(GL_MAP_COLOR), 0);
+    EXPECT_EQ(getInt(GL_MAP_STENCIL), 0);
+    glGetFloatv(GL_ZOOM_X, &f[0]);
+    glGetFloatv(GL_ZOOM_Y, &f[1]);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(f[1], 1);
+    EXPECT_EQ(getInt(GL_READ_BUFFER), GL_BACK);
+    EXPECT_EQ(getInt(GL_UNPACK_ALIGNMENT), 1);
+    // The restored transfer is the one in force.
+    const GLubyte in[4] = {100, 0, 0, 255};
+    glRasterPos2i(0, 0);
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, in);
+    GLubyte out[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace

@@ -166,3 +166,54 @@ TEST(QaTexture, ErrorsChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The texture group: enables, bindings, environment, generation, and the
+// parameters of the bound objects.
+TEST(QaTexture, TextureAttributeGroup)
+{
+    GLContext g;
+    GLuint t[2];
+    glGenTextures(2, t);
+    glBindTexture(GL_TEXTURE_2D, t[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_GEN_S);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    const GLfloat border[4] = {1, 0, 1, 0};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    const GLfloat envc[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envc);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    const GLfloat plane[4] = {0, 0, 2, 0};
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, plane);
+    glBindTexture(GL_TEXTURE_2D, t[1]);
+    glPopAttrib();
+    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)t[0]);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    GLint v = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
+    EXPECT_EQ(v, GL_NEAREST);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &v);
+    EXPECT_EQ(v, GL_REPEAT);
+    GLfloat f[4] = {};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, f);
+    EXPECT_EQ(f[0], 0);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &v);
+    EXPECT_EQ(v, GL_MODULATE);
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, f);
+    EXPECT_EQ(f[0], 0);
+    glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &v);
+    EXPECT_EQ(v, GL_EYE_LINEAR);
+    glGetTexGenfv(GL_S, GL_OBJECT_PLANE, f);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(f[2], 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
