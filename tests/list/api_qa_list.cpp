@@ -836,3 +836,29 @@ TEST(QaList, TextureCopiesAndCompileAndExecute)
 }
 
 } // namespace
+
+namespace {
+
+// Names and base add as 32-bit unsigned numbers: signed names below zero and
+// sums past the top wrap round.
+TEST(QaList, CallListsNamesWrapRound)
+{
+    GLContext g;
+    for (GLuint n : {0xFFFFFFFFu, 0xFFFFFFFEu, 1u, 2u}) {
+        glNewList(n, GL_COMPILE);
+        glPassThrough((GLfloat)(n & 0xFF));
+        glEndList();
+    }
+    const GLbyte minus[2] = {-1, -2};
+    glListBase(0);
+    EXPECT_EQ(passThroughs([&] { glCallLists(2, GL_BYTE, minus); }), (std::vector<float>{255, 254}));
+    glListBase(0xFFFFFFFFu);
+    const GLubyte two[2] = {2, 3};
+    EXPECT_EQ(passThroughs([&] { glCallLists(2, GL_UNSIGNED_BYTE, two); }), (std::vector<float>{1, 2}));
+    const GLint neg[1] = {-1};
+    glListBase(3);
+    EXPECT_EQ(passThroughs([&] { glCallLists(1, GL_INT, neg); }), (std::vector<float>{2}));
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
