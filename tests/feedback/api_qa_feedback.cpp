@@ -55,3 +55,58 @@ TEST(QaFeedback, LineStripStartsWithAResetTokenWhateverCameBefore)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<GLuint> selectHits(void (*what)())
+{
+    static GLuint buf[256];
+    glSelectBuffer(256, buf);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(5);
+    what();
+    const GLint hits = glRenderMode(GL_RENDER);
+    std::vector<GLuint> out{(GLuint)hits};
+    for (GLint i = 0; i < hits * 4 && i < 256; i++)
+        out.push_back(buf[i]);
+    return out;
+}
+
+// In selection mode a valid raster position is a hit, pixel rectangles and
+// bitmaps are not, and evaluated meshes hit like the points they stand for.
+TEST(QaFeedback, SelectionOfPixelsAndEvaluators)
+{
+    Ctx g;
+    auto raster = selectHits([] { glRasterPos3f(0, 0, 0.5f); });
+    ASSERT_EQ(raster[0], 1u);
+    EXPECT_EQ(raster[2], raster[3]);  // one depth
+    const std::vector<GLuint> none{0};
+    glRasterPos3f(0, 0, 0.5f);
+    EXPECT_EQ(selectHits([] {
+                  static const GLubyte px[4] = {};
+                  glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+                  glCopyPixels(0, 0, 1, 1, GL_COLOR);
+                  glBitmap(0, 0, 0, 0, 2, 0, nullptr);
+              }),
+              none);
+    GLfloat rp[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, rp);
+    EXPECT_EQ(rp[0], 52);  // the bitmap still moved it
+    static const float line[2][3] = {{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, &line[0][0]);
+    glEnable(GL_MAP1_VERTEX_3);
+    glMapGrid1f(4, 0, 1);
+    auto mesh = selectHits([] { glEvalMesh1(GL_POINT, 1, 3); });
+    auto coords = selectHits([] {
+        glBegin(GL_POINTS);
+        for (int i = 1; i <= 3; i++)
+            glEvalCoord1f(0.25f * (float)i);
+        glEnd();
+    });
+    ASSERT_EQ(mesh[0], 1u);
+    EXPECT_EQ(mesh, coords);
+    EXPECT_LT(mesh[2], mesh[3]);
+}
+
+} // namespace
