@@ -655,3 +655,58 @@ TEST(QaEval, IndexMapInColourIndexMode)
 }
 
 } // namespace
+
+namespace {
+
+// The largest order there is, in both map dimensions.
+TEST(QaEval, HighestOrderMatchesBernstein)
+{
+    Ctx g;
+    GLint maxOrder = 0;
+    glGetIntegerv(GL_MAX_EVAL_ORDER, &maxOrder);
+    ASSERT_GE(maxOrder, 8);
+    std::vector<float> pts((size_t)maxOrder * 3);
+    for (int i = 0; i < maxOrder; i++) {
+        pts[(size_t)i * 3] = -0.9f + 1.8f * (float)i / (float)(maxOrder - 1);
+        pts[(size_t)i * 3 + 1] = 0.8f * std::sin(1.3f * (float)i);
+        pts[(size_t)i * 3 + 2] = 0.5f * std::cos(0.7f * (float)i);
+    }
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, maxOrder, pts.data());
+    glEnable(GL_MAP1_VERTEX_3);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    for (float u : {0.0f, 0.1f, 0.5f, 0.77f, 1.0f}) {
+        auto v = points([&] {
+            glBegin(GL_POINTS);
+            glEvalCoord1f(u);
+            glEnd();
+        });
+        ASSERT_EQ(v.size(), 1u);
+        auto p = curve(pts.data(), maxOrder, 3, u);
+        EXPECT_NEAR(v[0].x, win((float)p[0]), 1e-3) << u;
+        EXPECT_NEAR(v[0].y, win((float)p[1]), 1e-3) << u;
+    }
+    std::vector<float> grid((size_t)maxOrder * maxOrder * 3);
+    for (int i = 0; i < maxOrder; i++)
+        for (int j = 0; j < maxOrder; j++) {
+            float *q = &grid[((size_t)i * maxOrder + j) * 3];
+            q[0] = -0.9f + 1.8f * (float)i / (float)(maxOrder - 1);
+            q[1] = -0.9f + 1.8f * (float)j / (float)(maxOrder - 1) + 0.05f * std::sin((float)(i + j));
+            q[2] = 0.3f * std::cos((float)(i * j));
+        }
+    glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3 * maxOrder, maxOrder, 0, 1, 3, maxOrder, grid.data());
+    glEnable(GL_MAP2_VERTEX_3);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    for (auto uv : {std::pair{0.3f, 0.6f}, std::pair{1.0f, 0.0f}, std::pair{0.55f, 0.45f}}) {
+        auto v = points([&] {
+            glBegin(GL_POINTS);
+            glEvalCoord2f(uv.first, uv.second);
+            glEnd();
+        });
+        ASSERT_EQ(v.size(), 1u);
+        auto p = surface(grid.data(), maxOrder, maxOrder, 3, uv.first, uv.second);
+        EXPECT_NEAR(v[0].x, win((float)p[0]), 1e-3) << uv.first << "," << uv.second;
+        EXPECT_NEAR(v[0].y, win((float)p[1]), 1e-3) << uv.first << "," << uv.second;
+    }
+}
+
+} // namespace
