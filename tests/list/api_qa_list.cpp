@@ -862,3 +862,29 @@ TEST(QaList, CallListsNamesWrapRound)
 }
 
 } // namespace
+
+namespace {
+
+// Deleting while compiling: the list being made is defined at EndList all
+// the same; a call of a deleted list does nothing.
+TEST(QaList, DeletingListsAroundACompilation)
+{
+    GLContext g;
+    definePassLists(1, 3);
+    glNewList(2, GL_COMPILE);
+    EXPECT_TRUE(glIsList(2));  // the old definition still stands
+    glDeleteLists(1, 3);
+    EXPECT_FALSE(glIsList(2));
+    glCallList(3);  // compiled, runs later
+    glPassThrough(20);
+    glEndList();
+    EXPECT_TRUE(glIsList(2));
+    EXPECT_FALSE(glIsList(3));
+    EXPECT_EQ(passThroughs([] { glCallList(2); }), std::vector<float>{20});
+    definePassLists(3, 1);
+    EXPECT_EQ(passThroughs([] { glCallList(2); }), (std::vector<float>{3, 20}));
+    glDeleteLists(1, 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
