@@ -921,6 +921,14 @@ TEST(QaPixel, IndicesTurnedIntoColoursSkipTheColourTransfer)
         EXPECT_EQ(rgba[0], 51);
         EXPECT_EQ(rgba[4], 153);
         EXPECT_EQ(rgba[1], 0);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 2, 1, 0);
+        clearTransfer();
+        GLubyte tex[8] = {};
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex);
+        EXPECT_EQ(tex[0], 51);
+        EXPECT_EQ(tex[4], 153);
+        EXPECT_EQ(tex[1], 0);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 }
 
@@ -1030,6 +1038,36 @@ TEST(QaPixel, PixelModeAttributeGroup)
     GLubyte out[4] = {};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
     EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace
+
+namespace {
+
+// A zero zoom draws nothing; a copy mirrored by a negative zoom reads the
+// source before it writes.
+TEST(QaPixel, ZeroAndMirroringZoom)
+{
+    Px g;
+    GLubyte row[4 * 4];
+    for (int x = 0; x < 4; x++)
+        for (int c = 0; c < 4; c++)
+            row[x * 4 + c] = (GLubyte)(x * 50 + 10);
+    glPixelZoom(0, 1);
+    glRasterPos2i(0, 0);
+    glDrawPixels(4, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+    for (GLubyte b : readAll())
+        ASSERT_EQ(b, 0);
+    glPixelZoom(1, 1);
+    glDrawPixels(4, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+    // Mirror the row onto itself: x -> 3 - x.
+    glPixelZoom(-1, 1);
+    glRasterPos2i(4, 0);
+    glCopyPixels(0, 0, 4, 1, GL_COLOR);
+    auto fb = readAll();
+    for (int x = 0; x < 4; x++)
+        EXPECT_EQ(at(fb, x, 0)[0], (3 - x) * 50 + 10) << x;
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
