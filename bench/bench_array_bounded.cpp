@@ -2,7 +2,10 @@
 // optimiser off (_OGL_DL_OPT_LVL=0), side by side: a record wholly outside
 // the view (time per call, next to an empty glBegin/glEnd pair), wholly
 // inside and across it (items are vertices). Both faces are culled, so the
-// pipeline alone is measured.
+// pipeline alone is measured. A group of draw records whose box is outside
+// is stepped over; one that also holds a record of another kind (here a
+// glPassThrough, which does nothing outside feedback) is walked, and each
+// of its draw records takes the outside path (Begin and End only).
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
@@ -16,7 +19,7 @@ namespace {
 
 constexpr int kTriangles = 3000;
 constexpr int kVertices = 3 * kTriangles;
-constexpr int kRecords = 64; // records of the second list
+constexpr int kRecords = 64; // records of the second and third lists
 
 struct Scene : glfix::GLContext {
     std::vector<GLfloat> v;
@@ -48,13 +51,21 @@ struct Scene : glfix::GLContext {
         glCullFace(GL_FRONT_AND_BACK);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, v.data());
-        list = glGenLists(2);
+        list = glGenLists(3);
         glNewList(list, GL_COMPILE);
         glDrawArrays(GL_TRIANGLES, 0, kVertices);
         glEndList();
         glNewList(list + 1, GL_COMPILE);
         for (int k = 0; k < kRecords; ++k)
             glDrawArrays(GL_TRIANGLES, 0, kVertices);
+        glEndList();
+        // Groups of two records of 300 vertices with a glPassThrough between.
+        glNewList(list + 2, GL_COMPILE);
+        for (int k = 0; k < kRecords; ++k) {
+            glDrawArrays(GL_TRIANGLES, 0, 300);
+            if (k % 2 == 0)
+                glPassThrough(0);
+        }
         glEndList();
     }
 };
@@ -72,6 +83,23 @@ void BM_EmptyBeginEnd(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EmptyBeginEnd);
+
+// What a call of a list costs by itself: a list of one glPassThrough.
+void BM_CallListOfOneRecord(benchmark::State &state)
+{
+    glfix::GLContext ctx(OGL_RGBA | OGL_DEPTH, 256, 256);
+    if (!ctx.c) {
+        state.SkipWithError("no context");
+        return;
+    }
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glPassThrough(0);
+    glEndList();
+    for (auto _ : state)
+        glCallList(list);
+}
+BENCHMARK(BM_CallListOfOneRecord);
 
 // Where the list is called: its box outside the view, inside, across.
 enum Where { Outside, Inside, Across };
@@ -102,8 +130,9 @@ void run(benchmark::State &state, bool boxes, Where where)
         state.SetItemsProcessed(state.iterations() * kVertices);
 }
 
-// Per record of a list of 64 such records, each its own group.
-void outsideRecords(benchmark::State &state, bool boxes)
+// Per record of a list of 64 such records: each its own group (list 1),
+// or two to a group that cannot be stepped over (list 2).
+void outsideRecords(benchmark::State &state, bool boxes, GLuint which = 1)
 {
     Scene s(boxes);
     if (!s.c) {
@@ -112,7 +141,7 @@ void outsideRecords(benchmark::State &state, bool boxes)
     }
     place(Outside);
     for (auto _ : state)
-        glCallList(s.list + 1);
+        glCallList(s.list + which);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
@@ -120,7 +149,9 @@ void BM_OutsideBounded(benchmark::State &state) { run(state, true, Outside); }
 void BM_OutsideUnbounded(benchmark::State &state) { run(state, false, Outside); }
 void BM_OutsideBoundedPerRecord(benchmark::State &state) { outsideRecords(state, true); }
 void BM_OutsideUnboundedPerRecord(benchmark::State &state) { outsideRecords(state, false); }
+void BM_OutsideWalkedPerRecord(benchmark::State &state) { outsideRecords(state, true, 2); }
 BENCHMARK(BM_OutsideBoundedPerRecord);
+BENCHMARK(BM_OutsideWalkedPerRecord);
 BENCHMARK(BM_OutsideUnboundedPerRecord)->Unit(benchmark::kMillisecond);
 void BM_InsideBounded(benchmark::State &state) { run(state, true, Inside); }
 void BM_InsideUnbounded(benchmark::State &state) { run(state, false, Inside); }

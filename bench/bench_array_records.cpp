@@ -1,6 +1,8 @@
 // Display lists of arrays against the client arrays they were compiled from:
 // a lit mesh of 300,000 triangles with both faces culled, so the pipeline
-// alone is measured. Items are vertices.
+// alone is measured. Items are vertices. The list as the optimiser leaves it
+// is replayed under its box (inside the view); with the optimiser off
+// (_OGL_DL_OPT_LVL=0) the plain replay is measured.
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include "../tests/gl_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -30,10 +33,21 @@ struct Mesh {
     }
 };
 
+// The optimiser level is read when a context is made.
+inline unsigned optimiser(bool on)
+{
+    if (on)
+        unsetenv("_OGL_DL_OPT_LVL");
+    else
+        setenv("_OGL_DL_OPT_LVL", "0", 1);
+    return OGL_RGBA | OGL_DEPTH;
+}
+
 struct LitScene : glfix::GLContext {
     Mesh mesh;
-    LitScene() : GLContext(OGL_RGBA | OGL_DEPTH, 256, 256)
+    explicit LitScene(bool optimised = true) : GLContext(optimiser(optimised), 256, 256)
     {
+        unsetenv("_OGL_DL_OPT_LVL");
         if (!c)
             return;
         glEnable(GL_LIGHTING);
@@ -62,9 +76,9 @@ void BM_LitCulledClientDrawArrays(benchmark::State &state)
 }
 BENCHMARK(BM_LitCulledClientDrawArrays)->Unit(benchmark::kMillisecond);
 
-void BM_LitCulledDrawArraysList(benchmark::State &state)
+void listed(benchmark::State &state, bool optimised)
 {
-    LitScene s;
+    LitScene s(optimised);
     if (!s.c) {
         state.SkipWithError("no context");
         return;
@@ -79,7 +93,10 @@ void BM_LitCulledDrawArraysList(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kTriangles * 3);
 }
+void BM_LitCulledDrawArraysList(benchmark::State &state) { listed(state, true); }
+void BM_LitCulledDrawArraysListUnoptimised(benchmark::State &state) { listed(state, false); }
 BENCHMARK(BM_LitCulledDrawArraysList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitCulledDrawArraysListUnoptimised)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,11 @@
  * masks), Clear and Accum. */
 #include "rpriv.h"
 
+#include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
 
@@ -241,6 +245,39 @@ void writeColor(FB &fb, size_t idx, const Frag &f) {
     }
 }
 
+namespace {
+
+/* n words of a row set to value in the bits of keep, the other bits as
+ * they were; four words a store where the vector unit is there (the
+ * compiler leaves such loops word by word at this optimisation level). */
+void clearWords(GLuint *p, size_t n, GLuint value, GLuint keep) {
+    const GLuint v = value & keep;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i V = _mm_set1_epi32((int)v);
+    if (keep == ~0u) {
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128((__m128i *)(p + i), V);
+    } else {
+        const __m128i K = _mm_set1_epi32((int)keep);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i old = _mm_loadu_si128((const __m128i *)(p + i));
+            _mm_storeu_si128((__m128i *)(p + i), _mm_or_si128(_mm_andnot_si128(K, old), V));
+        }
+    }
+#endif
+    for (; i < n; ++i) p[i] = (p[i] & ~keep) | v;
+}
+
+/* The drawable rectangle of a buffer of words (colour, or depth as its
+ * bits), row by row. */
+void clearRect(const FB &fb, GLuint *buf, GLuint value, GLuint keep) {
+    if (fb.x0 >= fb.x1) return;
+    const size_t w = (size_t)fb.w, n = (size_t)(fb.x1 - fb.x0);
+    for (int y = fb.y0; y < fb.y1; ++y) clearWords(buf + (size_t)y * w + (size_t)fb.x0, n, value, keep);
+}
+
+} // namespace
+
 void opClear(RasterContext *rc, GLbitfield mask) {
     if (recording()) recordOp("Clear", rc, {(long)mask});
     FB fb;
@@ -256,18 +293,12 @@ void opClear(RasterContext *rc, GLbitfield mask) {
             value = (GLuint)satll(std::floor((double)A.Color.ClearI + 0.5), 0, 0xFFFFFFFFll) & fb.indexMask;
             cmask = A.Color.MaskI & fb.indexMask;
         }
-        for (int i = 0; i < fb.ndraw; ++i)
-            for (int y = fb.y0; y < fb.y1; ++y)
-                for (int x = fb.x0; x < fb.x1; ++x) {
-                    GLuint &px = fb.draw[i][fbIndex(fb, x, y)];
-                    px = (px & ~cmask) | (value & cmask);
-                }
+        for (int i = 0; i < fb.ndraw; ++i) clearRect(fb, fb.draw[i], value, cmask);
     }
     if ((mask & GL_DEPTH_BUFFER_BIT) && fb.depth && A.Depth.WriteEnable) {
         double c = A.Depth.Clear;
         float z = (float)(c < 0.0 ? 0.0 : (c > 1.0 ? 1.0 : (c == c ? c : 0.0)));
-        for (int y = fb.y0; y < fb.y1; ++y)
-            for (int x = fb.x0; x < fb.x1; ++x) fb.depth[fbIndex(fb, x, y)] = z;
+        clearRect(fb, (GLuint *)fb.depth, std::bit_cast<GLuint>(z), ~0u);
     }
     if ((mask & GL_STENCIL_BUFFER_BIT) && fb.stencil) {
         GLuint max = rc->Properties.StencilMax;

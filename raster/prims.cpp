@@ -6,6 +6,9 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
 
@@ -17,6 +20,7 @@ struct Ctx {
     bool flat;
     bool tex;
     bool fog;
+    bool offset;      /* polygon offset of filled polygons */
     TexDeriv td;      /* of the primitive being drawn */
     SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
@@ -27,18 +31,39 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
     cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
+    cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
 /* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
- * coordinate in the sixteenths of a pixel triangles are set up in. */
-long long sixteenths(double c) {
-    const double x = c * 16.0 + 0.5;
-    if (!(x == x)) return 0;
-    if (x >= (double)(1ll << 28)) return 1ll << 28;
-    if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
-    long long i = (long long)x; /* floor, x being well inside the range */
-    return (double)i > x ? i - 1 : i;
+ * coordinate in the sixteenths of a pixel triangles are set up in; x and
+ * y of a vertex at once. */
+void sixteenths(double cx, double cy, long long &qx, long long &qy) {
+#if defined(__SSE2__)
+    const double lim = (double)(1ll << 28);
+    const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_setr_pd(cx, cy), _mm_set1_pd(16.0)), _mm_set1_pd(0.5));
+    /* clamped into [-2^28, 2^28] first, where the floor of each bound is
+     * the bound and every value truncates within 32 bits */
+    const __m128d xc = _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-lim)), _mm_set1_pd(lim));
+    const __m128i i = _mm_cvttpd_epi32(xc);
+    /* truncation rounds a negative value up: one less there */
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), xc)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i nan = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpunord_pd(x, x)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i q = _mm_andnot_si128(nan, _mm_add_epi32(i, up));
+    qx = _mm_cvtsi128_si32(q);
+    qy = _mm_cvtsi128_si32(_mm_shuffle_epi32(q, 1));
+#else
+    auto one = [](double c) -> long long {
+        const double x = c * 16.0 + 0.5;
+        if (!(x == x)) return 0;
+        if (x >= (double)(1ll << 28)) return 1ll << 28;
+        if (x < (double)(-(1ll << 28) + 1)) return -(1ll << 28);
+        long long i = (long long)x; /* floor, x being well inside the range */
+        return (double)i > x ? i - 1 : i;
+    };
+    qx = one(cx);
+    qy = one(cy);
+#endif
 }
 
 /* The viewport as the window mapping reads it. */
@@ -70,8 +95,7 @@ void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
         o.s = o.t = o.r = 0.0; /* read by nothing */
     }
     o.src = v;
-    o.qx = sixteenths(o.x);
-    o.qy = sixteenths(o.y);
+    sixteenths(o.x, o.y, o.qx, o.qy);
 }
 
 /* Interpolated values at one fragment. */
@@ -246,7 +270,19 @@ long long edgeFn(const Fixed &p, const Fixed &q, long long cx, long long cy) {
  * owned by exactly one of its two triangles. */
 bool ownsTies(const Fixed &p, const Fixed &q) {
     long long dy = q.y - p.y, dx = q.x - p.x;
-    return dy < 0 || (dy == 0 && dx < 0);
+    /* without a branch: the edges of random triangles go every way */
+    return (dy < 0) | ((dy == 0) & (dx < 0));
+}
+
+/* min and max of coordinates in sixteenths (below 2^30 in size, so the
+ * difference cannot overflow) without a branch. */
+inline long long minFixed(long long a, long long b) {
+    const long long d = a - b;
+    return b + (d & (d >> 63));
+}
+inline long long maxFixed(long long a, long long b) {
+    const long long d = a - b;
+    return a - (d & (d >> 63));
 }
 
 /* floor(a / 16): the arithmetic shift rounds toward minus infinity. */
@@ -271,17 +307,28 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
 }
 
 /* Everything a triangle's fill needs; false when it covers no pixel. */
-bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *prov, Tri &t) {
-    Fixed fa = toFixed(*a), fb = toFixed(*b), fc = toFixed(*c);
-    long long area = edgeFn(fa, fb, fc.x, fc.y);
-    if (area == 0) return false;
-    if (area < 0) {
-        std::swap(b, c);
-        std::swap(fb, fc);
-        area = -area;
-    }
-    const double zoff =
-        (cx.rc->Attrs.Enable.bits & RENABLE_PolyOffset) ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
+__attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c,
+                                                         const WV *prov, Tri &t) {
+    const Fixed fa = toFixed(*a), f1 = toFixed(*b), f2 = toFixed(*c);
+    const long long signedArea = edgeFn(fa, f1, f2.x, f2.y);
+    if (signedArea == 0) return false;
+    /* counter-clockwise: b and c change places in a clockwise one, chosen
+     * without a branch (either order is as likely) */
+    const bool cw = signedArea < 0;
+    const long long area = cw ? -signedArea : signedArea;
+    const WV *const b0 = b;
+    b = cw ? c : b;
+    c = cw ? b0 : c;
+    const Fixed fb{cw ? f2.x : f1.x, cw ? f2.y : f1.y}, fc{cw ? f1.x : f2.x, cw ? f1.y : f2.y};
+    const long long minx = minFixed(fa.x, minFixed(fb.x, fc.x)), maxx = maxFixed(fa.x, maxFixed(fb.x, fc.x));
+    const long long miny = minFixed(fa.y, minFixed(fb.y, fc.y)), maxy = maxFixed(fa.y, maxFixed(fb.y, fc.y));
+    const long long px0 = maxFixed(-floor16(-(minx - 8)), cx.fb.x0);
+    const long long px1 = minFixed(floor16(maxx - 8), cx.fb.x1 - 1);
+    const long long py0 = maxFixed(-floor16(-(miny - 8)), cx.fb.y0);
+    const long long py1 = minFixed(floor16(maxy - 8), cx.fb.y1 - 1);
+    /* one that covers no pixel centre needs nothing more */
+    if (px0 > px1 || py0 > py1) return false;
+    const double zoff = cx.offset ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
         /* The coordinates are linear in window space over the triangle, so
          * their plane gives the exact rates for every fragment. */
@@ -295,26 +342,20 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
         rates(a->s, b->s, c->s, cx.td.dsdx, cx.td.dsdy);
         rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
         rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
+        t.td = cx.td;
     }
-    const long long minx = std::min(fa.x, std::min(fb.x, fc.x)), maxx = std::max(fa.x, std::max(fb.x, fc.x));
-    const long long miny = std::min(fa.y, std::min(fb.y, fc.y)), maxy = std::max(fa.y, std::max(fb.y, fc.y));
-    long long px0 = std::max<long long>(-floor16(-(minx - 8)), cx.fb.x0);
-    long long px1 = std::min<long long>(floor16(maxx - 8), cx.fb.x1 - 1);
-    long long py0 = std::max<long long>(-floor16(-(miny - 8)), cx.fb.y0);
-    long long py1 = std::min<long long>(floor16(maxy - 8), cx.fb.y1 - 1);
     t.a = a;
     t.b = b;
     t.c = c;
     t.prov = prov;
-    const Fixed *f[3] = {&fa, &fb, &fc};
-    for (int k = 0; k < 3; ++k) {
-        t.fx[k] = f[k]->x;
-        t.fy[k] = f[k]->y;
-    }
+    /* Every sample the fill tests lies within the vertices' box or at
+     * most seven pixels past it, so an edge function there stays below
+     * 2 * 1024 * 1136, far inside 32 bits. */
+    t.small = maxx - minx <= 1024 && maxy - miny <= 1024;
     t.ties[0] = ownsTies(fb, fc);
     t.ties[1] = ownsTies(fc, fa);
     t.ties[2] = ownsTies(fa, fb);
-    for (int k = 0; k < 3; ++k) t.need[k] = t.ties[k] ? 0 : 1;
+    for (int k = 0; k < 3; ++k) t.need[k] = !t.ties[k];
     /* Each edge function falls by (q.y - p.y) sixteenths per sixteenth to the right. */
     t.step[0] = -(fc.y - fb.y) * 16;
     t.step[1] = -(fa.y - fc.y) * 16;
@@ -334,8 +375,7 @@ bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c, const WV *pro
     t.py1 = py1;
     t.inv = 1.0 / (double)area;
     t.zoff = zoff;
-    if (cx.tex) t.td = cx.td;
-    return px0 <= px1 && py0 <= py1;
+    return true;
 }
 
 /* The window-space copies of one call; kept per thread so that drawing
@@ -480,10 +520,13 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     /* All triangles are set up first and then filled in order, so that the
      * fill of one can fetch the framebuffer lines of the next. */
     static thread_local std::vector<Tri> tris;
+    /* never more triangles than vertices */
+    if (tris.size() < m) tris.resize(m);
+    Tri *const out = tris.data();
     size_t ntris = 0;
-    auto tri = [&](size_t a, size_t b, size_t c, size_t p) {
-        if (ntris == tris.size()) tris.resize(ntris * 2 + 64);
-        ntris += setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, tris[ntris]);
+    auto tri = [&](size_t a, size_t b, size_t c, size_t p) __attribute__((always_inline)) {
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
+            prefetchTriangle(cx.spans, out[ntris++]);
     };
     switch (mode) {
     case GL_TRIANGLES:

@@ -37,7 +37,7 @@ struct Chunk {
  * lo > hi), from the edge functions w at px0 of the row. A sample is
  * inside when every edge function is at least 0 (1 for an edge that does
  * not own ties). */
-__attribute__((always_inline)) inline void rowRun(const Tri &t, const long long w[3], long long &lo, long long &hi) {
+__attribute__((always_inline)) inline void rowRunWide(const Tri &t, const long long w[3], long long &lo, long long &hi) {
     const long long n = t.px1 - t.px0;
     const long long v[3] = {w[0] - t.need[0], w[1] - t.need[1], w[2] - t.need[2]};
     if (n < 64) {
@@ -90,6 +90,63 @@ __attribute__((always_inline)) inline void rowRun(const Tri &t, const long long 
     }
 }
 
+/* The runs of one triangle's rows: a triangle of fewer than 16 columns
+ * whose edge functions fit 32 bits (setupTriangle says which) tests a row
+ * four samples at a time, with vectors of steps made once for all its
+ * rows; any other takes rowRunWide. */
+struct RowCover {
+    const Tri &t;
+#if defined(__SSE2__)
+    bool vec = false;
+    int groups = 0;
+    unsigned keep = 0;              /* the bits of the n + 1 columns */
+    __m128i s[3], d[3];             /* step * (0, 1, 2, 3) and step * 4 */
+#endif
+    explicit RowCover(const Tri &tri) : t(tri) {
+#if defined(__SSE2__)
+        const long long n = t.px1 - t.px0;
+        if (!t.small || n >= 16) return;
+        vec = true;
+        groups = (int)(n / 4) + 1;
+        keep = (unsigned)((1u << (n + 1)) - 1u);
+        for (int k = 0; k < 3; ++k) {
+            const int st = (int)t.step[k];
+            s[k] = _mm_setr_epi32(0, st, 2 * st, 3 * st);
+            d[k] = _mm_set1_epi32(4 * st);
+        }
+#endif
+    }
+    __attribute__((always_inline)) void run(const long long w[3], long long &lo, long long &hi) const {
+#if defined(__SSE2__)
+        if (vec) {
+            /* a sign bit in any of the three marks a sample outside */
+            __m128i a0 = _mm_add_epi32(_mm_set1_epi32((int)(w[0] - t.need[0])), s[0]);
+            __m128i a1 = _mm_add_epi32(_mm_set1_epi32((int)(w[1] - t.need[1])), s[1]);
+            __m128i a2 = _mm_add_epi32(_mm_set1_epi32((int)(w[2] - t.need[2])), s[2]);
+            unsigned out = 0;
+            for (int g = 0;;) {
+                const __m128i o = _mm_or_si128(_mm_or_si128(a0, a1), a2);
+                out |= (unsigned)_mm_movemask_ps(_mm_castsi128_ps(o)) << (4 * g);
+                if (++g == groups) break;
+                a0 = _mm_add_epi32(a0, d[0]);
+                a1 = _mm_add_epi32(a1, d[1]);
+                a2 = _mm_add_epi32(a2, d[2]);
+            }
+            const unsigned bits = ~out & keep;
+            if (!bits) {
+                lo = 0;
+                hi = -1;
+                return;
+            }
+            lo = __builtin_ctz(bits);
+            hi = 31 - __builtin_clz(bits);
+            return;
+        }
+#endif
+        rowRunWide(t, w, lo, hi);
+    }
+};
+
 namespace {
 
 /* k / 255.0 for every byte, the very quotient the per-fragment code
@@ -140,10 +197,9 @@ struct WordColour {
     explicit WordColour(const double c[4]) : bg{c[2], c[1]}, ra{c[0], c[3]} {}
 };
 
-/* The smooth colour of a fragment, packed. */
-inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, const WordColour &b,
-                         const WordColour &c) {
-    const Pair L0 = {l0, l0}, L1 = {l1, l1}, L2 = {l2, l2};
+/* The smooth colour of a fragment, packed, from its weights each in both
+ * lanes of a pair. */
+inline GLuint smoothWordL(Pair L0, Pair L1, Pair L2, const WordColour &a, const WordColour &b, const WordColour &c) {
 #if defined(__SSE2__)
     const Pair lo = {0.0, 0.0}, hi = {255.0, 255.0};
     const Pair bg = minPair(maxPair(L0 * a.bg + L1 * b.bg + L2 * c.bg + 0.5, lo), hi);
@@ -157,6 +213,11 @@ inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, c
     const IntPair ra = roundPair(L0 * a.ra + L1 * b.ra + L2 * c.ra);
     return ((GLuint)ra[1] << 24) | ((GLuint)ra[0] << 16) | ((GLuint)bg[1] << 8) | (GLuint)bg[0];
 #endif
+}
+
+inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, const WordColour &b,
+                         const WordColour &c) {
+    return smoothWordL(Pair{l0, l0}, Pair{l1, l1}, Pair{l2, l2}, a, b, c);
 }
 
 /* toByte: satll(c * 255.0 + 0.5, 0, 255), NaN giving 0. */
@@ -183,13 +244,31 @@ inline bool depthPass(float z, float d) {
     }
 }
 
+#if defined(__SSE2__)
+/* depthPass on the float lanes of z and d: all ones where it passes. */
+template <int Func>
+inline __m128 depthPass4(__m128 z, __m128 d) {
+    switch (Func) { /* resolved at compile time */
+    case GL_NEVER: return _mm_setzero_ps();
+    case GL_LESS: return _mm_cmplt_ps(z, d);
+    case GL_EQUAL: return _mm_cmpeq_ps(z, d);
+    case GL_LEQUAL: return _mm_cmple_ps(z, d);
+    case GL_GREATER: return _mm_cmpgt_ps(z, d);
+    case GL_NOTEQUAL: return _mm_cmpneq_ps(z, d);
+    case GL_GEQUAL: return _mm_cmpge_ps(z, d);
+    default: return _mm_castsi128_ps(_mm_set1_epi32(-1));
+    }
+}
+#endif
+
 /* Func 0: no depth test. */
 template <int Func, bool Write>
 void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long long x0, long long x1, long long w0,
               long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
-    GLfloat *zrow = ss.fb->depth + (size_t)py * (size_t)ss.fb->w;
+    /* no depth test: there may be no depth buffer to point into */
+    GLfloat *zrow = Func != 0 ? ss.fb->depth + (size_t)py * (size_t)ss.fb->w : nullptr;
     int n = 0;
     for (long long x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
         double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
@@ -509,11 +588,113 @@ constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I
 }
 constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
 
+#if defined(__SSE2__)
+/* A triangle of at most 8 x 8 pixel centres (and edge functions in 32
+ * bits): its coverage is one 64-bit mask, row by row from py0, made
+ * without a branch, then its fragments are visited bit by bit. A tiny
+ * triangle's rows are short and of every length, so walking them run by
+ * run costs more in mispredicted loop ends than the fragments do. Each
+ * fragment is computed exactly as fillPlain's single step computes it. */
+template <int Func, bool Write, bool Flat>
+void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
+    const FB &fb = *ss.fb;
+    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
+    const int ndraw = fb.ndraw;
+    GLuint *const draw0 = fb.draw[0], *const draw1 = fb.draw[1];
+    GLfloat *const depth = fb.depth;
+    const size_t width = (size_t)fb.w;
+    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
+    const long long px0 = t.px0, py0 = t.py0;
+    const int cols = (int)(t.px1 - px0) + 1, rows = (int)(t.py1 - py0) + 1;
+    GLuint flatWord = 0;
+    if (Flat)
+        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
+                        roundByte(t.prov->c[3]));
+    /* lanes j = 0..3 and 4..7 of each edge function along a row */
+    const int st0 = (int)s0, st1 = (int)s1, st2 = (int)s2;
+    const __m128i lo0 = _mm_setr_epi32(0, st0, 2 * st0, 3 * st0), hi0 = _mm_add_epi32(lo0, _mm_set1_epi32(4 * st0));
+    const __m128i lo1 = _mm_setr_epi32(0, st1, 2 * st1, 3 * st1), hi1 = _mm_add_epi32(lo1, _mm_set1_epi32(4 * st1));
+    const __m128i lo2 = _mm_setr_epi32(0, st2, 2 * st2, 3 * st2), hi2 = _mm_add_epi32(lo2, _mm_set1_epi32(4 * st2));
+    const __m128i R0 = _mm_set1_epi32((int)r0), R1 = _mm_set1_epi32((int)r1), R2 = _mm_set1_epi32((int)r2);
+    __m128i v0 = _mm_set1_epi32((int)(t.row0[0] - t.need[0]));
+    __m128i v1 = _mm_set1_epi32((int)(t.row0[1] - t.need[1]));
+    __m128i v2 = _mm_set1_epi32((int)(t.row0[2] - t.need[2]));
+    unsigned long long out = 0; /* a set bit: a sample outside */
+    for (int r = 0; r < 8; ++r) {
+        const __m128i a = _mm_or_si128(_mm_or_si128(_mm_add_epi32(v0, lo0), _mm_add_epi32(v1, lo1)),
+                                       _mm_add_epi32(v2, lo2));
+        const __m128i b = _mm_or_si128(_mm_or_si128(_mm_add_epi32(v0, hi0), _mm_add_epi32(v1, hi1)),
+                                       _mm_add_epi32(v2, hi2));
+        const unsigned bits = (unsigned)_mm_movemask_ps(_mm_castsi128_ps(a)) |
+                              ((unsigned)_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
+        out |= (unsigned long long)bits << (8 * r);
+        v0 = _mm_add_epi32(v0, R0);
+        v1 = _mm_add_epi32(v1, R1);
+        v2 = _mm_add_epi32(v2, R2);
+    }
+    /* the box's columns in every row, and its rows */
+    unsigned long long keepBits = 0x0101010101010101ull * ((1u << cols) - 1u);
+    if (rows < 8) keepBits &= (1ull << (8 * rows)) - 1ull;
+    if (bands > 1)
+        for (int r = 0; r < rows; ++r)
+            if ((int)(((py0 + r) >> 3) % bands) != band) keepBits &= ~(0xFFull << (8 * r));
+    unsigned long long cov = ~out & keepBits;
+    while (cov) {
+        const int i = __builtin_ctzll(cov);
+        cov &= cov - 1;
+        const long long r = i >> 3, j = i & 7;
+        const long long w0 = t.row0[0] + r0 * r + s0 * j, w1 = t.row0[1] + r1 * r + s1 * j,
+                        w2 = t.row0[2] + r2 * r + s2 * j;
+        const long long x = px0 + j;
+        const size_t row = (size_t)(py0 + r) * width;
+        const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+        GLuint keep = mask;
+        if constexpr (Func != 0) {
+            double zz = l0 * az + l1 * bz + l2 * cz + zoff;
+            double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+            if (!(zc == zc)) zc = 0.0;
+            const float z = (float)zc;
+            GLfloat &zp = depth[row + (size_t)x];
+            const float old = zp;
+            const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
+            if (Write) {
+                const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
+                zp = std::bit_cast<float>((zb & pass) | (ob & ~pass));
+            }
+            keep &= pass;
+        }
+        GLuint nw;
+        if constexpr (Flat) {
+            nw = flatWord;
+        } else {
+            nw = smoothWord(l0, l1, l2, ca, cb, cc);
+        }
+        if (ndraw >= 1) {
+            GLuint &px = draw0[row + (size_t)x];
+            px = (px & ~keep) | (nw & keep);
+        }
+        if (ndraw == 2) {
+            GLuint &px = draw1[row + (size_t)x];
+            px = (px & ~keep) | (nw & keep);
+        }
+    }
+}
+#endif
+
 /* Untextured, unfogged, plainly written triangles (the commonest kind of
  * small one): depth, colour and the write in one pass over each run, with
  * no chunk in between. */
 template <int Func, bool Write, bool Flat>
 void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
+#if defined(__SSE2__)
+    if (t.small && t.px1 - t.px0 < 8 && t.py1 - t.py0 < 8) {
+        fillTiny<Func, Write, Flat>(ss, t, band, bands);
+        return;
+    }
+#endif
     /* Everything the loops read is taken into locals first: the writes
      * below go through pointers the compiler cannot tell apart from the
      * records, and would make it read them again for every fragment. */
@@ -532,16 +713,83 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
     if (Flat)
         flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
                         roundByte(t.prov->c[3]));
+    const RowCover cover(t);
+#if defined(__SSE2__)
+    const bool pairs = t.small;
+    const __m128d INV = _mm_set1_pd(inv), AZ = _mm_set1_pd(az), BZ = _mm_set1_pd(bz), CZ = _mm_set1_pd(cz),
+                  ZOFF = _mm_set1_pd(zoff), ONE = _mm_set1_pd(1.0);
+    const __m128i D0 = _mm_set1_epi32((int)(2 * s0)), D1 = _mm_set1_epi32((int)(2 * s1)),
+                  D2 = _mm_set1_epi32((int)(2 * s2));
+#endif
     long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
     for (long long py = t.py0; py <= py1; ++py, w[0] += r0, w[1] += r1, w[2] += r2) {
         if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
         long long klo, khi;
-        rowRun(t, w, klo, khi);
+        cover.run(w, klo, khi);
         if (klo > khi) continue;
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
         const size_t row = (size_t)py * width;
-        GLfloat *zrow = depth + row;
-        for (long long x = px0 + klo, x1 = px0 + khi; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+        GLfloat *zrow = Func != 0 ? depth + row : nullptr; /* without a depth test there may be no buffer */
+        long long x = px0 + klo;
+        const long long x1 = px0 + khi;
+#if defined(__SSE2__)
+        if (pairs && x < x1) {
+            /* two fragments a step: the same expressions lane for lane,
+             * the edge functions exact in 32 bits */
+            __m128i V0 = _mm_setr_epi32((int)w0, (int)(w0 + s0), 0, 0);
+            __m128i V1 = _mm_setr_epi32((int)w1, (int)(w1 + s1), 0, 0);
+            __m128i V2 = _mm_setr_epi32((int)w2, (int)(w2 + s2), 0, 0);
+            for (; x < x1; x += 2) {
+                const __m128d L0 = _mm_mul_pd(_mm_cvtepi32_pd(V0), INV), L1 = _mm_mul_pd(_mm_cvtepi32_pd(V1), INV),
+                              L2 = _mm_mul_pd(_mm_cvtepi32_pd(V2), INV);
+                V0 = _mm_add_epi32(V0, D0);
+                V1 = _mm_add_epi32(V1, D1);
+                V2 = _mm_add_epi32(V2, D2);
+                GLuint keepA = mask, keepB = mask;
+                if constexpr (Func != 0) {
+                    const __m128d zz = _mm_add_pd(
+                        _mm_add_pd(_mm_add_pd(_mm_mul_pd(L0, AZ), _mm_mul_pd(L1, BZ)), _mm_mul_pd(L2, CZ)), ZOFF);
+                    const __m128d gt = _mm_cmpgt_pd(zz, ONE);
+                    __m128d zc = _mm_or_pd(_mm_and_pd(gt, ONE), _mm_andnot_pd(gt, zz));
+                    zc = _mm_andnot_pd(_mm_or_pd(_mm_cmplt_pd(zz, _mm_setzero_pd()), _mm_cmpunord_pd(zz, zz)), zc);
+                    const __m128 z = _mm_cvtpd_ps(zc);
+                    const __m128 old = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i *)(zrow + x)));
+                    const __m128 pass = depthPass4<Func>(z, old);
+                    if (Write)
+                        _mm_storel_epi64((__m128i *)(zrow + x),
+                                         _mm_castps_si128(_mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, old))));
+                    const __m128i pm = _mm_castps_si128(pass);
+                    keepA &= (GLuint)_mm_cvtsi128_si32(pm);
+                    keepB &= (GLuint)_mm_cvtsi128_si32(_mm_shuffle_epi32(pm, 1));
+                }
+                GLuint nwA, nwB;
+                if constexpr (Flat) {
+                    nwA = nwB = flatWord;
+                } else {
+                    nwA = smoothWordL((Pair)_mm_unpacklo_pd(L0, L0), (Pair)_mm_unpacklo_pd(L1, L1),
+                                      (Pair)_mm_unpacklo_pd(L2, L2), ca, cb, cc);
+                    nwB = smoothWordL((Pair)_mm_unpackhi_pd(L0, L0), (Pair)_mm_unpackhi_pd(L1, L1),
+                                      (Pair)_mm_unpackhi_pd(L2, L2), ca, cb, cc);
+                }
+                if (ndraw >= 1) {
+                    GLuint *px = draw0 + row + (size_t)x;
+                    px[0] = (px[0] & ~keepA) | (nwA & keepA);
+                    px[1] = (px[1] & ~keepB) | (nwB & keepB);
+                }
+                if (ndraw == 2) {
+                    GLuint *px = draw1 + row + (size_t)x;
+                    px[0] = (px[0] & ~keepA) | (nwA & keepA);
+                    px[1] = (px[1] & ~keepB) | (nwB & keepB);
+                }
+            }
+            if (x > x1) continue;
+            const long long k = x - (px0 + klo);
+            w0 += s0 * k;
+            w1 += s1 * k;
+            w2 += s2 * k;
+        }
+#endif
+        for (; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             /* Depth decides by a mask, not a branch: random depths make the
              * branch a coin toss, and a failing fragment rewrites what is there. */
@@ -662,11 +910,12 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
         texFn = texPick(tp);
     }
     Chunk ch;
+    const RowCover cover(t);
     long long wr[3] = {t.row0[0], t.row0[1], t.row0[2]};
     for (long long py = t.py0; py <= t.py1; ++py, wr[0] += t.rowStep[0], wr[1] += t.rowStep[1], wr[2] += t.rowStep[2]) {
         if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
         long long klo, khi;
-        rowRun(t, wr, klo, khi);
+        cover.run(wr, klo, khi);
         if (klo > khi) continue;
         const long long lo = t.px0 + klo, hi = t.px0 + khi;
         long long w[3];
@@ -688,22 +937,6 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
             }
             ss.write(ss, ch, py);
         }
-    }
-}
-
-/* A small triangle's rows are asked for ahead of its fill: random small
- * triangles over a large buffer otherwise wait on every line they touch. */
-static void prefetchTriangle(const SpanSet &ss, const Tri &t) {
-    if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
-    const FB &fb = *ss.fb;
-    auto lines = [](const void *p, const void *q) {
-        __builtin_prefetch(p, 1);
-        if (((uintptr_t)p ^ (uintptr_t)q) >= 64) __builtin_prefetch(q, 1);
-    };
-    for (long long y = t.py0; y <= t.py1; ++y) {
-        const size_t row = (size_t)y * (size_t)fb.w;
-        for (int k = 0; k < fb.ndraw; ++k) lines(fb.draw[k] + row + t.px0, fb.draw[k] + row + t.px1);
-        if (fb.depth) lines(fb.depth + row + t.px0, fb.depth + row + t.px1);
     }
 }
 
@@ -735,12 +968,7 @@ void fillTriangles(const SpanSet &ss, const Tri *t, size_t n) {
         BandJob job{&ss, t, n};
         if (runBands(fillBand, &job)) return;
     }
-    constexpr size_t kAhead = 4; /* enough to cover a trip to the shared cache */
-    for (size_t i = 0; i < n && i < kAhead; ++i) prefetchTriangle(ss, t[i]);
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) prefetchTriangle(ss, t[i + kAhead]);
-        fillTriangle(ss, t[i]);
-    }
+    for (size_t i = 0; i < n; ++i) fillTriangle(ss, t[i]);
 }
 
 } // namespace ras

@@ -7,6 +7,8 @@
 
 #include "rpriv.h"
 
+#include <cstdint>
+
 namespace ras {
 
 /* A vertex in window space with everything a fragment interpolates. */
@@ -26,8 +28,8 @@ struct WV {
 struct Tri {
     const WV *a, *b, *c;
     const WV *prov;                 /* colour of a flat triangle; null when smooth */
-    long long fx[3], fy[3];         /* a, b, c in sixteenths */
     bool ties[3];                   /* edge b-c, c-a, a-b owns samples on it */
+    bool small;                     /* vertices within 64 pixels both ways: edge functions fit 32 bits */
     long long need[3];              /* least value of its edge function inside: 0 with ties, else 1 */
     long long step[3];              /* change of each edge function from one pixel to the next */
     long long row0[3];              /* the edge functions at the sample of (px0, py0) */
@@ -86,6 +88,43 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band = 0, int bands = 1);
 bool runBands(void (*fn)(void *, int, int), void *arg);
 /* Fills n triangles in order; a large batch is shared by the workers. */
 void fillTriangles(const SpanSet &ss, const Tri *t, size_t n);
+/* One cache line asked for. The compiler's prefetch builtin may be dropped
+ * once inlined into a loop that does nothing else, so the instruction is
+ * given directly where there is one. */
+inline void prefetchLine(const void *p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*(const char *)p));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
+/* Asks for the framebuffer lines of a small triangle's rows ahead of its
+ * fill (random small triangles over a large buffer otherwise wait on every
+ * line they touch); set-up calls it as each triangle is made, so the rest
+ * of the batch's set-up and fill cover the wait. */
+inline void prefetchTriangle(const SpanSet &ss, const Tri &t) {
+    if (t.py1 - t.py0 > 16 || t.px1 - t.px0 > 64) return;
+    const FB &fb = *ss.fb;
+    const size_t width = (size_t)fb.w;
+    const int ndraw = fb.ndraw;
+    const char *const d0 = (const char *)fb.draw[0], *const d1 = (const char *)fb.draw[1];
+    const char *const z = (const char *)fb.depth;
+    const size_t lo = (size_t)t.px0 * 4, hi = (size_t)t.px1 * 4;
+    /* the first and the last pixel of the row, the second only when it
+     * lies on another line of 64 bytes */
+    auto lines = [lo, hi](const char *row) __attribute__((always_inline)) {
+        prefetchLine(row + lo);
+        if (((uintptr_t)(row + lo) ^ (uintptr_t)(row + hi)) >= 64) prefetchLine(row + hi);
+    };
+    for (long long y = t.py0; y <= t.py1; ++y) {
+        const size_t row = (size_t)y * width * 4;
+        if (ndraw >= 1) lines(d0 + row);
+        if (ndraw == 2) lines(d1 + row);
+        if (z) lines(z + row);
+    }
+}
+
 
 } // namespace ras
 

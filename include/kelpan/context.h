@@ -184,7 +184,9 @@ typedef struct __glListMachineRec {
     GLboolean failed;                  /* the open list ran out of memory: records are dropped */
     struct __glListRec *running;       /* the innermost list being executed */
     GLboolean decided;                 /* running list wholly inside or outside the view */
+    GLuint decidedAccept, decidedReject; /* the class of its whole-list box, when decided */
     const GLubyte *skip;               /* where the walk goes on after a group stepped over */
+    GLuint nextGroup;                  /* the group the running list's next box record likely opens */
 } __glListMachineRec;
 
 typedef struct _TexObjHashElement {

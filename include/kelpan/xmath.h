@@ -242,15 +242,27 @@ inline void inlineTransform2(__glCoord *out, const __glCoord *v, const __glMatri
     out->w = ow;
 }
 
+/* The three-component sum of one point (F and M floats) or of one point
+ * per lane (F and M vectors of floats, the matrix elements repeated in
+ * every lane, for the batch transforms): one order for both, so a point
+ * gets the same bits either way. */
+template <class F, class M>
+inline void transformLanes3(const F &x, const F &y, const F &z, const M (&a)[4][4], bool wColIs0001, F &ox, F &oy,
+                            F &oz, F &ow)
+{
+    ox = x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0];
+    oy = x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1];
+    oz = x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2];
+    if (wColIs0001)
+        ow = F{} + 1.0f;
+    else
+        ow = x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
+}
+
 inline void inlineTransform3(__glCoord *out, const __glCoord *v, const __glMatrixRec *m)
 {
-    const __glFloat(*a)[4] = m->matrix;
-    const __glFloat x = v->x, y = v->y, z = v->z;
-    const __glFloat ox = x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0];
-    const __glFloat oy = x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1];
-    const __glFloat oz = x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2];
-    const __glFloat ow =
-        m->wColIs0001 ? 1.0f : x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
+    __glFloat ox, oy, oz, ow;
+    transformLanes3(v->x, v->y, v->z, m->matrix, m->wColIs0001 != 0, ox, oy, oz, ow);
     out->x = ox;
     out->y = oy;
     out->z = oz;

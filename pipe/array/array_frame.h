@@ -46,6 +46,7 @@
 #include "geometry/conversions.h"
 #include "pipe.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -240,12 +241,32 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
     return (gc->vertexstate & __GL_VS_EDGE) ? gc->state.current.edgeTag : 0;
 }
 
+/* The ring positions the attribute steps move: the vertex machine's own
+ * (R is __glVertexMachineRec), or a copy that a batch keeps in registers
+ * and puts back at its end (R is Rings), so that no vertex waits for the
+ * store of the one before. */
+struct Rings {
+    GLubyte nN, normaladj, nC, coloradj;
+    explicit Rings(const __glVertexMachineRec *vx)
+        : nN(vx->nN), normaladj(vx->normaladj), nC(vx->nC), coloradj(vx->coloradj)
+    {
+    }
+    void put(__glVertexMachineRec *vx) const
+    {
+        vx->nN = nN;
+        vx->normaladj = normaladj;
+        vx->nC = nC;
+        vx->coloradj = coloradj;
+    }
+};
+
 /* An unlit RGBA colour: the float colour overwrites the current ring slot,
  * the packed word becomes the current colour (glColor's _RGB entries). */
-[[gnu::always_inline]] inline GLuint unlitColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
-                                                GLuint packed, bool four)
+template <class R>
+[[gnu::always_inline]] inline GLuint unlitColor(__glContextRec *gc, __glVertexMachineRec *vx, const R &r,
+                                                const __glColor &f, GLuint packed, bool four)
 {
-    vx->matcolor[vx->nC] = f;
+    vx->matcolor[r.nC] = f;
     gc->state.current.color = packed;
     gc->constcolor = GL_FALSE;
     if (four && (packed >> 24) != 255u)
@@ -255,42 +276,59 @@ inline GLubyte edgeOfState(const __glContextRec *gc)
 
 /* A lit colour: into the next ring slot unless the current one is free
  * (glColor's _RGB_lit entries). */
-[[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, const __glColor &f,
+template <class R>
+[[gnu::always_inline]] inline void litColor(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const __glColor &f,
                                             bool opaque)
 {
-    const GLubyte s = (GLubyte)((vx->nC + vx->coloradj) & 63);
+    const GLubyte s = (GLubyte)((r.nC + r.coloradj) & 63);
     vx->matcolor[s] = f;
-    vx->coloradj = 0;
-    vx->nC = s;
+    r.coloradj = 0;
+    r.nC = s;
     if (!opaque)
         gc->useAlpha = GL_TRUE;
 }
 
 /* A normal into the next ring slot unless the current one is free
  * (glNormal). */
-[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, __glFloat x, __glFloat y, __glFloat z)
+template <class R>
+[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, __glFloat x, __glFloat y, __glFloat z)
 {
-    const GLubyte s = (GLubyte)((vx->nN + vx->normaladj) & 63);
+    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
     __glCoord3 *n = &vx->normal[s];
     n->x = x;
     n->y = y;
     n->z = z;
-    vx->normaladj = 0;
-    vx->nN = s;
+    r.normaladj = 0;
+    r.nN = s;
+}
+
+/* The same from three floats in client memory. */
+template <class R>
+[[gnu::always_inline]] inline void setNormal(__glVertexMachineRec *vx, R &r, const GLubyte *p)
+{
+    const GLubyte s = (GLubyte)((r.nN + r.normaladj) & 63);
+    std::memcpy(&vx->normal[s], p, sizeof(__glCoord3));
+    r.normaladj = 0;
+    r.nN = s;
 }
 
 /* What every vertex takes of the current state once its own attributes
  * are in: the ring entries (a later colour or normal takes a fresh slot)
  * and, without lighting, the packed colour. */
-[[gnu::always_inline]] inline void takeRings(__glVertexMachineRec *vx, __glVertexRec *v)
+template <class R>
+[[gnu::always_inline]] inline void takeRings(R &r, __glVertexRec *v)
 {
-    v->nindex = vx->nN;
-    vx->normaladj = 1;
-    v->cindex = vx->nC;
-    vx->coloradj = 1;
+    v->nindex = r.nN;
+    r.normaladj = 1;
+    v->cindex = r.nC;
+    r.coloradj = 1;
 }
 
 /* --- the fast fetch ------------------------------------------------------------ */
+
+static_assert(offsetof(__glVertexRec, state) == 0 && offsetof(__glVertexRec, nindex) == 2 &&
+                  offsetof(__glVertexRec, cindex) == 3 && sizeof(PackedState) == 2,
+              "the state word and the ring indices are the first four bytes of an entry");
 
 /* Defer: the current values are set once, from the last element of the
  * call (glDrawArrays and glDrawElements leave them so); glArrayElement sets
@@ -335,7 +373,9 @@ struct FastFetch {
             f->g = (__glFloat)b[1] * kgl_conv::kByteScale;
             f->b = (__glFloat)b[2] * kgl_conv::kByteScale;
             f->a = (__glFloat)b[3] * kgl_conv::kByteScale;
-            *packed = ((GLuint)b[3] << 24) | ((GLuint)b[0] << 16) | ((GLuint)b[1] << 8) | b[2];
+            // Bytes r, g, b, a in memory; the packed word is a, r, g, b from
+            // the top.
+            *packed = std::rotr(__builtin_bswap32(load<GLuint>(p)), 8);
             *opaque = b[3] == 255;
         } else {
             constexpr int n = (C == C_3F) ? 3 : 4;
@@ -358,6 +398,13 @@ struct FastFetch {
     [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
                                            ptrdiff_t e, __glVertexRec *v) const
     {
+        attributesIn<Store>(gc, vx, *vx, a, e, v);
+    }
+
+    template <bool Store, class R>
+    [[gnu::always_inline]] void attributesIn(__glContextRec *gc, __glVertexMachineRec *vx, R &r, const ArraySet &a,
+                                             ptrdiff_t e, __glVertexRec *v) const
+    {
         constexpr bool toCurrent = !(Store && Defer);
         if constexpr (T != T_NONE) {
             if constexpr (toCurrent)
@@ -378,14 +425,14 @@ struct FastFetch {
             bool opaque;
             color(a, e, &f, &packed, &opaque);
             if constexpr (Lit) {
-                litColor(gc, vx, f, opaque);
+                litColor(gc, vx, r, f, opaque);
             } else if constexpr (toCurrent) {
-                const GLuint pc = unlitColor(gc, vx, f, packed, C != C_3F);
+                const GLuint pc = unlitColor(gc, vx, r, f, packed, C != C_3F);
                 if constexpr (Store)
                     v->frontColor.Pack = pc;
             } else {
+                // constcolor is cleared once per run.
                 v->frontColor.Pack = packed;
-                gc->constcolor = GL_FALSE;
                 if (!opaque)
                     gc->useAlpha = GL_TRUE;
             }
@@ -393,13 +440,7 @@ struct FastFetch {
             v->frontColor.Pack = gc->state.current.color;
         }
         if constexpr (N) {
-            GLfloat n[3];
-            std::memcpy(n, elementAt(a.normal, a.normalSkip, e), sizeof n);
-            setNormal(vx, n[0], n[1], n[2]);
-        }
-        if constexpr (Store) {
-            if (Lit || (state & __GL_VS_TEX))
-                takeRings(vx, v);
+            setNormal(vx, r, elementAt(a.normal, a.normalSkip, e));
         }
     }
 
@@ -415,7 +456,7 @@ struct FastFetch {
                 GLuint packed = 0;
                 bool opaque;
                 color(a, e, &f, &packed, &opaque);
-                unlitColor(gc, &gc->vertex, f, packed, C != C_3F);
+                unlitColor(gc, &gc->vertex, gc->vertex, f, packed, C != C_3F);
             }
         }
     }
@@ -423,17 +464,58 @@ struct FastFetch {
     [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
                                        const ArraySet &a, ptrdiff_t e) const
     {
+        clearConstColor(gc);
+        vertexIn(gc, vx, *vx, v, a, e);
+    }
+
+    /* Vertices that take their colours from the array, unlit, and keep
+     * them without setting the current colour: lines must draw them per
+     * vertex. */
+    static void clearConstColor(__glContextRec *gc)
+    {
+        if constexpr (!Lit && C != C_NONE && Defer)
+            gc->constcolor = GL_FALSE;
+    }
+
+    template <class R>
+    [[gnu::always_inline]] void vertexIn(__glContextRec *gc, __glVertexMachineRec *vx, R &r, __glVertexRec *v,
+                                         const ArraySet &a, ptrdiff_t e) const
+    {
         static_assert(V != V_NONE);
-        GLfloat c[3] = {0, 0, 0};
-        std::memcpy(c, elementAt(a.vertex, a.vertexSkip, e), (V == V_3F ? 3 : 2) * sizeof(GLfloat));
-        __glCoord *o = &vx->obj[v->gindex];
-        o->x = c[0];
-        o->y = c[1];
-        o->z = c[2];
-        o->w = 1.0f;
-        v->state.Clear = 0;
-        v->state.Select.boundaryEdge = edge;
-        attributes<true>(gc, vx, a, e, v);
+        // The slot in one store: (x, y, z or 0, 1).
+        const GLubyte *p = elementAt(a.vertex, a.vertexSkip, e);
+        const kgl_geom::LaneF c = {load<GLfloat>(p), load<GLfloat>(p + 4), V == V_3F ? load<GLfloat>(p + 8) : 0.0f,
+                                   1.0f};
+        std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
+        attributesIn<true>(gc, vx, r, a, e, v);
+        // The edge flag is the low byte of the state word (the validated
+        // flag cleared with it); with the ring indices after it, the first
+        // four bytes of the entry are one store.
+        if (Lit || (state & __GL_VS_TEX)) {
+            const GLuint head = (GLuint)edge | ((GLuint)r.nN << 16) | ((GLuint)r.nC << 24);
+            std::memcpy(v, &head, sizeof head);
+            r.normaladj = 1;
+            r.coloradj = 1;
+        } else {
+            v->state.Clear = edge;
+        }
+    }
+
+    /* n vertices into the entries from v, elements src(k) on: the ring
+     * positions stay in registers for the run. */
+    template <class Source>
+    [[gnu::always_inline]] void run(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
+                                    const ArraySet &a, Source src, ptrdiff_t k, GLint n) const
+    {
+        // Local copies: nothing the loop stores can then be taken to change
+        // them, so they stay in registers.
+        const FastFetch f = *this;
+        const ArraySet b = a;
+        clearConstColor(gc);
+        Rings r(vx);
+        for (GLint i = 0; i < n; ++i)
+            f.vertexIn(gc, vx, r, v + i, b, src(k + i));
+        r.put(vx);
     }
 };
 
@@ -463,13 +545,48 @@ inline void readAsFloats(CompType t, const GLubyte *p, int n, __glFloat *out)
     }
 }
 
+/* The same, 1 to 4 components over the defaults in d, returned in
+ * registers: a per-vertex read through a small array would have its wide
+ * reload wait for the narrow stores that filled it. */
+template <class T>
+[[gnu::always_inline]] inline kgl_geom::LaneF readLanes(const GLubyte *p, int n, const kgl_geom::LaneF &d)
+{
+    constexpr ptrdiff_t s = sizeof(T);
+    const __glFloat c0 = (__glFloat)load<T>(p);
+    const __glFloat c1 = n > 1 ? (__glFloat)load<T>(p + s) : d[1];
+    const __glFloat c2 = n > 2 ? (__glFloat)load<T>(p + 2 * s) : d[2];
+    const __glFloat c3 = n > 3 ? (__glFloat)load<T>(p + 3 * s) : d[3];
+    return kgl_geom::LaneF{c0, c1, c2, c3};
+}
+
+[[gnu::always_inline]] inline kgl_geom::LaneF readAsLanes(CompType t, const GLubyte *p, int n,
+                                                          const kgl_geom::LaneF &d)
+{
+    switch (t) {
+    case CT_BYTE: return readLanes<GLbyte>(p, n, d);
+    case CT_UBYTE: return readLanes<GLubyte>(p, n, d);
+    case CT_SHORT: return readLanes<GLshort>(p, n, d);
+    case CT_USHORT: return readLanes<GLushort>(p, n, d);
+    case CT_INT: return readLanes<GLint>(p, n, d);
+    case CT_UINT: return readLanes<GLuint>(p, n, d);
+    case CT_FLOAT: return readLanes<GLfloat>(p, n, d);
+    default: return readLanes<GLdouble>(p, n, d);
+    }
+}
+
+constexpr kgl_geom::LaneF kLanes0001 = {0.0f, 0.0f, 0.0f, 1.0f};
+
 /* An integer colour: the bytes of glColor's integer entries, and their
  * floats. */
 template <class T>
 [[gnu::always_inline]] inline void colorBytes(const GLubyte *p, int n, GLuint *b)
 {
-    for (int i = 0; i < n; ++i)
-        b[i] = Comp<T>::byte(load<T>(p + i * (ptrdiff_t)sizeof(T)));
+    // Constant indices, so that b can live in registers.
+    constexpr ptrdiff_t s = sizeof(T);
+    b[0] = Comp<T>::byte(load<T>(p));
+    b[1] = Comp<T>::byte(load<T>(p + s));
+    b[2] = Comp<T>::byte(load<T>(p + 2 * s));
+    b[3] = n == 4 ? Comp<T>::byte(load<T>(p + 3 * s)) : 255u;
 }
 
 template <class T>
@@ -525,20 +642,20 @@ struct GeneralFetch {
     bool fourComponents() const { return vertexSize == 4; }
     void finish(__glContextRec *, const ArraySet &, ptrdiff_t) const {}
 
-    void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p, __glVertexRec *v) const
+    [[gnu::always_inline]] void color(__glContextRec *gc, __glVertexMachineRec *vx, const GLubyte *p,
+                                      __glVertexRec *v) const
     {
         const int n = colorSize;
         __glColor f;
         if (colorType == CT_FLOAT || colorType == CT_DOUBLE) {
-            __glFloat c[4] = {0, 0, 0, 1.0f};
-            readAsFloats(colorType, p, n, c);
+            const kgl_geom::LaneF c = readAsLanes(colorType, p, n, kLanes0001);
             f = {c[0], c[1], c[2], c[3]};
             if (lit) {
-                litColor(gc, vx, f, n == 3 || f.a == 1.0f);
+                litColor(gc, vx, *vx, f, n == 3 || f.a == 1.0f);
             } else {
                 const GLuint packed =
                     (n == 4) ? ClampPackColor4_Sat(f.r, f.g, f.b, f.a) : ClampPackColor3MaxAlpha_Sat(f.r, f.g, f.b);
-                const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+                const GLuint pc = unlitColor(gc, vx, *vx, f, packed, n == 4);
                 if (v)
                     v->frontColor.Pack = pc;
             }
@@ -558,10 +675,10 @@ struct GeneralFetch {
         f.b = (__glFloat)b[2] * kgl_conv::kByteScale;
         f.a = (n == 4) ? (__glFloat)b[3] * kgl_conv::kByteScale : 1.0f;
         if (lit) {
-            litColor(gc, vx, f, b[3] == 255u);
+            litColor(gc, vx, *vx, f, b[3] == 255u);
         } else {
             const GLuint packed = (b[3] << 24) | (b[0] << 16) | (b[1] << 8) | b[2];
-            const GLuint pc = unlitColor(gc, vx, f, packed, n == 4);
+            const GLuint pc = unlitColor(gc, vx, *vx, f, packed, n == 4);
             if (v)
                 v->frontColor.Pack = pc;
         }
@@ -610,31 +727,32 @@ struct GeneralFetch {
         gc->state.current.color = fixed & 0xFFFFu;
     }
 
-    void normal(__glVertexMachineRec *vx, const GLubyte *p) const
+    [[gnu::always_inline]] void normal(__glVertexMachineRec *vx, const GLubyte *p) const
     {
-        __glFloat n[3];
-        for (int i = 0; i < 3; ++i) {
-            switch (normalType) {
-            case CT_BYTE: n[i] = normalFrom<GLbyte>(p, i); break;
-            case CT_SHORT: n[i] = normalFrom<GLshort>(p, i); break;
-            case CT_INT: n[i] = normalFrom<GLint>(p, i); break;
-            case CT_FLOAT: n[i] = normalFrom<GLfloat>(p, i); break;
-            default: n[i] = normalFrom<GLdouble>(p, i); break;
-            }
+        switch (normalType) {
+        case CT_BYTE: normalOf<GLbyte>(vx, p); break;
+        case CT_SHORT: normalOf<GLshort>(vx, p); break;
+        case CT_INT: normalOf<GLint>(vx, p); break;
+        case CT_FLOAT: normalOf<GLfloat>(vx, p); break;
+        default: normalOf<GLdouble>(vx, p); break;
         }
-        setNormal(vx, n[0], n[1], n[2]);
+    }
+
+    template <class T>
+    [[gnu::always_inline]] static void normalOf(__glVertexMachineRec *vx, const GLubyte *p)
+    {
+        setNormal(vx, *vx, normalFrom<T>(p, 0), normalFrom<T>(p, 1), normalFrom<T>(p, 2));
     }
 
     template <bool Store>
-    void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a, ptrdiff_t e,
-                    __glVertexRec *v) const
+    [[gnu::always_inline]] void attributes(__glContextRec *gc, __glVertexMachineRec *vx, const ArraySet &a,
+                                           ptrdiff_t e, __glVertexRec *v) const
     {
         if (hasEdge)
             gc->state.current.edgeTag = load<GLubyte>(elementAt(a.edgeFlag, a.edgeFlagSkip, e));
         if (texSize) {
-            __glFloat t[4] = {0, 0, 0, 1.0f};
-            readAsFloats(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, t);
-            gc->state.current.texture = {t[0], t[1], t[2], t[3]};
+            const kgl_geom::LaneF t = readAsLanes(texType, elementAt(a.texCoord, a.texCoordSkip, e), texSize, kLanes0001);
+            std::memcpy(&gc->state.current.texture, &t, sizeof t);
         }
         if (hasColor)
             color(gc, vx, elementAt(a.color, a.colorSkip, e), Store ? v : nullptr);
@@ -648,24 +766,30 @@ struct GeneralFetch {
                 v->frontColor.Pack = gc->state.current.color;
             if (hasIndex)
                 v->frontColor.Pack = gc->state.current.color;
-            takeRings(vx, v);
+            takeRings(*vx, v);
         }
     }
 
-    void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a,
-                ptrdiff_t e) const
+    [[gnu::always_inline]] void vertex(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v,
+                                       const ArraySet &a, ptrdiff_t e) const
     {
-        __glFloat c[4] = {0, 0, 0, 1.0f};
-        readAsFloats(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, c);
-        __glCoord *o = &vx->obj[v->gindex];
-        o->x = c[0];
-        o->y = c[1];
-        o->z = c[2];
-        o->w = c[3];
+        const kgl_geom::LaneF c = readAsLanes(vertexType, elementAt(a.vertex, a.vertexSkip, e), vertexSize, kLanes0001);
+        std::memcpy(&vx->obj[v->gindex], &c, sizeof c);
         v->state.Clear = 0;
         attributes<true>(gc, vx, a, e, v);
         v->state.Select.boundaryEdge =
             (hasEdge && (gc->vertexstate & __GL_VS_EDGE)) ? gc->state.current.edgeTag : edge;
+    }
+
+    template <class Source>
+    void run(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v, const ArraySet &a, Source src,
+             ptrdiff_t k, GLint n) const
+    {
+        // Local copies, kept in registers (see FastFetch::run).
+        const GeneralFetch f = *this;
+        const ArraySet b = a;
+        for (GLint i = 0; i < n; ++i)
+            f.vertex(gc, vx, v + i, b, src(k + i));
     }
 };
 
@@ -694,23 +818,27 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
+/* A transform policy: n consecutive buffer entries from v; returns how
+ * many are inside. */
 template <bool W, bool UDCP>
 struct TestXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m,
-                                              GLuint mask)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
+                                            const kgl_geom::RunMatrix &m, GLuint mask)
     {
-        return kgl_geom::transformOne<true, W, UDCP>(gc, v, m, mask);
+        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask);
     }
 };
 
 template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
-    [[gnu::always_inline]] static GLint apply(__glContextRec *gc, __glVertexRec *v, const __glMatrixRec &m, GLuint)
+    [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
+                                            const kgl_geom::RunMatrix &m, GLuint)
     {
-        kgl_geom::transformInside<true, W>(gc, v, m);
-        return 1;
+        for (GLint i = 0; i < n; ++i)
+            kgl_geom::transformInside<true, W>(gc, v + i, m.m);
+        return n;
     }
 };
 
@@ -741,7 +869,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         gc->inProc->End();
         return;
     }
-    const __glMatrixRec m = gc->transform.modelView->mvp;
+    const kgl_geom::RunMatrix m(gc->transform.modelView->mvp);
     const GLuint mask = gc->state.enables.transform.clipPlanesMask;
     GLint carried = vx->nV;
     GLint inside = 0;
@@ -750,13 +878,14 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
     for (;;) {
         const ptrdiff_t room = kBufferSize - carried;
         const GLint cnt = (GLint)(left < room ? left : room);
-        __glVertexRec *v = vx->v0;
-        for (GLint i = 0; i < cnt; ++i, ++v) {
-            f.vertex(gc, vx, v, a, src(k++));
-            inside += Xform::apply(gc, v, m, mask);
-        }
+        // The batch is fetched, then transformed: no transform reads what
+        // a later fetch writes, and a loop of transforms alone runs faster.
+        __glVertexRec *const first = vx->v0;
+        f.run(gc, vx, first, a, src, k, cnt);
+        k += cnt;
+        inside += Xform::run(gc, first, cnt, m, mask);
         left -= cnt;
-        vx->v0 = v;
+        vx->v0 = first + cnt;
         vx->nV = (GLubyte)(carried + cnt);
         // A full buffer is flushed as an open primitive even when it holds
         // the last vertex, as immediate mode does when its buffer fills:
@@ -769,9 +898,7 @@ inline void drawFrame(__glContextRec *gc, GLenum mode, GLsizei count, const Fetc
         // The carried vertices go through the transform again, as the
         // buffer transformers treat every vertex of a buffer: their eye
         // coordinates (user planes) and codes are those of their new slots.
-        inside = 0;
-        for (GLint j = 0; j < carried; ++j)
-            inside += Xform::apply(gc, &vx->vbuf[j], m, mask);
+        inside = Xform::run(gc, vx->vbuf, carried, m, mask);
         if (left == 0)
             break;
     }

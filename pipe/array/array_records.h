@@ -131,33 +131,31 @@ inline bool readRecord(const GLubyte *p, GLuint len, bool draw, __glVertexArrays
 {
     if (len < __GL_VA_DESC_BYTES)
         return false;
-    __glVertexArraysRec &d = *out;
-    std::memcpy(&d, p, sizeof d);
-    const GLint sizes[6] = {d.normalArraySize, d.colorArraySize, d.indexArraySize, d.texCoordArraySize,
-                            d.edgeFlagArraySize, d.vertexArraySize};
-    uint64_t total = 0;
-    for (GLint s : sizes) {
-        if (s < 0 || (s & 3))
-            return false;
-        total += (uint64_t)s;
-    }
+    // The checks read the list itself, in straight lines; the copy is made
+    // once they pass (a read of the copy just written would wait for its
+    // stores).
+    auto field = [p](size_t off) { return load<GLint>(p + off); };
+    const GLint sN = field(52), sC = field(56), sI = field(60), sT = field(64), sE = field(68), sV = field(48);
+    // A size that is negative or not a multiple of 4 is no block size.
+    if (((GLuint)sN | (GLuint)sC | (GLuint)sI | (GLuint)sT | (GLuint)sE | (GLuint)sV) & 0x80000003u)
+        return false;
+    const uint64_t total = (uint64_t)sN + (uint64_t)sC + (uint64_t)sI + (uint64_t)sT + (uint64_t)sE + (uint64_t)sV;
     if (total > (uint64_t)len - __GL_VA_DESC_BYTES)
         return false;
-    if (draw && (d.count < 0 || d.mode > GL_POLYGON))
+    const GLsizei count = field(8);
+    if (draw && (count < 0 || (GLuint)field(0) > GL_POLYGON))
         return false;
-    const RecordElementSizes e = elementSizesOf(d.slowIndex);
-    const uint64_t n = draw ? (uint64_t)d.count : 1;
-    const GLint need[6] = {e.normal, e.color, e.index, e.texCoord, e.edgeFlag, e.vertex};
-    const GLsizei skips[6] = {d.normalBytesPerElt, d.colorBytesPerElt, d.indexBytesPerElt, d.texCoordBytesPerElt,
-                              d.edgeFlagBytesPerElt, d.vertexBytesPerElt};
-    for (int k = 0; k < 6; ++k) {
-        if (!need[k])
-            continue;
-        if (draw && skips[k] != need[k])
-            return false;
-        if (n * (uint64_t)need[k] > (uint64_t)sizes[k])
-            return false;
-    }
+    const RecordElementSizes e = elementSizesOf((GLuint)field(20));
+    const uint64_t n = draw ? (uint64_t)count : 1;
+    // Each array the format words read: its elements packed (a draw
+    // record's skip is the element size) and all of them in its block.
+    auto holds = [&](GLint need, size_t skipAt, GLint size) {
+        return !need || ((!draw || field(skipAt) == need) && n * (uint64_t)need <= (uint64_t)size);
+    };
+    if (!holds(e.normal, 28, sN) || !holds(e.color, 32, sC) || !holds(e.index, 36, sI) ||
+        !holds(e.texCoord, 40, sT) || !holds(e.edgeFlag, 44, sE) || !holds(e.vertex, 24, sV))
+        return false;
+    std::memcpy(out, p, sizeof *out);
     return true;
 }
 

@@ -32,6 +32,10 @@ constexpr bool setsNothing(unsigned s) { return slotV(s) == 0 && slotC(s) == 0 &
 
 template <unsigned S>
 using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0>;
+// A draw record leaves the current values as glDrawArrays does, from its
+// last element: the client draw's own fetch, so both share one instance.
+template <unsigned S>
+using DrawFetchOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
 
 template <unsigned S>
 void elementRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
@@ -47,9 +51,9 @@ void elementRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLuby
 template <unsigned S>
 void drawRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
 {
-    const FastOf<S> f(gc);
-    drawFrame<FastOf<S>, TestXform<false, false>>(gc, d->mode, d->count, f, recordArrays(*d, pc + __GL_VA_DESC_BYTES),
-                                                   SequentialSource{0});
+    const DrawFetchOf<S> f(gc);
+    drawFrame<DrawFetchOf<S>, TestXform<false, false>>(gc, d->mode, d->count, f,
+                                                        recordArrays(*d, pc + __GL_VA_DESC_BYTES), SequentialSource{0});
 }
 
 template <unsigned S>

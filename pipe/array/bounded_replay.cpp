@@ -60,8 +60,9 @@ inline void drawBounded(__glContextRec *gc, const __glVertexArraysRec *d, const 
 // The draw records' table rule: no normals read with lighting off.
 constexpr unsigned canonical(unsigned s) { return fastCanonical(s, false); }
 
+// The current values left as glDrawArrays leaves them, from the last element.
 template <unsigned S>
-using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0>;
+using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
 
 template <unsigned S>
 void boundedRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)

@@ -238,15 +238,33 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
 inline void classifyBox(const __glMatrixRec &m, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
                         GLuint *accept, GLuint *reject)
 {
+    // The corners share their partial sums: each component is summed in the
+    // order of inlineTransform3, ((x a0 + y a1) + z a2) + a3, so every
+    // corner gets the bits a vertex at that place gets. Corner k takes
+    // x[k & 1], y[(k >> 1) & 1] and z[k >> 2]; four lanes per z.
+    const __glFloat(*a)[4] = m.matrix;
+    __glFloat c[4][8];
+    for (int col = 0; col < 4; ++col) {
+        if (col == 3 && m.wColIs0001) {
+            for (int k = 0; k < 8; ++k)
+                c[3][k] = 1.0f;
+            break;
+        }
+        const __glFloat x0 = x[0] * a[0][col], x1 = x[1] * a[0][col];
+        const __glFloat y0 = y[0] * a[1][col], y1 = y[1] * a[1][col];
+        const __glFloat xy[4] = {x0 + y0, x1 + y0, x0 + y1, x1 + y1};
+        const __glFloat z0 = z[0] * a[2][col], z1 = z[1] * a[2][col], t = a[3][col];
+        for (int j = 0; j < 4; ++j) {
+            c[col][j] = (xy[j] + z0) + t;
+            c[col][j + 4] = (xy[j] + z1) + t;
+        }
+    }
+    // The bits of frustumCode, without branches.
     GLuint acc = 0, rej = 0x3F;
     for (int k = 0; k < 8; ++k) {
-        __glCoord p, c;
-        p.x = x[k & 1];
-        p.y = y[(k >> 1) & 1];
-        p.z = z[(k >> 2) & 1];
-        p.w = 1.0f;
-        inlineTransform3(&c, &p, &m);
-        const GLuint code = frustumCode(c);
+        const __glFloat cx = c[0][k], cy = c[1][k], cz = c[2][k], w = c[3][k];
+        const GLuint code = (GLuint)!(cx >= -w) | (GLuint)!(cx <= w) << 1 | (GLuint)!(cy >= -w) << 2 |
+                            (GLuint)!(cy <= w) << 3 | (GLuint)!(cz >= -w) << 4 | (GLuint)!(cz <= w) << 5;
         acc |= code;
         rej &= code;
     }
@@ -350,6 +368,168 @@ template <bool Clip, bool W>
     storeW<Clip, W>(vx, g, c.w);
     v->clipCode = 0;
     project<!Clip>(gc, v, c);
+}
+
+/* Batches of vertices, four at a time, one per lane of a vector: each lane
+ * goes through the operations of transformOne in the same order, so each
+ * vertex gets the bits transformOne would give it. */
+typedef __glFloat LaneF __attribute__((vector_size(16)));
+typedef GLint LaneI __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline LaneF splat(__glFloat f) { return LaneF{f, f, f, f}; }
+
+template <class T>
+[[gnu::always_inline]] inline T loadLanes(const void *p)
+{
+    T v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether any lane of a comparison's result is set.
+[[gnu::always_inline]] inline bool anyLane(const LaneI &m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps((__m128)m) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
+/* A matrix for a run: as it is for the vertices taken one by one, and
+ * each element repeated across the lanes for those taken four at a time.
+ * Made once per call of the batch frame. */
+struct RunMatrix {
+    __glMatrixRec m;
+    LaneF a[4][4];
+    explicit RunMatrix(const __glMatrixRec &from) : m(from)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                a[r][c] = splat(from.matrix[r][c]);
+    }
+};
+
+// What transformOne stores for lane K of four on the plain clipping path:
+// the clip w in the object slot (storeW), the code, and the projection
+// (inside) or the clip coordinates (outside). The slots are consecutive.
+template <int K>
+[[gnu::always_inline]] inline void storeInsideLane(__glVertexRec *q, __glCoord *o, const LaneF &cw, const LaneF &nd)
+{
+    o[K].w = cw[K];
+    q[K].clipCode = 0;
+    __builtin_memcpy(&q[K].ndc, &nd, sizeof nd);
+}
+
+template <int K>
+[[gnu::always_inline]] inline GLint storeLane(__glVertexMachineRec *vx, __glVertexRec *q, __glCoord *o,
+                                              const LaneI &code, const LaneF &cx, const LaneF &cy, const LaneF &cz,
+                                              const LaneF &cw, const LaneF &nd)
+{
+    o[K].w = cw[K];
+    q[K].clipCode = (GLuint)code[K];
+    if (code[K] == 0) {
+        __builtin_memcpy(&q[K].ndc, &nd, sizeof nd);
+        return 1;
+    }
+    __glCoord *c = &vx->clip[q[K].gindex];
+    c->x = cx[K];
+    c->y = cy[K];
+    c->z = cz[K];
+    return 0;
+}
+
+// transformOne<true, false, false> of the four entries from q. W1: the
+// matrix's last column is (0, 0, 0, 1). Returns how many are inside.
+template <bool W1>
+[[gnu::always_inline]] inline GLint transformFour(__glVertexMachineRec *vx, __glVertexRec *q, const LaneF (&a)[4][4],
+                                                  const LaneF &one)
+{
+    __glCoord *o = &vx->obj[q->gindex];
+    // Four slots, transposed to one vector per component.
+    const LaneF r0 = loadLanes<LaneF>(&o[0]), r1 = loadLanes<LaneF>(&o[1]);
+    const LaneF r2 = loadLanes<LaneF>(&o[2]), r3 = loadLanes<LaneF>(&o[3]);
+    const LaneF t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5); // x0 x1 y0 y1
+    const LaneF t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5); // x2 x3 y2 y3
+    const LaneF t2 = __builtin_shufflevector(r0, r1, 2, 6, 2, 6); // z0 z1 . .
+    const LaneF t3 = __builtin_shufflevector(r2, r3, 2, 6, 2, 6); // z2 z3 . .
+    const LaneF x = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    const LaneF y = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const LaneF z = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    LaneF cx, cy, cz, cw;
+    transformLanes3(x, y, z, a, W1, cx, cy, cz, cw);
+    // frustumCode's tests.
+    const LaneF nw = -cw;
+    const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
+    const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
+    // project<false>: w = 0 gives zeros (and divides by nothing).
+    LaneF px, py, pz, ps;
+    const LaneI w0 = cw == 0.0f;
+    if constexpr (W1) {
+        // w is 1: each quotient is the coordinate itself in every lane
+        // whose projection is kept (an inside one is finite).
+        ps = one;
+        px = cx;
+        py = cy;
+        pz = cz;
+    } else if (anyLane(w0)) {
+        const LaneF zero = LaneF{};
+        ps = one / (w0 ? one : cw);
+        px = w0 ? zero : cx * ps;
+        py = w0 ? zero : cy * ps;
+        pz = w0 ? zero : cz * ps;
+        ps = w0 ? zero : ps;
+    } else {
+        ps = one / cw;
+        px = cx * ps;
+        py = cy * ps;
+        pz = cz * ps;
+    }
+    const LaneF u0 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
+    const LaneF u1 = __builtin_shufflevector(pz, ps, 0, 4, 1, 5);
+    const LaneF u2 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
+    const LaneF u3 = __builtin_shufflevector(pz, ps, 2, 6, 3, 7);
+    const LaneF nd0 = __builtin_shufflevector(u0, u1, 0, 1, 4, 5);
+    const LaneF nd1 = __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
+    const LaneF nd2 = __builtin_shufflevector(u2, u3, 0, 1, 4, 5);
+    const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
+    if (!anyLane(o0 | o1 | o2 | o3 | o4 | o5)) {
+        // All four inside, the common case.
+        storeInsideLane<0>(q, o, cw, nd0);
+        storeInsideLane<1>(q, o, cw, nd1);
+        storeInsideLane<2>(q, o, cw, nd2);
+        storeInsideLane<3>(q, o, cw, nd3);
+        return 4;
+    }
+    const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
+    return storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0) + storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1) +
+           storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2) + storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
+}
+
+/* A run of n consecutive buffer entries from v, all tests, as transformOne
+ * does them one by one; returns how many are inside. The plain clipping
+ * path (no object w, no user plane) takes four at a time, the rest go one
+ * by one. The entries' coordinate slots are consecutive, as the entries
+ * are. */
+template <bool Clip, bool W, bool UDCP>
+inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm, GLuint mask)
+{
+    GLint inside = 0;
+    GLint i = 0;
+    if constexpr (Clip && !W && !UDCP) {
+        __glVertexMachineRec *vx = &gc->vertex;
+        const LaneF one = splat(gc->fone);
+        if (rm.m.wColIs0001) {
+            for (; i + 4 <= n; i += 4)
+                inside += transformFour<true>(vx, v + i, rm.a, one);
+        } else {
+            for (; i + 4 <= n; i += 4)
+                inside += transformFour<false>(vx, v + i, rm.a, one);
+        }
+    }
+    for (; i < n; ++i)
+        inside += transformOne<Clip, W, UDCP>(gc, v + i, rm.m, mask);
+    return inside;
 }
 
 /* The four-component path: from the first vertex with its own w on, every

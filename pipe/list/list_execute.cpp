@@ -21,12 +21,10 @@ inline unsigned currentPrim(const __glContextRec *gc)
 // The eight corners of a box of the list against the frustum of the
 // current modelview-projection matrix, as the box transformers and the
 // bounded array replay classify theirs.
-void classifyList(__glContextRec *gc, __glBoundingBoxRec *b)
+inline void classifyList(__glContextRec *gc, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
+                         GLuint *accept, GLuint *reject)
 {
-    GLuint acc, rej;
-    kgl_geom::classifyBox(gc->transform.modelView->mvp, b->x, b->y, b->z, &acc, &rej);
-    b->accept = (GLshort)acc;
-    b->reject = (GLshort)rej;
+    kgl_geom::classifyBox(gc->transform.modelView->mvp, x, y, z, accept, reject);
 }
 
 void runBlocks(__glContextRec *gc, const __glListItemRec *b)
@@ -44,6 +42,9 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
             if (__builtin_expect(payload > end || len > (GLuint)(end - payload), 0))
                 break;
             const GLuint op = h & 0xFFFFu;
+            // A long record (an array draw) ends beyond the stream's reach:
+            // the next one is fetched while this one runs.
+            __builtin_prefetch(payload + len);
             if (__builtin_expect(op < 256, 1))
                 __glRecordReplay[op](gc, payload, len);
             p = payload + len;
@@ -138,8 +139,10 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     __glListRec *l = *slot;
     __glListRec *savedRunning = lm->running;
     const GLboolean savedDecided = lm->decided;
+    const GLuint savedAccept = lm->decidedAccept, savedReject = lm->decidedReject;
     lm->running = l;
     lm->decided = GL_FALSE;
+    lm->nextGroup = 0;
     // Nothing of an earlier list's box may stay in force.
     gc->localBBox.flags = 0;
 
@@ -154,15 +157,15 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
         gc->useBBox = GL_TRUE;
         gc->outProc->Begin = __glBeginForceFlushChange;
         // A box says nothing about user clip planes, and an empty one (no
-        // group closed) says nothing at all.
+        // group closed) says nothing at all. The class is this context's
+        // (a shared list may run in another under other matrices at once).
         if (l->globalBBox.flags && !gc->state.enables.transform.clipPlanesMask) {
-            classifyList(gc, &l->globalBBox);
-            lm->decided = l->globalBBox.accept == 0 || l->globalBBox.reject != 0;
+            const __glBoundingBoxRec &g = l->globalBBox;
+            classifyList(gc, g.x, g.y, g.z, &lm->decidedAccept, &lm->decidedReject);
+            lm->decided = lm->decidedAccept == 0 || lm->decidedReject != 0;
         }
     } else {
         gc->useBBox = GL_FALSE;
-        l->globalBBox.accept = 1;
-        l->globalBBox.reject = 0;
     }
 
     runBlocks(gc, first);
@@ -181,6 +184,8 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     }
     lm->running = savedRunning;
     lm->decided = savedDecided;
+    lm->decidedAccept = savedAccept;
+    lm->decidedReject = savedReject;
 }
 
 void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *names)
@@ -237,8 +242,10 @@ void __glle_CallLists(__glContextRec *gc, const GLubyte *p, GLuint len)
     __glExecuteLists(gc, n, type, p + 8);
 }
 
-// The group of the copy whose box record is at `box`, or null.
-static const __glBoxGroup *groupAt(const __glListRec *l, const GLubyte *box)
+// The group of the copy whose box record is at `box`, or null. The walk
+// meets the groups in order, so the one after the last found is tried
+// first.
+static const __glBoxGroup *groupAt(__glContextRec *gc, const __glListRec *l, const GLubyte *box)
 {
     if (!l || !l->groups || !l->headopt)
         return nullptr;
@@ -246,6 +253,9 @@ static const __glBoxGroup *groupAt(const __glListRec *l, const GLubyte *box)
     if (box < base || box >= base + l->headopt->size)
         return nullptr;
     const GLuint off = (GLuint)(box - base);
+    GLuint &next = gc->list.nextGroup;
+    if (next < l->numGroups && l->groups[next].box == off)
+        return &l->groups[next++];
     GLuint lo = 0, hi = l->numGroups;
     while (lo < hi) {
         const GLuint mid = (lo + hi) / 2;
@@ -254,17 +264,22 @@ static const __glBoxGroup *groupAt(const __glListRec *l, const GLubyte *box)
         else
             hi = mid;
     }
-    return lo < l->numGroups && l->groups[lo].box == off ? &l->groups[lo] : nullptr;
+    if (lo < l->numGroups && l->groups[lo].box == off) {
+        next = lo + 1;
+        return &l->groups[lo];
+    }
+    return nullptr;
 }
 
-// Steps over a group that lies wholly outside the view: only the last
-// record of each current attribute it sets is run.
-static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g)
+// Steps over a group that lies wholly outside the view, or over the run of
+// skippable groups it starts (when the whole list is outside): only the
+// last record of each current attribute they set is run.
+static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g, bool run = false)
 {
     const GLubyte *base = __glItemData(l->headopt);
     GLuint order[__GL_ATTRIB_FAMILIES];
     int n = 0;
-    for (GLuint off : g->last)
+    for (GLuint off : run ? g->runLast : g->last)
         if (off) {
             int i = n++;
             for (; i > 0 && order[i - 1] > off; i--)
@@ -278,7 +293,13 @@ static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGro
         if (__glReplayProc f = __glRecordKinds[__glRecordOpcode(r) & 0xFF].replay)
             f(gc, payload, len);
     }
-    gc->list.skip = base + g->end;
+    gc->list.skip = base + (run ? g->runEnd : g->end);
+    if (run)
+        gc->list.nextGroup += g->runGroups - 1;
+    // The walk jumps: the stream prefetch cannot see the box record after
+    // the next, which a run of groups outside the view reads soon.
+    if (gc->list.nextGroup < l->numGroups)
+        __builtin_prefetch(base + l->groups[gc->list.nextGroup].end);
 }
 
 void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
@@ -289,9 +310,22 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
         return;
     // What is buffered belongs to the box before.
     __glDrawBuffered(gc);
+    const __glListRec *l = gc->list.running;
+    const bool stepOver = !gc->useW && !gc->state.enables.transform.clipPlanesMask;
+    // The whole list is outside: a group that only draws is stepped over
+    // before anything of its box is loaded (nothing in it would read it).
+    const __glBoxGroup *group = nullptr;
+    bool found = false;
+    if (gc->list.decided && gc->list.decidedReject && stepOver && l) {
+        group = groupAt(gc, l, p - 4);
+        found = true;
+        if (group && group->skippable) {
+            skipGroup(gc, l, group, true);
+            return;
+        }
+    }
     const unsigned k = currentPrim(gc);
     __glTransformers *t = gc->methods.curr_transformers;
-    const __glListRec *l = gc->list.running;
     bool outside = false;
     if (gc->list.decided && l) {
         gc->localBBox.flags = 3;
@@ -301,23 +335,25 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
             gc->localBBox.z[i] = l->globalBBox.z[i];
         }
         // Classified already: the whole-list test's answer holds for it.
-        gc->localBBox.accept = (GLuint)l->globalBBox.accept;
-        gc->localBBox.reject = (GLuint)l->globalBBox.reject;
+        gc->localBBox.accept = gc->list.decidedAccept;
+        gc->localBBox.reject = gc->list.decidedReject;
         gc->methods.transformBuffer = t->transformBBoxPrim[k];
-        outside = l->globalBBox.reject != 0;
+        outside = gc->list.decidedReject != 0;
     } else {
-        gc->localBBox.flags = p[0];
+        __glBoundingBox &b = gc->localBBox;
+        b.flags = p[0];
         if (p[0] & 1) {
-            __glBoundingBoxRec b{};
-            b.x[0] = gc->localBBox.x[0] = __glLoad<GLfloat>(p + 4);
-            b.y[0] = gc->localBBox.y[0] = __glLoad<GLfloat>(p + 8);
-            b.z[0] = gc->localBBox.z[0] = __glLoad<GLfloat>(p + 12);
-            b.x[1] = gc->localBBox.x[1] = __glLoad<GLfloat>(p + 16);
-            b.y[1] = gc->localBBox.y[1] = __glLoad<GLfloat>(p + 20);
-            b.z[1] = gc->localBBox.z[1] = __glLoad<GLfloat>(p + 24);
+            b.x[0] = __glLoad<GLfloat>(p + 4);
+            b.y[0] = __glLoad<GLfloat>(p + 8);
+            b.z[0] = __glLoad<GLfloat>(p + 12);
+            b.x[1] = __glLoad<GLfloat>(p + 16);
+            b.y[1] = __glLoad<GLfloat>(p + 20);
+            b.z[1] = __glLoad<GLfloat>(p + 24);
             gc->methods.transformBuffer = t->transformBBoxPrim[k];
             if (!gc->state.enables.transform.clipPlanesMask) {
-                classifyList(gc, &b);
+                // Classified once here; the group's draw records keep the class.
+                classifyList(gc, b.x, b.y, b.z, &b.accept, &b.reject);
+                b.flags |= 2;
                 outside = b.reject != 0;
             }
         } else {
@@ -325,10 +361,12 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
         }
     }
     gc->methods.flushBuffer = gc->methods.flushers.flushPrim[k];
-    if (outside && !gc->useW && !gc->state.enables.transform.clipPlanesMask)
-        if (const __glBoxGroup *g = groupAt(l, p - 4))
-            if (g->skippable)
-                skipGroup(gc, l, g);
+    if (outside && stepOver) {
+        if (!found)
+            group = groupAt(gc, l, p - 4);
+        if (group && group->skippable)
+            skipGroup(gc, l, group);
+    }
 }
 
 void __glBeginForceFlushChange(GLenum mode)

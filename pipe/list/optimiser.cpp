@@ -225,6 +225,24 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
     closeGroup(&s);
     if (s.uncovered || !s.anyGroup)
         g->flags = 0;
+    // Runs of skippable groups, from the back: a group joins the run of the
+    // one that starts where it ends.
+    for (GLuint i = s.groups ? s.numGroups : 0; i-- > 0;) {
+        __glBoxGroup &gr = s.groups[i];
+        gr.runGroups = 1;
+        gr.runEnd = gr.end;
+        memcpy(gr.runLast, gr.last, sizeof gr.runLast);
+        if (!gr.skippable || i + 1 == s.numGroups)
+            continue;
+        const __glBoxGroup &nx = s.groups[i + 1];
+        if (!nx.skippable || nx.box != gr.end)
+            continue;
+        gr.runGroups = nx.runGroups + 1;
+        gr.runEnd = nx.runEnd;
+        for (int f = 0; f < __GL_ATTRIB_FAMILIES; f++)
+            if (nx.runLast[f])
+                gr.runLast[f] = nx.runLast[f];
+    }
     nb->size = (GLint)(s.out - __glItemData(nb));
     free(l->headopt);
     l->headopt = nb;

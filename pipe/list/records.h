@@ -79,6 +79,11 @@ typedef struct __glBoxGroup {
     GLuint end;                          /* offset just past the group's records */
     GLuint last[__GL_ATTRIB_FAMILIES];   /* offset + 1 of the family's last record; 0: none */
     GLboolean skippable;
+    /* The run of skippable groups that follow one another directly from
+     * this one (a list wholly outside the view steps over it at once): how
+     * many, where it ends, and the last record of each family in it. */
+    GLuint runGroups, runEnd;
+    GLuint runLast[__GL_ATTRIB_FAMILIES];
 } __glBoxGroup;
 
 typedef struct __glListRec {

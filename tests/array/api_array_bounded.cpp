@@ -161,7 +161,9 @@ TEST(BoundedReplay, Formats)
         }
 }
 
-// Primitives whose batches carry vertices into the next.
+// Primitives whose batches carry vertices into the next; a fan too small
+// for a box of its own (its group has none unless the whole list is
+// decided).
 TEST(BoundedReplay, KindsWithCarries)
 {
     const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {}, {2, GL_FLOAT});
@@ -170,7 +172,7 @@ TEST(BoundedReplay, KindsWithCarries)
         GLenum mode;
         long n;
     } kinds[] = {{GL_TRIANGLE_STRIP, 130}, {GL_LINE_LOOP, 61}, {GL_POLYGON, 62}, {GL_QUAD_STRIP, 62},
-                 {GL_TRIANGLES, 60}, {GL_POINTS, 61}};
+                 {GL_TRIANGLES, 60}, {GL_POINTS, 61}, {GL_TRIANGLE_FAN, 40}};
     const RunState feedback{OGL_RGBA | OGL_DEPTH, true, nullptr};
     unsigned seed = 9100;
     for (const auto &k : kinds)
@@ -375,8 +377,10 @@ TEST(BoundedReplay, NonFiniteVerticesInAGroup)
             Format f = fmt({size, GL_FLOAT}, {4, GL_UNSIGNED_BYTE});
             Data d = makeData(f, 600, 9600);
             ((GLfloat *)d.vertex.at(301))[1] = bad;
-            if (size == 4)
+            if (size == 4) {
                 ((GLfloat *)d.vertex.at(450))[3] = -1.0f; // w <= 0
+                ((GLfloat *)d.vertex.at(200))[3] = 0.0f;
+            }
             for (Modelview m : kModelviews)
                 expectSameOnEveryPath(
                     {}, [&](Path p) { drawPath(p, f, d, GL_TRIANGLES, iota(600)); },
@@ -454,4 +458,89 @@ TEST(BoundedReplay, LitFanWithCulledFirstTriangles)
                            }},
                           [&](Path p) { drawPath(p, f, d, GL_TRIANGLE_FAN, iota(700)); },
                           [](auto draw) { draw(); }, "lit fan");
+}
+
+// A group holding a record that is not a primitive cannot be stepped over:
+// its draw records take the outside path themselves (Begin and End only).
+// The list turns lighting on between two draws compiled unlit, so the
+// second is lit as lighting stands when it runs; a draw record without a
+// vertex array in the same group draws nothing and bounds nothing.
+TEST(BoundedReplay, GroupThatCannotBeSteppedOver)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_UNSIGNED_BYTE}, {3, GL_FLOAT});
+    const Format noVertex = fmt({}, {4, GL_FLOAT});
+    const Data d = makeData(f, 900, 9960);
+    const Data c = makeData(noVertex, 50, 9961);
+    auto scene = [&](Path p) {
+        drawPath(p, f, d, GL_TRIANGLE_STRIP, iota(300));
+        if (p != Path::Immediate)
+            drawPath(p, noVertex, c, GL_TRIANGLES, iota(50));
+        glEnable(GL_LIGHTING);
+        drawPath(p, f, d, GL_TRIANGLE_STRIP, iota(300, 300));
+        glDisable(GL_LIGHTING);
+        drawPath(p, f, d, GL_TRIANGLES, iota(300, 600));
+    };
+    for (Modelview m : kModelviews)
+        expectSameOnEveryPath({OGL_RGBA | OGL_DEPTH, false,
+                               [] {
+                                   lightOn();
+                                   glDisable(GL_LIGHTING);
+                               }},
+                              scene,
+                              [&](auto draw) {
+                                  glPushMatrix();
+                                  m();
+                                  draw();
+                                  glPopMatrix();
+                              },
+                              "walked group");
+}
+
+// A list wholly outside the view steps over its groups, however many follow
+// one another; the current values it leaves are those of the last colour,
+// normal, texture coordinate, edge flag and index set in it, as without
+// boxes.
+TEST(BoundedReplay, ListOutsideLeavesTheLastAttributesOfItsGroups)
+{
+    const Format f = fmt({3, GL_FLOAT});
+    const Data d = makeData(f, 300, 9970);
+    auto scene = [&](Path p) {
+        for (int g = 0; g < 6; ++g) {
+            drawPath(p, f, d, GL_TRIANGLES, iota(300));
+            if (g % 2 == 0)
+                glColor4f(0.1f * (float)g, 0.2f, 0.3f, 0.4f);
+            if (g == 1)
+                glEdgeFlag(GL_FALSE);
+            if (g == 2)
+                glNormal3f(0.6f, 0.0f, 0.8f);
+            if (g == 3)
+                glTexCoord2f(0.25f, 0.75f);
+            if (g == 4)
+                glIndexf(5.0f);
+            drawPath(p, f, d, GL_TRIANGLES, iota(300));
+        }
+    };
+    for (Modelview m : {outsideRight, inside, across}) {
+        auto call = [&](auto draw) {
+            glPushMatrix();
+            m();
+            draw();
+            glPopMatrix();
+        };
+        const Result ref = runDraw({}, [] {}, [&] { call([&] { scene(Path::Immediate); }); });
+        for (const char *level : {"0", (const char *)nullptr}) {
+            Optimiser opt(level);
+            const Result got = runDraw(
+                {},
+                [&] {
+                    glNewList(1, GL_COMPILE);
+                    scene(Path::DrawArrays);
+                    glEndList();
+                },
+                [&] { call([] { glCallList(1); }); });
+            EXPECT_EQ(difference(ref, got, {}), "") << (level ? "optimiser off" : "bounded");
+            EXPECT_EQ(ref.current, got.current) << (level ? "optimiser off" : "bounded");
+        }
+        EXPECT_EQ(ref.verts.empty(), m == outsideRight);
+    }
 }

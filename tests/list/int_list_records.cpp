@@ -168,7 +168,7 @@ std::vector<Case> cases()
         {"PixelMapusv", [] { glPixelMapusv(GL_PIXEL_MAP_I_TO_R, 3, kMapUs); }, 0x001000A8,
          Bytes().u(GL_PIXEL_MAP_I_TO_R).u(3).byte(0).byte(0).byte(0).byte(0x80).byte(0xFF).byte(0xFF).pad(2),
          [] {
-             GLushort v[3];
+             GLushort v[3] = {}; // a map of one entry writes one
              glGetPixelMapusv(GL_PIXEL_MAP_I_TO_R, v);
              auto r = getd(GL_PIXEL_MAP_I_TO_R_SIZE, 1);
              r.insert(r.end(), v, v + 3);

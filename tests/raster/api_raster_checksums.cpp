@@ -517,6 +517,39 @@ std::vector<Scene> scenes()
              points(54, false);
          }},
     };
+    // Small triangles (the paired fill) under every depth function, with
+    // and without depth writes, smooth and flat; half of them lie exactly
+    // at the cleared depth, so ties decide, and a few reach across the
+    // size where the paired fill gives way to the single one.
+    static const GLenum funcs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    static const char *const funcNames[] = {"smallDepthNever", "smallDepthLess",     "smallDepthEqual",
+                                            "smallDepthLequal", "smallDepthGreater", "smallDepthNotequal",
+                                            "smallDepthGequal", "smallDepthAlways"};
+    for (int f = 0; f < 8; f++) {
+        const GLenum func = funcs[f];
+        s.push_back({funcNames[f], kRgba, [=] {
+                         glEnable(GL_DEPTH_TEST);
+                         glDepthFunc(func);
+                         Rng r{90u + (uint32_t)f};
+                         for (int pass = 0; pass < 4; pass++) {
+                             glShadeModel((pass & 1) ? GL_FLAT : GL_SMOOTH);
+                             glDepthMask((pass & 2) ? GL_FALSE : GL_TRUE);
+                             glBegin(GL_TRIANGLES);
+                             for (int i = 0; i < 160; i++) {
+                                 const float size = i % 16 == 0 ? r.in(60.0f, 70.0f) : r.in(1.0f, 9.0f);
+                                 const float x = r.in(-3.0f, (float)W), y = r.in(-3.0f, (float)H);
+                                 const bool tie = (i & 1) != 0;
+                                 const float z = tie ? -0.5f : r.in(-0.9f, 0.9f); // -0.5: the cleared 0.75
+                                 for (int k = 0; k < 3; k++) {
+                                     glColor4f(r.next(), r.next(), r.next(), r.next());
+                                     glVertex3f(x + r.next() * size, y + r.next() * size,
+                                                tie ? z : z + r.in(-0.2f, 0.2f));
+                                 }
+                             }
+                             glEnd();
+                         }
+                     }});
+    }
     // Every filter with every environment mode over the formats that
     // change what the environment does.
     static const GLint formats[] = {GL_RGB, GL_RGBA, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_INTENSITY, GL_ALPHA};
