@@ -710,3 +710,42 @@ TEST(QaEval, HighestOrderMatchesBernstein)
 }
 
 } // namespace
+
+namespace {
+
+// An evaluated colour feeds the material as glColor does under
+// GL_COLOR_MATERIAL, and an evaluated normal is lit.
+TEST(QaEval, EvaluatedColourAndNormalAreLit)
+{
+    Ctx g;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    const GLfloat black[4] = {0, 0, 0, 1}, dir[4] = {0, 0, 1, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glLightfv(GL_LIGHT0, GL_POSITION, dir);
+    const float line[2][3] = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+    const float col[2][4] = {{1, 0.5f, 0, 1}, {0, 0.5f, 1, 1}};
+    const float nrm[2][3] = {{0, 0, 1}, {0, 0.6f, 0.8f}};
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, &line[0][0]);
+    glMap1f(GL_MAP1_COLOR_4, 0, 1, 4, 2, &col[0][0]);
+    glMap1f(GL_MAP1_NORMAL, 0, 1, 3, 2, &nrm[0][0]);
+    glEnable(GL_MAP1_VERTEX_3);
+    glEnable(GL_MAP1_COLOR_4);
+    glEnable(GL_MAP1_NORMAL);
+    glColor3f(0, 0, 0);
+    glNormal3f(0, 0, -1);
+    auto v = points([] {
+        glBegin(GL_POINTS);
+        glEvalCoord1f(0);
+        glEvalCoord1f(1);
+        glEnd();
+    });
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0].c[0], 1, kColour);
+    EXPECT_NEAR(v[0].c[1], 0.5f, kColour);
+    EXPECT_NEAR(v[1].c[2], 0.8f, kColour);  // n.l = 0.8
+    EXPECT_NEAR(v[1].c[1], 0.4f, kColour);
+}
+
+} // namespace
