@@ -442,9 +442,10 @@ void readRow(RasterContext *rc, const FB &fb, long long x, long long y, long lon
                 }
                 colorTransfer(rc, c);
             } else if (indexAsRGBA) {
+                /* The colour scale, bias and maps come before the index
+                 * lookup, which makes a colour of what was no colour. */
                 long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
                 indexToRGBA(rc, shiftOffset(rc, ix), c);
-                colorTransfer(rc, c);
             }
             for (int q = 0; q < 4; ++q) out[i * 4 + q] = c[q];
             break;
@@ -475,9 +476,9 @@ void unpackColorRow(RasterContext *rc, const Layout &L, GLenum format, long long
     for (long long i = i0; i < i1; ++i) {
         double c[4];
         if (format == GL_COLOR_INDEX) {
+            /* As on reading: the index lookup is the last colour step. */
             long long ix = satll(std::floor(readElem(L, (int)j, (int)i, 0, false)), -(1ll << 40), 1ll << 40);
             indexToRGBA(rc, shiftOffset(rc, ix), c);
-            if (transfer) colorTransfer(rc, c);
         } else {
             double e[4] = {0, 0, 0, 0};
             for (int q = 0; q < L.ncomp; ++q) e[q] = readElem(L, (int)j, (int)i, q, true);
