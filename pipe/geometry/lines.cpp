@@ -78,6 +78,8 @@ void flushLines(__glContextRec *gc, GLint nInside, GLint n)
     finishBuffer<W>(gc, 0);
 }
 
+// The stipple flushers keep their names in the tables, but since every
+// strip restarts the counter, stippled or not, their bodies are the plain ones.
 template <bool W, bool Stipple>
 void flushLStrip(__glContextRec *gc, GLint nInside, GLint n)
 {
@@ -91,9 +93,10 @@ void flushLStrip(__glContextRec *gc, GLint nInside, GLint n)
     GLint p = 0, last = 0;
     while (p < n) {
         const GLint len = primLength(vbuf, p, n);
-        // The stipple pattern restarts with each strip, but goes on along a
+        // The stipple counter restarts with each strip, stippled or not (so
+        // feedback marks every strip's start alike), but goes on along a
         // strip that the previous buffer cut.
-        if (Stipple && !(p == 0 && continued))
+        if (!(p == 0 && continued))
             gc->rasterContext->Misc.ResetStipple = 1;
         if (whole) {
             if (len >= 2)
@@ -147,8 +150,7 @@ void flushLLoop(__glContextRec *gc, GLint nInside, GLint n)
     while (p < n) {
         const GLint len = primLength(vbuf, p, n);
         __glVertexRec *f = vbuf + p;
-        if (Stipple)
-            gc->rasterContext->Misc.ResetStipple = 1;
+        gc->rasterContext->Misc.ResetStipple = 1;
         if (primOpen(vbuf, p, len, n)) {
             drawStrip(gc, f, len);
             last = p;

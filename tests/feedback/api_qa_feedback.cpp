@@ -33,7 +33,6 @@ std::vector<GLenum> tokens(void (*what)())
 // before and whether or not stippling is enabled.
 TEST(QaFeedback, LineStripStartsWithAResetTokenWhateverCameBefore)
 {
-    GTEST_SKIP() << "pipe/geometry: with the stipple off a strip gets GL_LINE_RESET_TOKEN only after a filled polygon";
     for (int stipple = 0; stipple < 2; stipple++) {
         Ctx g;
         if (stipple)
