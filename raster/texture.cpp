@@ -262,19 +262,6 @@ void copyTexSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GL
     writeSubImage(rc, target, lv, off, size, rgba);
 }
 
-/* Runs an image operation; storage the host cannot give is GL_OUT_OF_MEMORY,
- * with the level left as it was or emptied, never half written. */
-template <class F>
-void guarded(RasterContext *rc, F &&f) {
-    try {
-        f();
-    } catch (const std::bad_alloc &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    } catch (const std::length_error &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    }
-}
-
 /* ---- sampling ---- */
 
 /* The enabled target's object and its dimensions; null when texturing
