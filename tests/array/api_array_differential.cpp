@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 using namespace arrtest;
 
@@ -16,13 +15,6 @@ namespace {
 
 const GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_LOOP,  GL_LINE_STRIP, GL_TRIANGLES,
                          GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS, GL_QUAD_STRIP, GL_POLYGON};
-
-std::vector<GLuint> iota(long n, GLuint first = 0)
-{
-    std::vector<GLuint> v((size_t)n);
-    std::iota(v.begin(), v.end(), first);
-    return v;
-}
 
 // Every fast format: two or three floats, four colour formats, three
 // texture formats, with and without normals.
@@ -50,16 +42,7 @@ std::vector<Format> fastFormats()
 std::vector<Format> generalFormats()
 {
     std::vector<Format> out;
-    auto add = [&](Attr v, Attr c, Attr n, Attr t, bool e, GLint pad = 0) {
-        Format f;
-        f.vertex = v;
-        f.color = c;
-        f.normal = n;
-        f.tex = t;
-        f.edge = e;
-        f.pad = pad;
-        out.push_back(f);
-    };
+    auto add = [&](Attr v, Attr c, Attr n, Attr t, bool e, GLint pad = 0) { out.push_back(fmt(v, c, n, t, e, pad)); };
     add({3, GL_DOUBLE}, {4, GL_DOUBLE}, {3, GL_DOUBLE}, {2, GL_DOUBLE}, false, 3);
     add({2, GL_SHORT}, {3, GL_UNSIGNED_BYTE}, {3, GL_SHORT}, {1, GL_SHORT}, false);
     add({3, GL_INT}, {4, GL_BYTE}, {3, GL_INT}, {3, GL_INT}, false, 1);

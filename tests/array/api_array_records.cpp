@@ -6,30 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 using namespace arrtest;
 
 namespace {
-
-std::vector<GLuint> iota(long n, GLuint first = 0)
-{
-    std::vector<GLuint> v((size_t)n);
-    std::iota(v.begin(), v.end(), first);
-    return v;
-}
-
-Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
-{
-    Format f;
-    f.vertex = v;
-    f.color = c;
-    f.normal = n;
-    f.tex = t;
-    f.edge = edge;
-    f.pad = pad;
-    return f;
-}
 
 // Fast formats of each kind of member and formats only the general routines
 // serve: shorts, doubles at odd alignment, four-component vertices, an

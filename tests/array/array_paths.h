@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,26 @@ struct Format {
     bool edge = false;
     GLint pad = 0; // bytes after each element: odd strides, unaligned data
 };
+
+// The elements first, first + 1, ... in order.
+inline std::vector<GLuint> iota(long n, GLuint first = 0)
+{
+    std::vector<GLuint> v((size_t)n);
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+inline Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
+{
+    Format f;
+    f.vertex = v;
+    f.color = c;
+    f.normal = n;
+    f.tex = t;
+    f.edge = edge;
+    f.pad = pad;
+    return f;
+}
 
 inline GLint typeSize(GLenum t)
 {
