@@ -103,18 +103,16 @@ void BM_SmallTriangles(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-// Smooth lines of the given width across the surface; one item is one line.
-void BM_WideLines(benchmark::State &state)
+// N primitives of the given kind, each of its vertices with a random
+// colour and a random place on the surface; one item is one primitive.
+void drawScattered(benchmark::State &state, GLenum mode, int N, int verticesEach, uint32_t seed)
 {
-    Surface sf;
-    glLineWidth((float)state.range(0));
-    constexpr int N = 2000;
-    std::vector<float> v((size_t)N * 2 * 5);
-    Rng r{2};
+    std::vector<float> v((size_t)N * verticesEach * 5);
+    Rng r{seed};
     for (float &f : v)
         f = r.next();
     for (auto _ : state) {
-        glBegin(GL_LINES);
+        glBegin(mode);
         for (size_t i = 0; i < v.size(); i += 5) {
             glColor3f(v[i], v[i + 1], v[i + 2]);
             glVertex2f(v[i + 3] * S, v[i + 4] * S);
@@ -125,26 +123,20 @@ void BM_WideLines(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * N);
 }
 
+// Smooth lines of the given width across the surface; one item is one line.
+void BM_WideLines(benchmark::State &state)
+{
+    Surface sf;
+    glLineWidth((float)state.range(0));
+    drawScattered(state, GL_LINES, 2000, 2, 2);
+}
+
 // Points of the given size; one item is one point.
 void BM_Points(benchmark::State &state)
 {
     Surface sf;
     glPointSize((float)state.range(0));
-    constexpr int N = 20000;
-    std::vector<float> v((size_t)N * 5);
-    Rng r{3};
-    for (float &f : v)
-        f = r.next();
-    for (auto _ : state) {
-        glBegin(GL_POINTS);
-        for (size_t i = 0; i < v.size(); i += 5) {
-            glColor3f(v[i], v[i + 1], v[i + 2]);
-            glVertex2f(v[i + 3] * S, v[i + 4] * S);
-        }
-        glEnd();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * N);
+    drawScattered(state, GL_POINTS, 20000, 1, 3);
 }
 
 // Colour and depth cleared; one item is one pixel.

@@ -558,44 +558,31 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     fillTriangles(cx.spans, tris.data(), ntris);
 }
 
-/* The window-space copies and the triangle list grow with the largest
- * batch seen; storage the host cannot give drops the batch. */
-template <class F>
-void guardedDraw(RasterContext *rc, F &&f) {
-    try {
-        f();
-    } catch (const std::bad_alloc &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    } catch (const std::length_error &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    }
-}
-
 } // namespace
 
 void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Points", rc, {n, mode}, {}, nullptr, first, n);
-    guardedDraw(rc, [&] { drawPoints(rc, n, first, mode); });
+    guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("PointsCC", rc, {n, mode}, {}, nullptr, first, n);
-    guardedDraw(rc, [&] { drawPoints(rc, n, first, mode); });
+    guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Lines", rc, {n, mode}, {}, nullptr, first, n);
-    guardedDraw(rc, [&] { drawLines(rc, n, first, mode); });
+    guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("LinesCC", rc, {n, mode}, {}, nullptr, first, n);
-    guardedDraw(rc, [&] { drawLines(rc, n, first, mode); });
+    guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
-    guardedDraw(rc, [&] { drawPolygons(rc, n, first, mode); });
+    guarded(rc, [&] { drawPolygons(rc, n, first, mode); });
 }
 
 } // namespace ras

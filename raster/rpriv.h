@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,21 @@ namespace ras {
 
 inline RenPrivate *priv(RasterContext *rc) { return rc->Privates.Impl; }
 void setError(RasterContext *rc, GLenum code);
+
+/* Runs an operation whose storage grows with what it is given (a batch's
+ * window-space copies, a texture image); storage the host cannot give is
+ * GL_OUT_OF_MEMORY: the batch is dropped, the level left as it was or
+ * emptied, never half written. */
+template <class F>
+void guarded(RasterContext *rc, F &&f) {
+    try {
+        f();
+    } catch (const std::bad_alloc &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    } catch (const std::length_error &) {
+        setError(rc, GL_OUT_OF_MEMORY);
+    }
+}
 
 /* ---- recording ---- */
 extern std::atomic<bool> gRecording;

@@ -262,19 +262,6 @@ void copyTexSubImage(RasterContext *rc, GLenum target, GLint level, GLint xo, GL
     writeSubImage(rc, target, lv, off, size, rgba);
 }
 
-/* Runs an image operation; storage the host cannot give is GL_OUT_OF_MEMORY,
- * with the level left as it was or emptied, never half written. */
-template <class F>
-void guarded(RasterContext *rc, F &&f) {
-    try {
-        f();
-    } catch (const std::bad_alloc &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    } catch (const std::length_error &) {
-        setError(rc, GL_OUT_OF_MEMORY);
-    }
-}
-
 /* ---- sampling ---- */
 
 /* The enabled target's object and its dimensions; null when texturing
@@ -434,16 +421,19 @@ double lodOf(const TexLevel &l0, int dims, const TexDeriv &d) {
     return std::log2(rho);
 }
 
+/* The level of detail above which a fragment is minified. With a linear
+ * magnification and a nearest-within-level minification the switch-over
+ * moves to 0.5, so that the two filters meet smoothly. */
+inline double minifiedAbove(GLenum minF, GLenum magF) {
+    return (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR)) ? 0.5 : 0.0;
+}
+
 /* The filtered texture colour at one fragment. */
 void sampleTexture(const TexObject *obj, int dims, const double coord[3], const TexDeriv &deriv, double c[4]) {
     const TexLevel *lv = obj->Images->level;
     const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
     double lambda = lodOf(lv[0], dims, deriv);
-    /* With a linear magnification and a nearest-within-level minification
-     * the switch-over moves to 0.5, so that the two filters meet smoothly. */
-    double cut = (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR))
-                     ? 0.5
-                     : 0.0;
+    const double cut = minifiedAbove(minF, magF);
     if (!(lambda > cut)) {
         sampleLevel(obj, lv[0], dims, coord, magF == GL_LINEAR, c);
         return;
@@ -498,9 +488,7 @@ void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
     const TexLevel *lv = obj->Images->level;
     const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
     double lambda = lodOf(lv[0], dims, deriv);
-    double cut = (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR))
-                     ? 0.5
-                     : 0.0;
+    const double cut = minifiedAbove(minF, magF);
     const TexLevel *l1 = &lv[0], *l2 = nullptr;
     if (!(lambda > cut)) {
         p.linear = magF == GL_LINEAR;

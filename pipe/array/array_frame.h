@@ -205,6 +205,24 @@ inline ArraySet clientArrays(const __glVertArrayStateRec *va)
     return a;
 }
 
+/* The error glDrawArrays's arguments earn, or GL_NO_ERROR; glDrawElements
+ * passes its index type too. Executed and compiled calls share it, each
+ * recording the error its own way. */
+inline GLenum drawArgumentError(GLenum mode, GLsizei count)
+{
+    if (mode > GL_POLYGON)
+        return GL_INVALID_ENUM;
+    return count < 0 ? GL_INVALID_VALUE : GL_NO_ERROR;
+}
+
+inline GLenum drawArgumentError(GLenum mode, GLsizei count, GLenum type)
+{
+    const GLenum e = drawArgumentError(mode, count);
+    if (e == GL_NO_ERROR && type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT)
+        return GL_INVALID_ENUM;
+    return e;
+}
+
 /* Element e of one array. Only called for arrays that are read, so the
  * address of a disabled (possibly null) array is never formed. */
 [[gnu::always_inline]] inline const GLubyte *elementAt(const GLubyte *base, ptrdiff_t skip, ptrdiff_t e)

@@ -228,12 +228,8 @@ void _com_DrawArrays(GLenum mode, GLint first, GLsizei count)
     __GL_SETUP();
     if (gc->list.mode == GL_COMPILE_AND_EXECUTE)
         gc->execProc->DrawArrays(mode, first, count);
-    if (mode > GL_POLYGON) {
-        __glListError(gc, GL_INVALID_ENUM);
-        return;
-    }
-    if (count < 0) {
-        __glListError(gc, GL_INVALID_VALUE);
+    if (const GLenum e = drawArgumentError(mode, count)) {
+        __glListError(gc, e);
         return;
     }
     Planned p = plan(gc, mode, first, (uint64_t)count, false);
@@ -249,16 +245,8 @@ void _com_DrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid *in
     __GL_SETUP();
     if (gc->list.mode == GL_COMPILE_AND_EXECUTE)
         gc->execProc->DrawElements(mode, count, type, indices);
-    if (mode > GL_POLYGON) {
-        __glListError(gc, GL_INVALID_ENUM);
-        return;
-    }
-    if (count < 0) {
-        __glListError(gc, GL_INVALID_VALUE);
-        return;
-    }
-    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) {
-        __glListError(gc, GL_INVALID_ENUM);
+    if (const GLenum e = drawArgumentError(mode, count, type)) {
+        __glListError(gc, e);
         return;
     }
     // Stored in index order, so that the record replays as a draw-arrays

@@ -176,12 +176,8 @@ void __glDrawElementsGeneral(__glContextRec *gc, GLenum mode, GLsizei count, GLe
 void _out_DrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     __glContextRec *gc = __gl.context;
-    if (mode > GL_POLYGON) {
-        __glSetError(gc, GL_INVALID_ENUM);
-        return;
-    }
-    if (count < 0) {
-        __glSetError(gc, GL_INVALID_VALUE);
+    if (const GLenum e = drawArgumentError(mode, count)) {
+        __glSetError(gc, e);
         return;
     }
     __glDrawBuffered(gc);
@@ -195,16 +191,8 @@ void _out_DrawArrays(GLenum mode, GLint first, GLsizei count)
 void _out_DrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid *indices)
 {
     __glContextRec *gc = __gl.context;
-    if (mode > GL_POLYGON) {
-        __glSetError(gc, GL_INVALID_ENUM);
-        return;
-    }
-    if (count < 0) {
-        __glSetError(gc, GL_INVALID_VALUE);
-        return;
-    }
-    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) {
-        __glSetError(gc, GL_INVALID_ENUM);
+    if (const GLenum e = drawArgumentError(mode, count, type)) {
+        __glSetError(gc, e);
         return;
     }
     __glDrawBuffered(gc);

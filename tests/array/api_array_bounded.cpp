@@ -9,30 +9,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 
 using namespace arrtest;
 
 namespace {
-
-std::vector<GLuint> iota(long n, GLuint first = 0)
-{
-    std::vector<GLuint> v((size_t)n);
-    std::iota(v.begin(), v.end(), first);
-    return v;
-}
-
-Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
-{
-    Format f;
-    f.vertex = v;
-    f.color = c;
-    f.normal = n;
-    f.tex = t;
-    f.edge = edge;
-    f.pad = pad;
-    return f;
-}
 
 // The environment is read when a context is made.
 struct Optimiser {
@@ -128,14 +108,6 @@ void expectBoundedMatches(const RunState &run, const Compare &cmp, Path p, const
 
 const Path kDrawPaths[] = {Path::DrawArrays, Path::Elements16};
 
-void lightOn()
-{
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat diffuse[] = {0.8f, 0.6f, 0.4f, 0.7f};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-}
-
 } // namespace
 
 // Fast and general formats, four-component vertices included.
@@ -194,31 +166,9 @@ TEST(BoundedReplay, States)
         StateSetup setup;
         Compare cmp;
     } rows[] = {
-        {"fog",
-         [] {
-             glEnable(GL_FOG);
-             glFogi(GL_FOG_MODE, GL_LINEAR);
-             glFogf(GL_FOG_START, -1.0f);
-             glFogf(GL_FOG_END, 1.0f);
-         },
-         {false, true, true, false}},
-        {"texture generation",
-         [] {
-             glEnable(GL_TEXTURE_2D);
-             glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-             glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
-             glEnable(GL_TEXTURE_GEN_S);
-             glEnable(GL_TEXTURE_GEN_T);
-         },
-         {true, false, true, false}},
-        {"positional light",
-         [] {
-             lightOn();
-             const GLfloat pos[] = {0.2f, 0.3f, 1.0f, 1.0f};
-             glLightfv(GL_LIGHT0, GL_POSITION, pos);
-             glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-         },
-         {false, false, true, false}},
+        {"fog", linearFog, {false, true, true, false}},
+        {"texture generation", [] { textureGeneration(GL_EYE_LINEAR); }, {true, false, true, false}},
+        {"positional light", positionalLight, {false, false, true, false}},
         {"colour material",
          [] {
              lightOn();
@@ -228,23 +178,11 @@ TEST(BoundedReplay, States)
         {"two-sided, culled",
          [] {
              lightOn();
-             glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-             glEnable(GL_CULL_FACE);
+             twoSidedCulled();
          },
          {false, false, true, true}},
-        {"user clip plane",
-         [] {
-             const GLdouble plane[] = {1.0, 0.5, 0.0, 0.1};
-             glClipPlane(GL_CLIP_PLANE0, plane);
-             glEnable(GL_CLIP_PLANE0);
-         },
-         {false, false, true, false}},
-        {"polygon mode line, edge flag off",
-         [] {
-             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-             glEdgeFlag(GL_FALSE);
-         },
-         {false, false, true, false}},
+        {"user clip plane", clipPlaneOn, {false, false, true, false}},
+        {"polygon mode line, edge flag off", outlinedNoEdges, {false, false, true, false}},
     };
     const Format formats[] = {fmt({3, GL_FLOAT}, {4, GL_UNSIGNED_BYTE}, {3, GL_FLOAT}, {2, GL_FLOAT}),
                               fmt({3, GL_DOUBLE}, {3, GL_FLOAT}, {3, GL_SHORT}, {4, GL_DOUBLE}, true, 4)};

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 using namespace arrtest;
 
@@ -16,13 +15,6 @@ namespace {
 
 const GLenum kModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_LOOP,  GL_LINE_STRIP, GL_TRIANGLES,
                          GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS, GL_QUAD_STRIP, GL_POLYGON};
-
-std::vector<GLuint> iota(long n, GLuint first = 0)
-{
-    std::vector<GLuint> v((size_t)n);
-    std::iota(v.begin(), v.end(), first);
-    return v;
-}
 
 // Every fast format: two or three floats, four colour formats, three
 // texture formats, with and without normals.
@@ -50,16 +42,7 @@ std::vector<Format> fastFormats()
 std::vector<Format> generalFormats()
 {
     std::vector<Format> out;
-    auto add = [&](Attr v, Attr c, Attr n, Attr t, bool e, GLint pad = 0) {
-        Format f;
-        f.vertex = v;
-        f.color = c;
-        f.normal = n;
-        f.tex = t;
-        f.edge = e;
-        f.pad = pad;
-        out.push_back(f);
-    };
+    auto add = [&](Attr v, Attr c, Attr n, Attr t, bool e, GLint pad = 0) { out.push_back(fmt(v, c, n, t, e, pad)); };
     add({3, GL_DOUBLE}, {4, GL_DOUBLE}, {3, GL_DOUBLE}, {2, GL_DOUBLE}, false, 3);
     add({2, GL_SHORT}, {3, GL_UNSIGNED_BYTE}, {3, GL_SHORT}, {1, GL_SHORT}, false);
     add({3, GL_INT}, {4, GL_BYTE}, {3, GL_INT}, {3, GL_INT}, false, 1);
@@ -71,19 +54,21 @@ std::vector<Format> generalFormats()
     return out;
 }
 
+// The general formats, then every step-th fast one.
+std::vector<Format> generalAndSampledFast(size_t step)
+{
+    std::vector<Format> formats = generalFormats();
+    const std::vector<Format> fast = fastFormats();
+    for (size_t i = 0; i < fast.size(); i += step)
+        formats.push_back(fast[i]);
+    return formats;
+}
+
 struct StateRow {
     const char *name;
     RunState run;
     Compare cmp;
 };
-
-void lightOn()
-{
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat diffuse[] = {0.8f, 0.6f, 0.4f, 0.7f};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-}
 
 std::vector<StateRow> stateRows()
 {
@@ -91,23 +76,10 @@ std::vector<StateRow> stateRows()
     rows.push_back({"plain", {}, {}});
     rows.push_back({"lit", {OGL_RGBA | OGL_DEPTH, false, lightOn}, {}});
     rows.push_back({"fog",
-                    {OGL_RGBA | OGL_DEPTH, false,
-                     [] {
-                         glEnable(GL_FOG);
-                         glFogi(GL_FOG_MODE, GL_LINEAR);
-                         glFogf(GL_FOG_START, -1.0f);
-                         glFogf(GL_FOG_END, 1.0f);
-                     }},
+                    {OGL_RGBA | OGL_DEPTH, false, linearFog},
                     {false, true, false, false}});
     rows.push_back({"texgen",
-                    {OGL_RGBA | OGL_DEPTH, false,
-                     [] {
-                         glEnable(GL_TEXTURE_2D);
-                         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-                         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
-                         glEnable(GL_TEXTURE_GEN_S);
-                         glEnable(GL_TEXTURE_GEN_T);
-                     }},
+                    {OGL_RGBA | OGL_DEPTH, false, [] { textureGeneration(GL_EYE_LINEAR); }},
                     {true, false, false, false}});
     rows.push_back({"texture, no generation",
                     {OGL_RGBA | OGL_DEPTH, false, [] { glEnable(GL_TEXTURE_2D); }},
@@ -115,11 +87,8 @@ std::vector<StateRow> stateRows()
     rows.push_back({"positional light, local viewer",
                     {OGL_RGBA | OGL_DEPTH, false,
                      [] {
-                         lightOn();
-                         const GLfloat pos[] = {0.2f, 0.3f, 1.0f, 1.0f};
-                         glLightfv(GL_LIGHT0, GL_POSITION, pos);
+                         positionalLight();
                          glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 60.0f);
-                         glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
                      }},
                     {}});
     rows.push_back({"colour material",
@@ -134,24 +103,14 @@ std::vector<StateRow> stateRows()
                      [] {
                          lightOn();
                          glEnable(GL_COLOR_MATERIAL);
-                         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-                         glEnable(GL_CULL_FACE);
+                         twoSidedCulled();
                      }},
                     {false, false, false, true}});
     rows.push_back({"user clip plane",
-                    {OGL_RGBA | OGL_DEPTH, false,
-                     [] {
-                         const GLdouble plane[] = {1.0, 0.5, 0.0, 0.1};
-                         glClipPlane(GL_CLIP_PLANE0, plane);
-                         glEnable(GL_CLIP_PLANE0);
-                     }},
+                    {OGL_RGBA | OGL_DEPTH, false, clipPlaneOn},
                     {}});
     rows.push_back({"polygon mode line, edge flag off",
-                    {OGL_RGBA | OGL_DEPTH, false,
-                     [] {
-                         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-                         glEdgeFlag(GL_FALSE);
-                     }},
+                    {OGL_RGBA | OGL_DEPTH, false, outlinedNoEdges},
                     {false, false, true, false}});
     rows.push_back({"feedback", {OGL_RGBA | OGL_DEPTH, true, nullptr}, {true, false, false, false}});
     rows.push_back({"lit feedback", {OGL_RGBA | OGL_DEPTH, true, lightOn}, {true, false, false, false}});
@@ -188,10 +147,7 @@ TEST(ArrayDifferential, ArrayElementEveryFastFormat)
 // The general formats in every state row; the fast formats sampled.
 TEST(ArrayDifferential, ArrayElementStatesAndGeneralFormats)
 {
-    std::vector<Format> formats = generalFormats();
-    const std::vector<Format> fast = fastFormats();
-    for (size_t i = 0; i < fast.size(); i += 7)
-        formats.push_back(fast[i]);
+    const std::vector<Format> formats = generalAndSampledFast(7);
     unsigned seed = 100;
     for (const StateRow &row : stateRows())
         for (const Format &f : formats) {
@@ -224,17 +180,9 @@ TEST(ArrayDifferential, ArrayElementKindsAndCounts)
 // edge-flag array, lit and unlit.
 TEST(ArrayDifferential, ArrayElementColourIndex)
 {
-    unsigned seed = 900;
-    for (GLenum t : {GL_UNSIGNED_BYTE, GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE})
-        for (int lit = 0; lit < 2; lit++) {
-            Format f;
-            f.index = {1, t};
-            f.normal = {3, GL_FLOAT};
-            f.edge = t == GL_SHORT;
-            const Data d = makeData(f, 61, seed++);
-            const RunState run{OGL_INDEX | OGL_DEPTH, lit == 0, lit ? StateSetup(lightOn) : StateSetup()};
-            expectSame(run, {}, Path::ArrayElement, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
-        }
+    forEachColourIndexCase(900, [](const Format &f, const Data &d, const RunState &run) {
+        expectSame(run, {}, Path::ArrayElement, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
+    });
 }
 
 // --- glDrawArrays and glDrawElements ---------------------------------------------
@@ -276,10 +224,7 @@ TEST(ArrayDifferential, DrawEveryFastFormat)
 
 TEST(ArrayDifferential, DrawStatesAndGeneralFormats)
 {
-    std::vector<Format> formats = generalFormats();
-    const std::vector<Format> fast = fastFormats();
-    for (size_t i = 0; i < fast.size(); i += 5)
-        formats.push_back(fast[i]);
+    const std::vector<Format> formats = generalAndSampledFast(5);
     unsigned seed = 3000;
     for (const StateRow &row : stateRows())
         for (const Format &f : formats) {

@@ -6,30 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 using namespace arrtest;
 
 namespace {
-
-std::vector<GLuint> iota(long n, GLuint first = 0)
-{
-    std::vector<GLuint> v((size_t)n);
-    std::iota(v.begin(), v.end(), first);
-    return v;
-}
-
-Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
-{
-    Format f;
-    f.vertex = v;
-    f.color = c;
-    f.normal = n;
-    f.tex = t;
-    f.edge = edge;
-    f.pad = pad;
-    return f;
-}
 
 // Fast formats of each kind of member and formats only the general routines
 // serve: shorts, doubles at odd alignment, four-component vertices, an
@@ -47,14 +27,6 @@ std::vector<Format> sampleFormats()
         fmt({4, GL_SHORT}, {3, GL_SHORT}, {}, {}, true),
         fmt({3, GL_INT}, {4, GL_INT}, {3, GL_INT}, {3, GL_INT}, true, 1),
     };
-}
-
-void lightOn()
-{
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat diffuse[] = {0.8f, 0.6f, 0.4f, 0.7f};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
 }
 
 enum class Listed { Compile, CompileAndExecute };
@@ -122,52 +94,22 @@ TEST(ArrayRecords, FormatsAndStates)
     } rows[] = {
         {"unlit", nullptr, {false, false, true, false}},
         {"lit", lightOn, {false, false, true, false}},
-        {"fog",
-         [] {
-             glEnable(GL_FOG);
-             glFogi(GL_FOG_MODE, GL_LINEAR);
-             glFogf(GL_FOG_START, -1.0f);
-             glFogf(GL_FOG_END, 1.0f);
-         },
-         {false, true, true, false}},
-        {"sphere map",
-         [] {
-             glEnable(GL_TEXTURE_2D);
-             glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-             glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-             glEnable(GL_TEXTURE_GEN_S);
-             glEnable(GL_TEXTURE_GEN_T);
-         },
-         {true, false, true, false}},
+        {"fog", linearFog, {false, true, true, false}},
+        {"sphere map", [] { textureGeneration(GL_SPHERE_MAP); }, {true, false, true, false}},
         {"positional light, colour material",
          [] {
-             lightOn();
-             const GLfloat pos[] = {0.2f, 0.3f, 1.0f, 1.0f};
-             glLightfv(GL_LIGHT0, GL_POSITION, pos);
-             glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+             positionalLight();
              glEnable(GL_COLOR_MATERIAL);
          },
          {false, false, true, false}},
         {"two-sided, culled",
          [] {
              lightOn();
-             glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-             glEnable(GL_CULL_FACE);
+             twoSidedCulled();
          },
          {false, false, true, true}},
-        {"user clip plane",
-         [] {
-             const GLdouble plane[] = {1.0, 0.5, 0.0, 0.1};
-             glClipPlane(GL_CLIP_PLANE0, plane);
-             glEnable(GL_CLIP_PLANE0);
-         },
-         {false, false, true, false}},
-        {"polygon mode line, edge flag off",
-         [] {
-             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-             glEdgeFlag(GL_FALSE);
-         },
-         {false, false, true, false}},
+        {"user clip plane", clipPlaneOn, {false, false, true, false}},
+        {"polygon mode line, edge flag off", outlinedNoEdges, {false, false, true, false}},
     };
     unsigned seed = 7000;
     for (const Row &row : rows) {
@@ -203,18 +145,10 @@ TEST(ArrayRecords, KindsAndCounts)
 // Colour-index visuals: index arrays of every type, lit and unlit.
 TEST(ArrayRecords, ColourIndex)
 {
-    unsigned seed = 7300;
-    for (GLenum t : {GL_UNSIGNED_BYTE, GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE})
-        for (int lit = 0; lit < 2; lit++) {
-            Format f;
-            f.index = {1, t};
-            f.normal = {3, GL_FLOAT};
-            f.edge = t == GL_SHORT;
-            const Data d = makeData(f, 61, seed++);
-            const RunState run{OGL_INDEX | OGL_DEPTH, lit == 0, lit ? StateSetup(lightOn) : StateSetup()};
-            for (Path p : kRecordPaths)
-                expectListsMatch(run, {}, p, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
-        }
+    forEachColourIndexCase(7300, [](const Format &f, const Data &d, const RunState &run) {
+        for (Path p : kRecordPaths)
+            expectListsMatch(run, {}, p, f, d, GL_TRIANGLE_FAN, iota(61), "colour index");
+    });
 }
 
 // Lighting is execution state: a record draws lit or unlit as lighting
@@ -469,27 +403,23 @@ TEST(ArrayRecords, SharedListFollowsTheVisualThatRunsIt)
         glEnd();
         return drawn();
     };
+    auto compile = [&](GLuint list, int variant) {
+        arrays(variant);
+        glNewList(list, GL_COMPILE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 6; ++i)
+            glArrayElement(i);
+        glEnd();
+        glEndList();
+    };
     for (int variant = 0; variant < 2; ++variant) {
         // Compiled in the RGBA context (list 1) and in the index one (list 2),
         // each list called in the other.
         ASSERT_TRUE(oglMakeCurrent(rgba, rgbaSurface));
-        arrays(variant);
-        glNewList(1, GL_COMPILE);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glBegin(GL_TRIANGLES);
-        for (int i = 0; i < 6; ++i)
-            glArrayElement(i);
-        glEnd();
-        glEndList();
+        compile(1, variant);
         ASSERT_TRUE(oglMakeCurrent(index, indexSurface));
-        arrays(variant);
-        glNewList(2, GL_COMPILE);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        glBegin(GL_TRIANGLES);
-        for (int i = 0; i < 6; ++i)
-            glArrayElement(i);
-        glEnd();
-        glEndList();
+        compile(2, variant);
 
         glIndexf(21);
         std::vector<unsigned> want = immediate();

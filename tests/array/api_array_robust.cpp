@@ -5,6 +5,7 @@
 // crashes, and under the sanitizers nothing is read out of bounds or
 // converted undefinedly.
 #include "gl_fixture.h"
+#include "robust_storm.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,12 @@ GLuint gIndices[64];
 GLfloat gFeedback[4096];
 GLuint gSelect[256];
 
-template <class T>
-T pick(std::mt19937 &r, std::initializer_list<T> v)
-{
-    return v.begin()[r() % v.size()];
-}
-
 void storm(unsigned seed, int steps)
 {
-    std::mt19937 r(seed);
+    // Only the generator's picks are used: every value is chosen here.
+    static const robust::Values kNone{};
+    robust::Gen g(seed, kNone);
+    std::mt19937 &r = g.rng;
     // Bit patterns of every kind, NaN and infinities included, as array data.
     for (unsigned char &b : gArrays)
         b = (unsigned char)r();
@@ -46,8 +44,8 @@ void storm(unsigned seed, int steps)
     for (int s = 0; s < steps; s++) {
         const GLenum type = types[r() % 10];
         const GLint size = (GLint)(r() % 6);
-        const GLsizei stride = pick<GLsizei>(r, {0, 0, 1, 3, 7, 16, 33, kMaxStride - 1, -1});
-        const GLsizei count = pick<GLsizei>(r, {0, 1, 2, 3, 5, 13, 24, -1});
+        const GLsizei stride = g.pick<GLsizei>({0, 0, 1, 3, 7, 16, 33, kMaxStride - 1, -1});
+        const GLsizei count = g.pick<GLsizei>({0, 1, 2, 3, 5, 13, 24, -1});
         const GLint first = (GLint)(r() % 8);
         const GLenum mode = (GLenum)(r() % 12);
         const unsigned char *p = gArrays + r() % 4;
@@ -66,7 +64,7 @@ void storm(unsigned seed, int steps)
         case 11: glEdgeFlagPointerEXT(stride, count, p); break;
         case 12: glEnableClientState(arrays[r() % 7]); break;
         case 13: glDisableClientState(arrays[r() % 7]); break;
-        case 14: glInterleavedArrays(formats[r() % 15], pick<GLsizei>(r, {0, 61, -2}), p); break;
+        case 14: glInterleavedArrays(formats[r() % 15], g.pick<GLsizei>({0, 61, -2}), p); break;
         case 15:
             if (r() % 2)
                 glArrayElement((GLint)(r() % kMaxElement));
@@ -80,7 +78,7 @@ void storm(unsigned seed, int steps)
                 glDrawArraysEXT(mode, first, count);
             break;
         case 17: {
-            const GLenum itype = pick<GLenum>(r, {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT, GL_INT});
+            const GLenum itype = g.pick<GLenum>({GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT, GL_INT});
             // The index list holds small values whatever its type is read as.
             static GLubyte small[64];
             for (int k = 0; k < 64; k++)
@@ -112,7 +110,7 @@ void storm(unsigned seed, int steps)
                 r() % 2 ? glEnable(GL_CLIP_PLANE0) : glDisable(GL_CLIP_PLANE0);
                 break;
             }
-            case 4: glPolygonMode(GL_FRONT_AND_BACK, pick<GLenum>(r, {GL_FILL, GL_LINE, GL_POINT})); break;
+            case 4: glPolygonMode(GL_FRONT_AND_BACK, g.pick<GLenum>({GL_FILL, GL_LINE, GL_POINT})); break;
             default: glVertex4f(0.1f, 0.2f, 0.3f, (GLfloat)(r() % 3)); break;
             }
             break;

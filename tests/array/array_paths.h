@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,26 @@ struct Format {
     bool edge = false;
     GLint pad = 0; // bytes after each element: odd strides, unaligned data
 };
+
+// The elements first, first + 1, ... in order.
+inline std::vector<GLuint> iota(long n, GLuint first = 0)
+{
+    std::vector<GLuint> v((size_t)n);
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+inline Format fmt(Attr v, Attr c = {}, Attr n = {}, Attr t = {}, bool edge = false, GLint pad = 0)
+{
+    Format f;
+    f.vertex = v;
+    f.color = c;
+    f.normal = n;
+    f.tex = t;
+    f.edge = edge;
+    f.pad = pad;
+    return f;
+}
 
 inline GLint typeSize(GLenum t)
 {
@@ -389,6 +410,81 @@ struct RunState {
     bool feedback = false;
     StateSetup setup;
 };
+
+// States that read what a vertex carries, shared by the tables that draw
+// through each path under them.
+inline void lightOn()
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat diffuse[] = {0.8f, 0.6f, 0.4f, 0.7f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+}
+
+inline void linearFog()
+{
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, -1.0f);
+    glFogf(GL_FOG_END, 1.0f);
+}
+
+// Sphere map on s; t by the mode given.
+inline void textureGeneration(GLint tMode)
+{
+    glEnable(GL_TEXTURE_2D);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, tMode);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+}
+
+// Lit, with a positional light and a local viewer.
+inline void positionalLight()
+{
+    lightOn();
+    const GLfloat pos[] = {0.2f, 0.3f, 1.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, pos);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+}
+
+inline void twoSidedCulled()
+{
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+// A user clip plane that cuts the drawings the frustum holds whole.
+inline void clipPlaneOn()
+{
+    const GLdouble plane[] = {1.0, 0.5, 0.0, 0.1};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+}
+
+inline void outlinedNoEdges()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glEdgeFlag(GL_FALSE);
+}
+
+// Colour-index visuals: index arrays of every type (one with an edge-flag
+// array), lit and unlit, unlit ones in feedback; 61 elements each, data
+// seeded from `seed` on.
+template <class Check>
+void forEachColourIndexCase(unsigned seed, Check &&check)
+{
+    for (GLenum t : {GL_UNSIGNED_BYTE, GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE})
+        for (int lit = 0; lit < 2; lit++) {
+            Format f;
+            f.index = {1, t};
+            f.normal = {3, GL_FLOAT};
+            f.edge = t == GL_SHORT;
+            const Data d = makeData(f, 61, seed++);
+            const RunState run{OGL_INDEX | OGL_DEPTH, lit == 0, lit ? StateSetup(lightOn) : StateSetup()};
+            check(f, d, run);
+        }
+}
 
 // Runs one drawing in a fresh context under the run's state: prepare()
 // before anything is recorded (a list compiled, say), then draw() recorded.

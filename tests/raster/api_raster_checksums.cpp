@@ -38,6 +38,22 @@ struct Rng {
     float in(float lo, float hi) { return lo + (hi - lo) * next(); }
 };
 
+// A random colour, or a random index in colour-index visuals.
+void colourOrIndex(Rng &r, bool rgba)
+{
+    if (rgba)
+        glColor4f(r.next(), r.next(), r.next(), r.next());
+    else
+        glIndexf(r.in(0.0f, 200.0f));
+}
+
+// A vertex anywhere on the surface or up to `margin` beyond its edges, at a
+// random depth inside the depth range.
+void scatteredVertex(Rng &r, float margin)
+{
+    glVertex3f(r.in(-margin, W + margin), r.in(-margin, H + margin), r.in(-0.9f, 0.9f));
+}
+
 uint64_t fnv(uint64_t h, const void *p, size_t n)
 {
     const unsigned char *b = (const unsigned char *)p;
@@ -73,12 +89,9 @@ void triangles(int n, uint32_t seed, bool rgba = true, float texScale = 1.0f)
     Rng r{seed};
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < n * 3; i++) {
-        if (rgba)
-            glColor4f(r.next(), r.next(), r.next(), r.next());
-        else
-            glIndexf(r.in(0.0f, 200.0f));
+        colourOrIndex(r, rgba);
         glTexCoord2f(r.in(-0.2f, 1.2f) * texScale, r.in(-0.2f, 1.2f) * texScale);
-        glVertex3f(r.in(-6.0f, W + 6.0f), r.in(-6.0f, H + 6.0f), r.in(-0.9f, 0.9f));
+        scatteredVertex(r, 6.0f);
     }
     glEnd();
 }
@@ -169,12 +182,9 @@ void lines(uint32_t seed, float width, bool stipple, bool rgba = true)
     }
     glBegin(GL_LINES);
     for (int i = 0; i < 24; i++) {
-        if (rgba)
-            glColor4f(r.next(), r.next(), r.next(), r.next());
-        else
-            glIndexf(r.in(0.0f, 200.0f));
+        colourOrIndex(r, rgba);
         glTexCoord2f(r.next(), r.next());
-        glVertex3f(r.in(-4.0f, W + 4.0f), r.in(-4.0f, H + 4.0f), r.in(-0.9f, 0.9f));
+        scatteredVertex(r, 4.0f);
     }
     glEnd();
     glBegin(GL_LINE_STRIP);
@@ -192,12 +202,9 @@ void points(uint32_t seed, bool rgba = true)
         glPointSize((float)size + 0.3f * (float)(size & 1));
         glBegin(GL_POINTS);
         for (int i = 0; i < 8; i++) {
-            if (rgba)
-                glColor4f(r.next(), r.next(), r.next(), r.next());
-            else
-                glIndexf(r.in(0.0f, 200.0f));
+            colourOrIndex(r, rgba);
             glTexCoord2f(r.next(), r.next());
-            glVertex3f(r.in(-2.0f, W + 2.0f), r.in(-2.0f, H + 2.0f), r.in(-0.9f, 0.9f));
+            scatteredVertex(r, 2.0f);
         }
         glEnd();
     }
