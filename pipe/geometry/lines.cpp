@@ -78,9 +78,7 @@ void flushLines(__glContextRec *gc, GLint nInside, GLint n)
     finishBuffer<W>(gc, 0);
 }
 
-// The stipple flushers keep their names in the tables, but since every
-// strip restarts the counter, stippled or not, their bodies are the plain ones.
-template <bool W, bool Stipple>
+template <bool W>
 void flushLStrip(__glContextRec *gc, GLint nInside, GLint n)
 {
     __glVertexMachineRec *vx = &gc->vertex;
@@ -119,7 +117,7 @@ void flushLStrip(__glContextRec *gc, GLint nInside, GLint n)
     finishBuffer<W>(gc, 0);
 }
 
-template <bool W, bool Stipple>
+template <bool W>
 void flushLLoop(__glContextRec *gc, GLint nInside, GLint n)
 {
     __glVertexMachineRec *vx = &gc->vertex;
@@ -193,24 +191,14 @@ void flushLLoop(__glContextRec *gc, GLint nInside, GLint n)
 extern "C" {
 void FlushLinesVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLines<false>(gc, nInside, n); }
 void FlushLinesVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLines<true>(gc, nInside, n); }
-void FlushLStripVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<false, false>(gc, nInside, n); }
-void FlushLStripVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<true, false>(gc, nInside, n); }
-void FlushStippleLStripVertex(__glContextRec *gc, GLint nInside, GLint n)
-{
-    flushLStrip<false, true>(gc, nInside, n);
-}
-void FlushStippleLStripVertexW(__glContextRec *gc, GLint nInside, GLint n)
-{
-    flushLStrip<true, true>(gc, nInside, n);
-}
-void FlushLLoopVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<false, false>(gc, nInside, n); }
-void FlushLLoopVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<true, false>(gc, nInside, n); }
-void FlushStippleLLoopVertex(__glContextRec *gc, GLint nInside, GLint n)
-{
-    flushLLoop<false, true>(gc, nInside, n);
-}
-void FlushStippleLLoopVertexW(__glContextRec *gc, GLint nInside, GLint n)
-{
-    flushLLoop<true, true>(gc, nInside, n);
-}
+// Every strip restarts the stipple counter, stippled or not, so the stipple
+// flushers keep their names in the tables but share the plain bodies.
+void FlushLStripVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<false>(gc, nInside, n); }
+void FlushLStripVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<true>(gc, nInside, n); }
+void FlushStippleLStripVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<false>(gc, nInside, n); }
+void FlushStippleLStripVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLStrip<true>(gc, nInside, n); }
+void FlushLLoopVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<false>(gc, nInside, n); }
+void FlushLLoopVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<true>(gc, nInside, n); }
+void FlushStippleLLoopVertex(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<false>(gc, nInside, n); }
+void FlushStippleLLoopVertexW(__glContextRec *gc, GLint nInside, GLint n) { flushLLoop<true>(gc, nInside, n); }
 }
