@@ -856,10 +856,14 @@ template <bool W>
 struct InsideXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
-                                            const kgl_geom::RunMatrix &m, GLuint, bool)
+                                            const kgl_geom::RunMatrix &m, GLuint, bool fresh)
     {
-        for (GLint i = 0; i < n; ++i)
-            kgl_geom::transformInside<true, W>(gc, v + i, m.m);
+        if constexpr (W) {
+            for (GLint i = 0; i < n; ++i)
+                kgl_geom::transformInside<true, W>(gc, v + i, m.m);
+        } else {
+            kgl_geom::transformRunInside(gc, v, n, m, fresh);
+        }
         return n;
     }
 };

@@ -396,6 +396,24 @@ template <class T>
 #endif
 }
 
+// Whether every lane of a comparison's result is set.
+[[gnu::always_inline]] inline bool allLanes(const LaneI &m)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps((__m128)m) == 0xF;
+#else
+    return (m[0] & m[1] & m[2] & m[3]) == -1;
+#endif
+}
+
+[[gnu::always_inline]] inline LaneI splatI(GLint i) { return LaneI{i, i, i, i}; }
+
+// |c| per lane: the sign bit cleared (NaN stays NaN).
+[[gnu::always_inline]] inline LaneF absLanes(const LaneF &c, const LaneI &signless)
+{
+    return (LaneF)((LaneI)c & signless);
+}
+
 /* A matrix for a run: as it is for the vertices taken one by one, and
  * each element repeated across the lanes for those taken four at a time.
  * Made once per call of the batch frame. */
@@ -444,7 +462,9 @@ template <int K>
 // matrix's last column is (0, 0, 0, 1). StoreW false: the slots hold w = 1
 // already, which is the clip w an inside vertex stores under W1. Returns
 // how many are inside.
-template <bool W1, bool StoreW>
+// Test false: the four are known to be inside (their bounding box is), as
+// transformInside takes them: no clip test, every lane projected.
+template <bool W1, bool StoreW, bool Test = true>
 [[gnu::always_inline]] inline GLint transformFour(__glVertexMachineRec *vx, __glVertexRec *q, const LaneF (&a)[4][4],
                                                   const LaneF &one)
 {
@@ -461,10 +481,6 @@ template <bool W1, bool StoreW>
     const LaneF z = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
     LaneF cx, cy, cz, cw;
     transformLanes3(x, y, z, a, W1, cx, cy, cz, cw);
-    // frustumCode's tests.
-    const LaneF nw = -cw;
-    const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
-    const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
     // project<false>: w = 0 gives zeros (and divides by nothing).
     LaneF px, py, pz, ps;
     const LaneI w0 = cw == 0.0f;
@@ -496,14 +512,22 @@ template <bool W1, bool StoreW>
     const LaneF nd1 = __builtin_shufflevector(u0, u1, 2, 3, 6, 7);
     const LaneF nd2 = __builtin_shufflevector(u2, u3, 0, 1, 4, 5);
     const LaneF nd3 = __builtin_shufflevector(u2, u3, 2, 3, 6, 7);
-    if (!anyLane(o0 | o1 | o2 | o3 | o4 | o5)) {
-        // All four inside, the common case.
+    // -w <= c <= w holds exactly when |c| <= w (for any sign of w or of
+    // zero), and fails for NaN either way: three tests say whether all four
+    // are inside, the common case.
+    const LaneI signless = splatI(0x7FFFFFFF);
+    const LaneI in = (absLanes(cx, signless) <= cw) & (absLanes(cy, signless) <= cw) & (absLanes(cz, signless) <= cw);
+    if (!Test || allLanes(in)) {
         storeInsideLane<0, StoreW || !W1>(q, o, cw, nd0);
         storeInsideLane<1, StoreW || !W1>(q, o, cw, nd1);
         storeInsideLane<2, StoreW || !W1>(q, o, cw, nd2);
         storeInsideLane<3, StoreW || !W1>(q, o, cw, nd3);
         return 4;
     }
+    // frustumCode's tests.
+    const LaneF nw = -cw;
+    const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
+    const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
     const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
     return storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0) + storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1) +
            storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2) + storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
@@ -538,6 +562,28 @@ inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const R
     for (; i < n; ++i)
         inside += transformOne<Clip, W, UDCP>(gc, v + i, rm.m, mask);
     return inside;
+}
+
+/* transformInside<true, false> of a run of n consecutive entries, four at
+ * a time in vector lanes. */
+inline void transformRunInside(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm,
+                               bool slotsHoldW1 = false)
+{
+    __glVertexMachineRec *vx = &gc->vertex;
+    const LaneF one = splat(gc->fone);
+    GLint i = 0;
+    if (rm.m.wColIs0001 && slotsHoldW1) {
+        for (; i + 4 <= n; i += 4)
+            transformFour<true, false, false>(vx, v + i, rm.a, one);
+    } else if (rm.m.wColIs0001) {
+        for (; i + 4 <= n; i += 4)
+            transformFour<true, true, false>(vx, v + i, rm.a, one);
+    } else {
+        for (; i + 4 <= n; i += 4)
+            transformFour<false, true, false>(vx, v + i, rm.a, one);
+    }
+    for (; i < n; ++i)
+        transformInside<true, false>(gc, v + i, rm.m);
 }
 
 /* The four-component path: from the first vertex with its own w on, every
