@@ -376,6 +376,36 @@ TEST(BoundedReplay, BeginEndVerticesAndARecordShareAGroup)
                               "shared group");
 }
 
+// A draw record between Begin and End is refused under a box wholly
+// outside as anywhere else, and the primitive around it goes on; in a group
+// that is walked (a glPassThrough in it) and in one that is not.
+TEST(BoundedReplay, DrawRecordInsideBeginEnd)
+{
+    const Format f = fmt({3, GL_FLOAT});
+    const Data d = makeData(f, 300, 9810);
+    for (bool walked : {true, false}) {
+        auto scene = [&](Path p) {
+            drawPath(p, f, d, GL_TRIANGLES, iota(300));
+            if (walked)
+                glPassThrough(1.0f);
+            glBegin(GL_LINES);
+            glVertex3f(-20, -20, 0);
+            drawPath(Path::DrawArrays, f, d, GL_TRIANGLES, iota(30));
+            glVertex3f(20, 20, 0);
+            glEnd();
+        };
+        for (Modelview m : kModelviews)
+            expectSameOnEveryPath({}, scene,
+                                  [&](auto draw) {
+                                      glPushMatrix();
+                                      m();
+                                      draw();
+                                      glPopMatrix();
+                                  },
+                                  walked ? "walked group" : "group that only draws");
+    }
+}
+
 // A lit fan whose first triangles are culled: the vertices carried into the
 // next batch are lit before they are copied, also on the inside path.
 TEST(BoundedReplay, LitFanWithCulledFirstTriangles)
