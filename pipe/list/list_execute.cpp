@@ -126,17 +126,16 @@ int64_t __glCallLists_size(GLsizei n, GLenum type)
 void __glExecuteList(__glContextRec *gc, GLuint name)
 {
     __glListMachineRec *lm = &gc->list;
-    __glListRec **slot = __glLookupList(gc, name);
+    __glListRec *l = __glFindList(gc, name);
     if (++lm->nesting > __GL_MAX_LIST_NESTING) {
         lm->nesting--;
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
-    if (!slot) {
+    if (!l) {
         lm->nesting--;
         return;
     }
-    __glListRec *l = *slot;
     __glListRec *savedRunning = lm->running;
     const GLboolean savedDecided = lm->decided;
     const GLuint savedAccept = lm->decidedAccept, savedReject = lm->decidedReject;
