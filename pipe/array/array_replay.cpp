@@ -149,7 +149,8 @@ void replayOutside(__glContextRec *gc, const GLubyte *p, GLuint len)
     const GLenum mode = load<GLenum>(p);
     if (load<GLsizei>(p + 8) < 0 || mode > GL_POLYGON)
         return;
-    __glDrawBuffered(gc);
+    if (gc->vertex.nV)
+        __glDrawBuffered(gc);
     const GLuint fast = replayFastIndex(gc, load<GLuint>(p + 16));
     const bool vertex = drawNeedsGeneral(gc, fast) ? (load<GLuint>(p + 20) & 0xF) - 1 < 12 : (fast & F_V_MASK) != 0;
     if (vertex)
