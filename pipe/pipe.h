@@ -24,6 +24,8 @@ void __glFreePixelMaps(__glContextRec *gc, RasterMisc *m);
 void __glInitVertexState(__glContextRec *gc);
 void __glInitTransformersAndFlushers(__glContextRec *gc);
 void ResetVertexBuffer(__glContextRec *gc, GLint n);
+/* glBegin(mode) then glEnd(), nothing between: a primitive that draws nothing. */
+void __glBeginEndNothing(__glContextRec *gc, GLenum mode);
 void TransformVertex(__glContextRec *gc, GLint n);
 void TransformBBoxVertex(__glContextRec *gc, GLint n);
 void TransformVertexW(__glContextRec *gc, GLint n);

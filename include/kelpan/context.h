@@ -170,6 +170,7 @@ typedef struct __glListMachineSharedRec {
     struct __glListRec **hashBuckets;          /* 1021 buckets, null until the first list */
     struct __glListAllocationRec *allocated;   /* reserved names, ascending ranges */
     GLint refcount;
+    struct __glListRec *lastFound;             /* the list glCallList found last, or null */
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {

@@ -869,11 +869,7 @@ struct InsideXform {
 };
 
 /* A primitive that draws nothing (its box is outside): Begin and End. */
-inline void drawNothing(__glContextRec *gc, GLenum mode)
-{
-    gc->outProc->Begin(mode);
-    gc->inProc->End();
-}
+inline void drawNothing(__glContextRec *gc, GLenum mode) { __glBeginEndNothing(gc, mode); }
 
 /* Begin; batches of the buffer's size less the vertices the last flush
  * carried; each vertex fetched, transformed and counted when inside; a

@@ -130,6 +130,33 @@ void drawGeneral(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte
                                                         recordArrays(*d, pc + __GL_VA_DESC_BYTES), SequentialSource{0});
 }
 
+// The box in force is classified wholly outside the view, and no user clip
+// plane is on (a box says nothing about those).
+inline bool boxedOutside(const __glContextRec *gc)
+{
+    const __glBoundingBox &b = gc->localBBox;
+    return gc->useBBox && (b.flags & 3) == 3 && b.reject != 0 && !gc->state.enables.transform.clipPlanesMask;
+}
+
+// A draw record under a box wholly outside: what the bounded family does
+// with it, Begin and End of its mode once whatever was buffered is drawn.
+// No array is read, so only the fields that choose that are checked; a
+// record without a vertex array draws nothing, not even Begin and End.
+void replayOutside(__glContextRec *gc, const GLubyte *p, GLuint len)
+{
+    if (len < __GL_VA_DESC_BYTES)
+        return;
+    const GLenum mode = load<GLenum>(p);
+    if (load<GLsizei>(p + 8) < 0 || mode > GL_POLYGON)
+        return;
+    if (gc->vertex.nV)
+        __glDrawBuffered(gc);
+    const GLuint fast = replayFastIndex(gc, load<GLuint>(p + 16));
+    const bool vertex = drawNeedsGeneral(gc, fast) ? (load<GLuint>(p + 20) & 0xF) - 1 < 12 : (fast & F_V_MASK) != 0;
+    if (vertex)
+        drawNothing(gc, mode);
+}
+
 // A draw record: refused inside Begin/End, whatever was buffered drawn
 // first, then the general routine or the fast slot of the moment, of the
 // bounded family while a list with boxes runs.
@@ -137,6 +164,10 @@ void replayDraw(__glContextRec *gc, const GLubyte *p, GLuint len)
 {
     if (__glExecTable(gc) != gc->outProc) {
         __glSetError(gc, GL_INVALID_OPERATION);
+        return;
+    }
+    if (boxedOutside(gc)) {
+        replayOutside(gc, p, len);
         return;
     }
     __glVertexArraysRec d;

@@ -229,6 +229,13 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
     return code;
 }
 
+// Four floats or four comparison results, one per lane: a batch of four
+// vertices, or four corners of a box.
+typedef __glFloat LaneF __attribute__((vector_size(16)));
+typedef GLint LaneI __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline LaneF splat(__glFloat f) { return LaneF{f, f, f, f}; }
+
 // A box's eight corners against the frustum of m, each transformed as a
 // vertex is (so a vertex on a face of its box gets the code of that face):
 // accept gathers every bit a corner has (0: the box is inside), reject the
@@ -238,38 +245,42 @@ inline void cullRun(__glContextRec *gc, __glVertexRec *first, GLint n, GLint mod
 inline void classifyBox(const __glMatrixRec &m, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
                         GLuint *accept, GLuint *reject)
 {
-    // The corners share their partial sums: each component is summed in the
-    // order of inlineTransform3, ((x a0 + y a1) + z a2) + a3, so every
-    // corner gets the bits a vertex at that place gets. Corner k takes
-    // x[k & 1], y[(k >> 1) & 1] and z[k >> 2]; four lanes per z.
+    // Four corners to a vector, one vector per z. The corners share their
+    // partial sums, and each lane is summed in the order of
+    // inlineTransform3, ((x a0 + y a1) + z a2) + a3, so every corner gets
+    // the bits a vertex at that place gets.
     const __glFloat(*a)[4] = m.matrix;
-    __glFloat c[4][8];
-    for (int col = 0; col < 4; ++col) {
-        if (col == 3 && m.wColIs0001) {
-            for (int k = 0; k < 8; ++k)
-                c[3][k] = 1.0f;
-            break;
-        }
-        const __glFloat x0 = x[0] * a[0][col], x1 = x[1] * a[0][col];
-        const __glFloat y0 = y[0] * a[1][col], y1 = y[1] * a[1][col];
-        const __glFloat xy[4] = {x0 + y0, x1 + y0, x0 + y1, x1 + y1};
-        const __glFloat z0 = z[0] * a[2][col], z1 = z[1] * a[2][col], t = a[3][col];
-        for (int j = 0; j < 4; ++j) {
-            c[col][j] = (xy[j] + z0) + t;
-            c[col][j + 4] = (xy[j] + z1) + t;
-        }
+    const LaneF xs = {x[0], x[1], x[0], x[1]}, ys = {y[0], y[0], y[1], y[1]};
+    LaneF c0[4], c1[4];
+    for (int col = 0; col < 3; ++col) {
+        const LaneF xy = xs * splat(a[0][col]) + ys * splat(a[1][col]);
+        const LaneF t = splat(a[3][col]);
+        c0[col] = (xy + splat(z[0] * a[2][col])) + t;
+        c1[col] = (xy + splat(z[1] * a[2][col])) + t;
     }
-    // The bits of frustumCode, without branches.
-    GLuint acc = 0, rej = 0x3F;
-    for (int k = 0; k < 8; ++k) {
-        const __glFloat cx = c[0][k], cy = c[1][k], cz = c[2][k], w = c[3][k];
-        const GLuint code = (GLuint)!(cx >= -w) | (GLuint)!(cx <= w) << 1 | (GLuint)!(cy >= -w) << 2 |
-                            (GLuint)!(cy <= w) << 3 | (GLuint)!(cz >= -w) << 4 | (GLuint)!(cz <= w) << 5;
-        acc |= code;
-        rej &= code;
+    if (m.wColIs0001) {
+        c0[3] = c1[3] = splat(1.0f);
+    } else {
+        const LaneF xy = xs * splat(a[0][3]) + ys * splat(a[1][3]);
+        const LaneF t = splat(a[3][3]);
+        c0[3] = (xy + splat(z[0] * a[2][3])) + t;
+        c1[3] = (xy + splat(z[1] * a[2][3])) + t;
     }
-    *accept = acc;
-    *reject = rej;
+    // frustumCode's bits per lane, "not inside" so that NaN is outside.
+    auto codes = [](const LaneF(&c)[4]) {
+        const LaneF w = c[3], nw = -w;
+        const LaneI one = {1, 1, 1, 1};
+        return (~(c[0] >= nw) & one) | (~(c[0] <= w) & (one << 1)) | (~(c[1] >= nw) & (one << 2)) |
+               (~(c[1] <= w) & (one << 3)) | (~(c[2] >= nw) & (one << 4)) | (~(c[2] <= w) & (one << 5));
+    };
+    const LaneI cn = codes(c0), cf = codes(c1);
+    LaneI any = cn | cf, all = cn & cf;
+    any |= __builtin_shufflevector(any, any, 2, 3, 0, 1);
+    all &= __builtin_shufflevector(all, all, 2, 3, 0, 1);
+    any |= __builtin_shufflevector(any, any, 1, 0, 3, 2);
+    all &= __builtin_shufflevector(all, all, 1, 0, 3, 2);
+    *accept = (GLuint)any[0];
+    *reject = (GLuint)all[0];
 }
 
 // The user-plane bits of one vertex. Its eye coordinates are refreshed first
@@ -373,11 +384,6 @@ template <bool Clip, bool W>
 /* Batches of vertices, four at a time, one per lane of a vector: each lane
  * goes through the operations of transformOne in the same order, so each
  * vertex gets the bits transformOne would give it. */
-typedef __glFloat LaneF __attribute__((vector_size(16)));
-typedef GLint LaneI __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline LaneF splat(__glFloat f) { return LaneF{f, f, f, f}; }
-
 template <class T>
 [[gnu::always_inline]] inline T loadLanes(const void *p)
 {

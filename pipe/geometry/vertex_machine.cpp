@@ -141,6 +141,39 @@ static void endPrim(void)
         gc->methods.transformBuffer(gc, vx->nV);
 }
 
+// Begin and End with nothing between them, for a draw whose box is outside
+// the view. When Begin would only go on with the last primitive's kind on an
+// empty buffer and the rasterizer wants nothing validated, the pair leaves
+// what is written here; anything else goes through the pair itself.
+static inline bool continuesKind(const __glContextRec *gc, GLenum mode)
+{
+    if (mode > GL_POLYGON || mode == GL_QUAD_STRIP || mode != gc->lastmode.s.state || gc->vertex.nV != 0)
+        return false;
+    if (gc->outProc->Begin != __gl.beginPrim[mode] || gc->inProc->End != __gl.endPrim[mode])
+        return false;
+    const RasterContext *rc = gc->rasterContext;
+    return !(rc->Misc.ValidationMask & rc->Misc.Dirty);
+}
+
+extern "C" void __glBeginEndNothing(__glContextRec *gc, GLenum mode)
+{
+    if (!continuesKind(gc, mode)) {
+        gc->outProc->Begin(mode);
+        gc->inProc->End();
+        return;
+    }
+    setApiTables(gc, gc->outProc);
+    __glVertexMachineRec *vx = &gc->vertex;
+    if (mode == PRIM_LLOOP || mode == PRIM_LSTRIP || mode == PRIM_TSTRIP || mode == PRIM_TFAN ||
+        mode == PRIM_POLYGON) {
+        // The primitive that started here has no vertex.
+        vx->PrimStart = vx->v0;
+        vx->v0->count = 0;
+    }
+    if (mode >= PRIM_TRIANGLES)
+        gc->rasterContext->Misc.ResetStipple = 1;
+}
+
 extern "C" {
 void __glBeginPoints(GLenum m) { beginPrim<PRIM_POINTS>(m); }
 void __glBeginLines(GLenum m) { beginPrim<PRIM_LINES>(m); }

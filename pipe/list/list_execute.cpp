@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+extern "C" {
+static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g, bool run = false);
+}
+
 namespace {
 
 inline unsigned currentPrim(const __glContextRec *gc)
@@ -56,6 +60,18 @@ void runBlocks(__glContextRec *gc, const __glListItemRec *b)
             }
         }
     }
+}
+
+// The run of groups that spans the whole optimised copy from its first
+// record, when there is one: a list wholly outside the view steps over it
+// at its first box record, which is all its walk would do.
+inline const __glBoxGroup *wholeRun(const __glListRec *l)
+{
+    const __glListItemRec *copy = l->headopt;
+    if (!l->groups || !l->numGroups || copy->nextitem)
+        return nullptr;
+    const __glBoxGroup *g = &l->groups[0];
+    return g->box == 0 && g->skippable && g->runEnd == (GLuint)copy->size ? g : nullptr;
 }
 
 // A name of a glCallLists array, without the base.
@@ -126,17 +142,16 @@ int64_t __glCallLists_size(GLsizei n, GLenum type)
 void __glExecuteList(__glContextRec *gc, GLuint name)
 {
     __glListMachineRec *lm = &gc->list;
-    __glListRec **slot = __glLookupList(gc, name);
+    __glListRec *l = __glFindList(gc, name);
     if (++lm->nesting > __GL_MAX_LIST_NESTING) {
         lm->nesting--;
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
-    if (!slot) {
+    if (!l) {
         lm->nesting--;
         return;
     }
-    __glListRec *l = *slot;
     __glListRec *savedRunning = lm->running;
     const GLboolean savedDecided = lm->decided;
     const GLuint savedAccept = lm->decidedAccept, savedReject = lm->decidedReject;
@@ -168,7 +183,23 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
         gc->useBBox = GL_FALSE;
     }
 
-    runBlocks(gc, first);
+    const __glBoxGroup *run = nullptr;
+    if (boxes && lm->decided && lm->decidedReject && gc->lastmode.s.state != 11)
+        run = wholeRun(l);
+    if (run) {
+        // What the first box record does for such a list: what is buffered
+        // belongs to the box before; then only the last attributes of the
+        // run are set.
+        __glDrawBuffered(gc);
+        if (gc->useW) {
+            run = nullptr;
+        } else {
+            skipGroup(gc, l, run, true);
+            lm->skip = nullptr;
+        }
+    }
+    if (!run)
+        runBlocks(gc, first);
 
     lm->nesting--;
     if (gc->useBBox) {
@@ -274,7 +305,7 @@ static const __glBoxGroup *groupAt(__glContextRec *gc, const __glListRec *l, con
 // Steps over a group that lies wholly outside the view, or over the run of
 // skippable groups it starts (when the whole list is outside): only the
 // last record of each current attribute they set is run.
-static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g, bool run = false)
+static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGroup *g, bool run)
 {
     const GLubyte *base = __glItemData(l->headopt);
     GLuint order[__GL_ATTRIB_FAMILIES];

@@ -184,6 +184,22 @@ __glListRec **__glLookupList(__glContextRec *gc, GLuint name)
     return nullptr;
 }
 
+// A program calls the same list again and again: the one found last is
+// kept (until it is unlinked) and tried before the bucket.
+__glListRec *__glFindList(__glContextRec *gc, GLuint name)
+{
+    __glListMachineSharedRec *s = gc->list.shared;
+    if (!s)
+        return nullptr;
+    if (__glListRec *c = s->lastFound; c && c->index == name)
+        return c;
+    __glListRec **slot = __glLookupList(gc, name);
+    if (!slot)
+        return nullptr;
+    s->lastFound = *slot;
+    return *slot;
+}
+
 // Unlinks and frees the list of that name; whether there was one.
 GLboolean __glRemoveList(__glContextRec *gc, GLuint name)
 {
@@ -191,6 +207,8 @@ GLboolean __glRemoveList(__glContextRec *gc, GLuint name)
     if (!slot)
         return GL_FALSE;
     __glListRec *x = *slot;
+    if (gc->list.shared->lastFound == x)
+        gc->list.shared->lastFound = nullptr;
     *slot = x->next;
     __glFreeList(gc, x);
     return GL_TRUE;
@@ -379,6 +397,8 @@ void _out_DeleteLists(GLuint list, GLsizei range)
                 for (__glListRec **p = &s->hashBuckets[b]; *p;) {
                     __glListRec *x = *p;
                     if (x->index >= lo && x->index < hi) {
+                        if (s->lastFound == x)
+                            s->lastFound = nullptr;
                         *p = x->next;
                         __glFreeList(gc, x);
                     } else {

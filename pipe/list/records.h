@@ -207,6 +207,8 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
+/* The list of that name, or null; the one found last is tried first. */
+__glListRec *__glFindList(__glContextRec *gc, GLuint name);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);

@@ -376,6 +376,36 @@ TEST(BoundedReplay, BeginEndVerticesAndARecordShareAGroup)
                               "shared group");
 }
 
+// A draw record between Begin and End is refused under a box wholly
+// outside as anywhere else, and the primitive around it goes on; in a group
+// that is walked (a glPassThrough in it) and in one that is not.
+TEST(BoundedReplay, DrawRecordInsideBeginEnd)
+{
+    const Format f = fmt({3, GL_FLOAT});
+    const Data d = makeData(f, 300, 9810);
+    for (bool walked : {true, false}) {
+        auto scene = [&](Path p) {
+            drawPath(p, f, d, GL_TRIANGLES, iota(300));
+            if (walked)
+                glPassThrough(1.0f);
+            glBegin(GL_LINES);
+            glVertex3f(-20, -20, 0);
+            drawPath(Path::DrawArrays, f, d, GL_TRIANGLES, iota(30));
+            glVertex3f(20, 20, 0);
+            glEnd();
+        };
+        for (Modelview m : kModelviews)
+            expectSameOnEveryPath({}, scene,
+                                  [&](auto draw) {
+                                      glPushMatrix();
+                                      m();
+                                      draw();
+                                      glPopMatrix();
+                                  },
+                                  walked ? "walked group" : "group that only draws");
+    }
+}
+
 // A lit fan whose first triangles are culled: the vertices carried into the
 // next batch are lit before they are copied, also on the inside path.
 TEST(BoundedReplay, LitFanWithCulledFirstTriangles)
@@ -481,4 +511,59 @@ TEST(BoundedReplay, ListOutsideLeavesTheLastAttributesOfItsGroups)
         }
         EXPECT_EQ(ref.verts.empty(), m == outsideRight);
     }
+}
+
+// A list wholly outside the view that is one run of groups is stepped over
+// at once, but not what comes before its first group, and not when it is
+// called between the caller's Begin and End (its draw records are refused
+// there, as anywhere).
+TEST(BoundedReplay, ListOutsideSteppedOverAtOnce)
+{
+    const Format f = fmt({3, GL_FLOAT});
+    const Data d = makeData(f, 300, 9975);
+    auto scene = [&](Path p) {
+        glColor4f(0.5f, 0.25f, 0.125f, 1.0f);
+        glNormal3f(0.0f, 0.6f, 0.8f);
+        drawPath(p, f, d, GL_TRIANGLES, iota(300));
+        drawPath(p, f, d, GL_TRIANGLES, iota(300));
+    };
+    for (Modelview m : {outsideRight, inside}) {
+        auto call = [&](auto draw) {
+            glPushMatrix();
+            m();
+            draw();
+            glPopMatrix();
+        };
+        const Result ref = runDraw({}, [] {}, [&] { call([&] { scene(Path::Immediate); }); });
+        for (const char *level : {"0", (const char *)nullptr}) {
+            Optimiser opt(level);
+            const Result got = runDraw(
+                {},
+                [&] {
+                    glNewList(1, GL_COMPILE);
+                    scene(Path::DrawArrays);
+                    glEndList();
+                    glColor4f(1, 1, 1, 1);
+                    glNormal3f(0, 0, 1);
+                },
+                [&] { call([] { glCallList(1); }); });
+            EXPECT_EQ(difference(ref, got, {}), "") << (level ? "optimiser off" : "bounded");
+            EXPECT_EQ(ref.current, got.current) << (level ? "optimiser off" : "bounded");
+        }
+    }
+    const Data many = makeData(f, 900, 9976);
+    auto draws = [&](Path) { drawPath(Path::DrawArrays, f, many, GL_TRIANGLES, iota(900)); };
+    for (Modelview m : kModelviews)
+        expectSameOnEveryPath({}, draws,
+                              [&](auto draw) {
+                                  glPushMatrix();
+                                  m();
+                                  glBegin(GL_POINTS);
+                                  glVertex3f(0, 0, 0);
+                                  draw();
+                                  glVertex3f(0.5f, 0, 0);
+                                  glEnd();
+                                  glPopMatrix();
+                              },
+                              "called between Begin and End");
 }

@@ -200,6 +200,67 @@ TEST(ArrayRecordLayout, ReplayReadsOnlyWhatTheRecordHolds)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+// A draw record whose box is outside the view is decided from its mode and
+// count alone: a record that lies about either is not replayed there
+// either, and sets no error. (A glPassThrough between two draws keeps their
+// group from being stepped over.)
+TEST(ArrayRecordLayout, OutsideBoxReplayChecksModeAndCount)
+{
+    Ctx g;
+    ASSERT_NE(g.gc, nullptr);
+    std::vector<GLfloat> v(3 * 2000);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = (GLfloat)((i * 37) % 200) / 100.0f - 1.0f;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, v.data());
+    compile([] {
+        for (int k = 0; k < 4; ++k) {
+            glDrawArrays(GL_TRIANGLES, 300 * k, 300);
+            if (k % 2 == 0)
+                glPassThrough(0);
+        }
+    });
+    __glListRec *l = *__glLookupList(g.gc, 1);
+    ASSERT_NE(l->headopt, nullptr);
+    std::vector<GLubyte *> draws;
+    for (__glListItemRec *b = l->headopt; b; b = b->nextitem)
+        for (GLubyte *p = __glItemData(b), *end = p + b->size; p < end;) {
+            GLuint len;
+            GLubyte *q = const_cast<GLubyte *>(__glRecordPayload(p, &len));
+            if (__glRecordOpcode(p) == __GL_OP_DRAW_ARRAYS)
+                draws.push_back(q);
+            p = q + len;
+        }
+    ASSERT_EQ(draws.size(), 4u);
+    struct Lie {
+        size_t offset;
+        GLint value;
+    } lies[] = {{0, 12}, {0, -1}, {8, -3}};
+    for (const Lie &lie : lies) {
+        GLint keep[4];
+        for (int k = 0; k < 4; ++k) {
+            memcpy(&keep[k], draws[k] + lie.offset, 4);
+            memcpy(draws[k] + lie.offset, &lie.value, 4);
+        }
+        for (GLfloat dx : {0.0f, 10.0f}) {
+            glLoadIdentity();
+            glTranslatef(dx, 0, 0);
+            glfix::startRecording();
+            glCallList(1);
+            glFinish();
+            EXPECT_EQ(glfix::drawCalls().size(), 0u) << "field at " << lie.offset << ", x " << dx;
+            EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "field at " << lie.offset << ", x " << dx;
+        }
+        for (int k = 0; k < 4; ++k)
+            memcpy(draws[k] + lie.offset, &keep[k], 4);
+    }
+    glLoadIdentity();
+    glfix::startRecording();
+    glCallList(1);
+    glFinish();
+    EXPECT_NE(glfix::drawCalls().size(), 0u);
+}
+
 } // namespace
 
 namespace {

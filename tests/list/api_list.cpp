@@ -93,9 +93,13 @@ TEST(ListNames, NamesReachTheTopOfThe32BitRange)
     glColor3f(0, 0, 0);
     glCallList(0xFFFFFFFFu);
     EXPECT_EQ(currentRed(), 0.0f);
-    // A huge reserved range deletes quickly, and its lists go with it.
+    // A huge reserved range deletes quickly, and its lists go with it, the
+    // one called last too.
     EXPECT_EQ(glGenLists(0x7FFFFFFF), 1u);
     defineRed(12345, 1);
+    glCallList(12345);
+    EXPECT_EQ(currentRed(), 1.0f);
+    glColor3f(0, 0, 0);
     glDeleteLists(1, 0x7FFFFFFF);
     EXPECT_FALSE(glIsList(12345));
     glCallList(12345);
