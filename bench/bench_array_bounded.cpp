@@ -5,7 +5,8 @@
 // pipeline alone is measured. A group of draw records whose box is outside
 // is stepped over; one that also holds a record of another kind (here a
 // glPassThrough, which does nothing outside feedback) is walked, and each
-// of its draw records takes the outside path (Begin and End only).
+// of its draw records takes the outside path (Begin and End only); in
+// groups of two records and of sixteen.
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ struct Scene : glfix::GLContext {
         glCullFace(GL_FRONT_AND_BACK);
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, v.data());
-        list = glGenLists(3);
+        list = glGenLists(4);
         glNewList(list, GL_COMPILE);
         glDrawArrays(GL_TRIANGLES, 0, kVertices);
         glEndList();
@@ -64,6 +65,15 @@ struct Scene : glfix::GLContext {
         for (int k = 0; k < kRecords; ++k) {
             glDrawArrays(GL_TRIANGLES, 0, 300);
             if (k % 2 == 0)
+                glPassThrough(0);
+        }
+        glEndList();
+        // Groups of sixteen such records with one glPassThrough: the walk's
+        // cost per record with little of the group's own around it.
+        glNewList(list + 3, GL_COMPILE);
+        for (int k = 0; k < kRecords; ++k) {
+            glDrawArrays(GL_TRIANGLES, 0, 300);
+            if (k % 16 == 0)
                 glPassThrough(0);
         }
         glEndList();
@@ -150,8 +160,10 @@ void BM_OutsideUnbounded(benchmark::State &state) { run(state, false, Outside); 
 void BM_OutsideBoundedPerRecord(benchmark::State &state) { outsideRecords(state, true); }
 void BM_OutsideUnboundedPerRecord(benchmark::State &state) { outsideRecords(state, false); }
 void BM_OutsideWalkedPerRecord(benchmark::State &state) { outsideRecords(state, true, 2); }
+void BM_OutsideWalkedLongGroupsPerRecord(benchmark::State &state) { outsideRecords(state, true, 3); }
 BENCHMARK(BM_OutsideBoundedPerRecord);
 BENCHMARK(BM_OutsideWalkedPerRecord);
+BENCHMARK(BM_OutsideWalkedLongGroupsPerRecord);
 BENCHMARK(BM_OutsideUnboundedPerRecord)->Unit(benchmark::kMillisecond);
 void BM_InsideBounded(benchmark::State &state) { run(state, true, Inside); }
 void BM_InsideUnbounded(benchmark::State &state) { run(state, false, Inside); }
