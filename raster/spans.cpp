@@ -588,6 +588,66 @@ constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I
 }
 constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
 
+/* What one fragment of a plain fill needs besides its weights, taken
+ * into locals by each fill (see fillPlain). */
+struct PlainFragmentKit {
+    GLuint mask;
+    int ndraw;
+    GLuint *draw0, *draw1;
+    double az, bz, cz, zoff;
+    WordColour ca, cb, cc;
+    GLuint flatWord;
+};
+
+template <bool Flat>
+inline PlainFragmentKit plainKit(const SpanSet &ss, const Tri &t)
+{
+    GLuint flatWord = 0;
+    if (Flat)
+        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
+                        roundByte(t.prov->c[3]));
+    return {ss.rc->Attrs.Color.MaskRGBA, ss.fb->ndraw, ss.fb->draw[0], ss.fb->draw[1], t.a->z, t.b->z, t.c->z,
+            t.zoff, WordColour(t.a->c), WordColour(t.b->c), WordColour(t.c->c), flatWord};
+}
+
+/* One fragment of a plain fill, from its weights: its depth tested and
+ * written by a mask, not a branch (random depths make the branch a coin
+ * toss, and a failing fragment rewrites what is there), then its colour
+ * word written through the colour mask. zp is its depth (null without a
+ * depth test), at its index in the colour buffers. */
+template <int Func, bool Write, bool Flat>
+[[gnu::always_inline]] inline void plainFragment(const PlainFragmentKit &k, double l0, double l1, double l2,
+                                                 GLfloat *zp, size_t at)
+{
+    GLuint keep = k.mask;
+    if constexpr (Func != 0) {
+        double zz = l0 * k.az + l1 * k.bz + l2 * k.cz + k.zoff;
+        double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
+        if (!(zc == zc)) zc = 0.0;
+        const float z = (float)zc;
+        const float old = *zp;
+        const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
+        if (Write) {
+            const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
+            *zp = std::bit_cast<float>((zb & pass) | (ob & ~pass));
+        }
+        keep &= pass;
+    }
+    GLuint nw;
+    if constexpr (Flat)
+        nw = k.flatWord;
+    else
+        nw = smoothWord(l0, l1, l2, k.ca, k.cb, k.cc);
+    if (k.ndraw >= 1) {
+        GLuint &px = k.draw0[at];
+        px = (px & ~keep) | (nw & keep);
+    }
+    if (k.ndraw == 2) {
+        GLuint &px = k.draw1[at];
+        px = (px & ~keep) | (nw & keep);
+    }
+}
+
 #if defined(__SSE2__)
 /* A triangle of at most 8 x 8 pixel centres (and edge functions in 32
  * bits): its coverage is one 64-bit mask, row by row from py0, made
@@ -598,21 +658,14 @@ constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
 template <int Func, bool Write, bool Flat>
 void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
     const FB &fb = *ss.fb;
-    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
-    const int ndraw = fb.ndraw;
-    GLuint *const draw0 = fb.draw[0], *const draw1 = fb.draw[1];
+    const PlainFragmentKit k = plainKit<Flat>(ss, t);
     GLfloat *const depth = fb.depth;
     const size_t width = (size_t)fb.w;
-    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
-    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const double inv = t.inv;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
     const long long px0 = t.px0, py0 = t.py0;
     const int cols = (int)(t.px1 - px0) + 1, rows = (int)(t.py1 - py0) + 1;
-    GLuint flatWord = 0;
-    if (Flat)
-        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
-                        roundByte(t.prov->c[3]));
     /* lanes j = 0..3 and 4..7 of each edge function along a row */
     const int st0 = (int)s0, st1 = (int)s1, st2 = (int)s2;
     const __m128i lo0 = _mm_setr_epi32(0, st0, 2 * st0, 3 * st0), hi0 = _mm_add_epi32(lo0, _mm_set1_epi32(4 * st0));
@@ -651,35 +704,8 @@ void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
         const long long x = px0 + j;
         const size_t row = (size_t)(py0 + r) * width;
         const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-        GLuint keep = mask;
-        if constexpr (Func != 0) {
-            double zz = l0 * az + l1 * bz + l2 * cz + zoff;
-            double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
-            if (!(zc == zc)) zc = 0.0;
-            const float z = (float)zc;
-            GLfloat &zp = depth[row + (size_t)x];
-            const float old = zp;
-            const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
-            if (Write) {
-                const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
-                zp = std::bit_cast<float>((zb & pass) | (ob & ~pass));
-            }
-            keep &= pass;
-        }
-        GLuint nw;
-        if constexpr (Flat) {
-            nw = flatWord;
-        } else {
-            nw = smoothWord(l0, l1, l2, ca, cb, cc);
-        }
-        if (ndraw >= 1) {
-            GLuint &px = draw0[row + (size_t)x];
-            px = (px & ~keep) | (nw & keep);
-        }
-        if (ndraw == 2) {
-            GLuint &px = draw1[row + (size_t)x];
-            px = (px & ~keep) | (nw & keep);
-        }
+        plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? depth + row + (size_t)x : nullptr,
+                                         row + (size_t)x);
     }
 }
 #endif
@@ -699,20 +725,14 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
      * below go through pointers the compiler cannot tell apart from the
      * records, and would make it read them again for every fragment. */
     const FB &fb = *ss.fb;
-    const GLuint mask = ss.rc->Attrs.Color.MaskRGBA;
-    const int ndraw = fb.ndraw;
-    GLuint *const draw0 = fb.draw[0], *const draw1 = fb.draw[1];
+    const PlainFragmentKit k = plainKit<Flat>(ss, t);
+    const auto &[mask, ndraw, draw0, draw1, az, bz, cz, zoff, ca, cb, cc, flatWord] = k;
     GLfloat *const depth = fb.depth;
     const size_t width = (size_t)fb.w;
-    const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
-    const WordColour ca(t.a->c), cb(t.b->c), cc(t.c->c);
+    const double inv = t.inv;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
     const long long px0 = t.px0, py1 = t.py1;
-    GLuint flatWord = 0;
-    if (Flat)
-        flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
-                        roundByte(t.prov->c[3]));
     const RowCover cover(t);
 #if defined(__SSE2__)
     const bool pairs = t.small;
@@ -793,34 +813,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             /* Depth decides by a mask, not a branch: random depths make the
              * branch a coin toss, and a failing fragment rewrites what is there. */
-            GLuint keep = mask;
-            if constexpr (Func != 0) {
-                double zz = l0 * az + l1 * bz + l2 * cz + zoff;
-                double zc = zz < 0.0 ? 0.0 : (zz > 1.0 ? 1.0 : zz);
-                if (!(zc == zc)) zc = 0.0;
-                const float z = (float)zc;
-                const float old = zrow[x];
-                const GLuint pass = depthPass<Func>(z, old) ? ~0u : 0u;
-                if (Write) {
-                    const uint32_t zb = std::bit_cast<uint32_t>(z), ob = std::bit_cast<uint32_t>(old);
-                    zrow[x] = std::bit_cast<float>((zb & pass) | (ob & ~pass));
-                }
-                keep &= pass;
-            }
-            GLuint nw;
-            if constexpr (Flat) {
-                nw = flatWord;
-            } else {
-                nw = smoothWord(l0, l1, l2, ca, cb, cc);
-            }
-            if (ndraw >= 1) {
-                GLuint &px = draw0[row + (size_t)x];
-                px = (px & ~keep) | (nw & keep);
-            }
-            if (ndraw == 2) {
-                GLuint &px = draw1[row + (size_t)x];
-                px = (px & ~keep) | (nw & keep);
-            }
+            plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? zrow + x : nullptr, row + (size_t)x);
         }
     }
 }

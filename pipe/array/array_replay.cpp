@@ -152,7 +152,8 @@ void replayOutside(__glContextRec *gc, const GLubyte *p, GLuint len)
     if (gc->vertex.nV)
         __glDrawBuffered(gc);
     const GLuint fast = replayFastIndex(gc, load<GLuint>(p + 16));
-    const bool vertex = drawNeedsGeneral(gc, fast) ? (load<GLuint>(p + 20) & 0xF) - 1 < 12 : (fast & F_V_MASK) != 0;
+    const bool vertex =
+        drawNeedsGeneral(gc, fast) ? positionFormat(load<GLuint>(p + 20)).size != 0 : (fast & F_V_MASK) != 0;
     if (vertex)
         drawNothing(gc, mode);
 }

@@ -236,6 +236,15 @@ typedef GLint LaneI __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline LaneF splat(__glFloat f) { return LaneF{f, f, f, f}; }
 
+// frustumCode's bits, one point per lane: "not inside" tests, so that NaN
+// is outside.
+[[gnu::always_inline]] inline LaneI frustumCodes(const LaneF &cx, const LaneF &cy, const LaneF &cz, const LaneF &cw)
+{
+    const LaneF nw = -cw;
+    return (~(cx >= nw) & 0x01) | (~(cx <= cw) & 0x02) | (~(cy >= nw) & 0x04) | (~(cy <= cw) & 0x08) |
+           (~(cz >= nw) & 0x10) | (~(cz <= cw) & 0x20);
+}
+
 // A box's eight corners against the frustum of m, each transformed as a
 // vertex is (so a vertex on a face of its box gets the code of that face):
 // accept gathers every bit a corner has (0: the box is inside), reject the
@@ -245,36 +254,16 @@ typedef GLint LaneI __attribute__((vector_size(16)));
 inline void classifyBox(const __glMatrixRec &m, const GLfloat x[2], const GLfloat y[2], const GLfloat z[2],
                         GLuint *accept, GLuint *reject)
 {
-    // Four corners to a vector, one vector per z. The corners share their
-    // partial sums, and each lane is summed in the order of
-    // inlineTransform3, ((x a0 + y a1) + z a2) + a3, so every corner gets
-    // the bits a vertex at that place gets.
-    const __glFloat(*a)[4] = m.matrix;
+    // Four corners to a vector, one vector per z, each lane through the
+    // one transform of a vertex.
     const LaneF xs = {x[0], x[1], x[0], x[1]}, ys = {y[0], y[0], y[1], y[1]};
-    LaneF c0[4], c1[4];
-    for (int col = 0; col < 3; ++col) {
-        const LaneF xy = xs * splat(a[0][col]) + ys * splat(a[1][col]);
-        const LaneF t = splat(a[3][col]);
-        c0[col] = (xy + splat(z[0] * a[2][col])) + t;
-        c1[col] = (xy + splat(z[1] * a[2][col])) + t;
+    LaneI codes[2];
+    for (int k = 0; k < 2; ++k) {
+        LaneF cx, cy, cz, cw;
+        transformLanes3(xs, ys, splat(z[k]), m.matrix, m.wColIs0001 != 0, cx, cy, cz, cw);
+        codes[k] = frustumCodes(cx, cy, cz, cw);
     }
-    if (m.wColIs0001) {
-        c0[3] = c1[3] = splat(1.0f);
-    } else {
-        const LaneF xy = xs * splat(a[0][3]) + ys * splat(a[1][3]);
-        const LaneF t = splat(a[3][3]);
-        c0[3] = (xy + splat(z[0] * a[2][3])) + t;
-        c1[3] = (xy + splat(z[1] * a[2][3])) + t;
-    }
-    // frustumCode's bits per lane, "not inside" so that NaN is outside.
-    auto codes = [](const LaneF(&c)[4]) {
-        const LaneF w = c[3], nw = -w;
-        const LaneI one = {1, 1, 1, 1};
-        return (~(c[0] >= nw) & one) | (~(c[0] <= w) & (one << 1)) | (~(c[1] >= nw) & (one << 2)) |
-               (~(c[1] <= w) & (one << 3)) | (~(c[2] >= nw) & (one << 4)) | (~(c[2] <= w) & (one << 5));
-    };
-    const LaneI cn = codes(c0), cf = codes(c1);
-    LaneI any = cn | cf, all = cn & cf;
+    LaneI any = codes[0] | codes[1], all = codes[0] & codes[1];
     any |= __builtin_shufflevector(any, any, 2, 3, 0, 1);
     all &= __builtin_shufflevector(all, all, 2, 3, 0, 1);
     any |= __builtin_shufflevector(any, any, 1, 0, 3, 2);
@@ -530,13 +519,36 @@ template <bool W1, bool StoreW, bool Test = true>
         storeInsideLane<3, StoreW || !W1>(q, o, cw, nd3);
         return 4;
     }
-    // frustumCode's tests.
-    const LaneF nw = -cw;
-    const LaneI o0 = ~(cx >= nw), o1 = ~(cx <= cw), o2 = ~(cy >= nw);
-    const LaneI o3 = ~(cy <= cw), o4 = ~(cz >= nw), o5 = ~(cz <= cw);
-    const LaneI code = (o0 & 0x01) | (o1 & 0x02) | (o2 & 0x04) | (o3 & 0x08) | (o4 & 0x10) | (o5 & 0x20);
+    const LaneI code = frustumCodes(cx, cy, cz, cw);
     return storeLane<0>(vx, q, o, code, cx, cy, cz, cw, nd0) + storeLane<1>(vx, q, o, code, cx, cy, cz, cw, nd1) +
            storeLane<2>(vx, q, o, code, cx, cy, cz, cw, nd2) + storeLane<3>(vx, q, o, code, cx, cy, cz, cw, nd3);
+}
+
+/* A run of n consecutive buffer entries from v, all tests, as transformOne
+ * does them one by one; returns how many are inside. The plain clipping
+ * path (no object w, no user plane) takes four at a time, the rest go one
+ * by one. The entries' coordinate slots are consecutive, as the entries
+ * are. slotsHoldW1: every slot's object w is 1 (vertices just fetched by
+ * the array frame), so the plain path need not store a clip w of 1. */
+/* The entries from v + i on, four at a time while four are left, with
+ * transformFour's tests (Test) or as known inside; i is left at the first
+ * entry not taken. Returns how many are inside. */
+template <bool Test>
+[[gnu::always_inline]] inline GLint transformFours(__glVertexMachineRec *vx, __glVertexRec *v, GLint n, GLint &i,
+                                                   const RunMatrix &rm, const LaneF &one, bool slotsHoldW1)
+{
+    GLint inside = 0;
+    if (rm.m.wColIs0001 && slotsHoldW1) {
+        for (; i + 4 <= n; i += 4)
+            inside += transformFour<true, false, Test>(vx, v + i, rm.a, one);
+    } else if (rm.m.wColIs0001) {
+        for (; i + 4 <= n; i += 4)
+            inside += transformFour<true, true, Test>(vx, v + i, rm.a, one);
+    } else {
+        for (; i + 4 <= n; i += 4)
+            inside += transformFour<false, true, Test>(vx, v + i, rm.a, one);
+    }
+    return inside;
 }
 
 /* A run of n consecutive buffer entries from v, all tests, as transformOne
@@ -551,20 +563,8 @@ inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const R
 {
     GLint inside = 0;
     GLint i = 0;
-    if constexpr (Clip && !W && !UDCP) {
-        __glVertexMachineRec *vx = &gc->vertex;
-        const LaneF one = splat(gc->fone);
-        if (rm.m.wColIs0001 && slotsHoldW1) {
-            for (; i + 4 <= n; i += 4)
-                inside += transformFour<true, false>(vx, v + i, rm.a, one);
-        } else if (rm.m.wColIs0001) {
-            for (; i + 4 <= n; i += 4)
-                inside += transformFour<true, true>(vx, v + i, rm.a, one);
-        } else {
-            for (; i + 4 <= n; i += 4)
-                inside += transformFour<false, true>(vx, v + i, rm.a, one);
-        }
-    }
+    if constexpr (Clip && !W && !UDCP)
+        inside = transformFours<true>(&gc->vertex, v, n, i, rm, splat(gc->fone), slotsHoldW1);
     for (; i < n; ++i)
         inside += transformOne<Clip, W, UDCP>(gc, v + i, rm.m, mask);
     return inside;
@@ -575,19 +575,8 @@ inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const R
 inline void transformRunInside(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm,
                                bool slotsHoldW1 = false)
 {
-    __glVertexMachineRec *vx = &gc->vertex;
-    const LaneF one = splat(gc->fone);
     GLint i = 0;
-    if (rm.m.wColIs0001 && slotsHoldW1) {
-        for (; i + 4 <= n; i += 4)
-            transformFour<true, false, false>(vx, v + i, rm.a, one);
-    } else if (rm.m.wColIs0001) {
-        for (; i + 4 <= n; i += 4)
-            transformFour<true, true, false>(vx, v + i, rm.a, one);
-    } else {
-        for (; i + 4 <= n; i += 4)
-            transformFour<false, true, false>(vx, v + i, rm.a, one);
-    }
+    transformFours<false>(&gc->vertex, v, n, i, rm, splat(gc->fone), slotsHoldW1);
     for (; i < n; ++i)
         transformInside<true, false>(gc, v + i, rm.m);
 }

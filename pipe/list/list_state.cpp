@@ -200,17 +200,24 @@ __glListRec *__glFindList(__glContextRec *gc, GLuint name)
     return *slot;
 }
 
+// Unlinks the list at *slot from its bucket and frees it; the one found
+// last is forgotten with it.
+static void unlinkList(__glContextRec *gc, __glListRec **slot)
+{
+    __glListRec *x = *slot;
+    if (gc->list.shared->lastFound == x)
+        gc->list.shared->lastFound = nullptr;
+    *slot = x->next;
+    __glFreeList(gc, x);
+}
+
 // Unlinks and frees the list of that name; whether there was one.
 GLboolean __glRemoveList(__glContextRec *gc, GLuint name)
 {
     __glListRec **slot = __glLookupList(gc, name);
     if (!slot)
         return GL_FALSE;
-    __glListRec *x = *slot;
-    if (gc->list.shared->lastFound == x)
-        gc->list.shared->lastFound = nullptr;
-    *slot = x->next;
-    __glFreeList(gc, x);
+    unlinkList(gc, slot);
     return GL_TRUE;
 }
 
@@ -395,15 +402,10 @@ void _out_DeleteLists(GLuint list, GLsizei range)
         } else {
             for (int b = 0; b < __GL_LIST_HASH_BUCKETS; b++)
                 for (__glListRec **p = &s->hashBuckets[b]; *p;) {
-                    __glListRec *x = *p;
-                    if (x->index >= lo && x->index < hi) {
-                        if (s->lastFound == x)
-                            s->lastFound = nullptr;
-                        *p = x->next;
-                        __glFreeList(gc, x);
-                    } else {
-                        p = &x->next;
-                    }
+                    if ((*p)->index >= lo && (*p)->index < hi)
+                        unlinkList(gc, p);
+                    else
+                        p = &(*p)->next;
                 }
         }
         if (lo > r->start) {
