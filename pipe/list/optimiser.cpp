@@ -11,7 +11,6 @@
 #include "kelpan/context.h"
 #include "list/core_rows.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cfloat>
 #include <cmath>

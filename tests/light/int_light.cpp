@@ -4,7 +4,8 @@
 // colour is checked against a double-precision evaluation of the OpenGL 1.1
 // lighting equation, within 2 per colour byte.
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "light/light.h"
 #include "light_reference.h"
 #include "gl_fixture.h"
 
