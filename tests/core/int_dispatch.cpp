@@ -9,7 +9,6 @@
 #include "kelpan/rtest.h"
 #include "core/entries.h"
 #include "core/slot_rules.h"
-#include "pipe.h"
 
 #include <cstring>
 #include <string>
@@ -135,9 +134,12 @@ TEST(TableSets, ForbiddenSlotsRecordInvalidOperation)
 TEST(TableSets, GraphicsContextSlotsComplain)
 {
     Direct a;
+    // On standard error, never mixed into the program's own output.
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     a.gc->procTables.out[0]->InitializeGC();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "QAV_NOOP called, not good!.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QAV_NOOP called, not good!.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Dispatch, CreatingAContextLeavesTheCurrentOneAlone)

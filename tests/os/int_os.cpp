@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +16,17 @@
 
 namespace {
 
-// Death-test children report on stdout; gtest only matches stderr, so the
-// child sends its stdout there before it triggers the failure.
-void stdoutToStderr()
+// The death tests match what the child wrote on standard error, where the
+// library's fatal messages go; its standard output is shut first, so that
+// a message sent there could not be matched either.
+void shutStdout()
 {
     fflush(stdout);
-    dup2(2, 1);
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull > 1) {
+        dup2(devnull, 1);
+        close(devnull);
+    }
 }
 
 class OsDeathTest : public ::testing::Test {
@@ -194,7 +200,7 @@ TEST_F(OsDeathTest, CreationFailureEndsProcess)
 {
     EXPECT_EXIT(
         {
-            stdoutToStderr();
+            shutStdout();
             __kglFailNextSemCreate(1);
             __kglLock();
         },
@@ -206,7 +212,7 @@ TEST_F(OsDeathTest, FailedRequestEndsProcess)
     // Of an existing semaphore.
     EXPECT_EXIT(
         {
-            stdoutToStderr();
+            shutStdout();
             __kglLock();
             __kglUnlock();
             __kglFailNextSemRequest(1);
@@ -216,7 +222,7 @@ TEST_F(OsDeathTest, FailedRequestEndsProcess)
     // Of the semaphore just created on first use.
     EXPECT_EXIT(
         {
-            stdoutToStderr();
+            shutStdout();
             volatile KglSem slot = 0;
             __kglFailNextSemRequest(1);
             __kglLockSlot(&slot);
@@ -228,7 +234,7 @@ TEST_F(OsDeathTest, UnlockWithoutOwningEndsProcess)
 {
     EXPECT_EXIT(
         {
-            stdoutToStderr();
+            shutStdout();
             __kglLock();
             __kglUnlock();
             __kglUnlock();
@@ -237,7 +243,7 @@ TEST_F(OsDeathTest, UnlockWithoutOwningEndsProcess)
     // Never created at all.
     EXPECT_EXIT(
         {
-            stdoutToStderr();
+            shutStdout();
             volatile KglSem slot = 0;
             __kglUnlockSlot(&slot);
         },
