@@ -46,7 +46,7 @@
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
 #include "geometry/conversions.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 #include <bit>
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include "core/entries.h"
 #include "list/array_rows.h"
 #include "list/records.h"
+#include "array/array.h"
 
 #include <cmath>
 

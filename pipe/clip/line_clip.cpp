@@ -4,7 +4,8 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "clip/clip_util.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
 
 using namespace kgl_clip;
 

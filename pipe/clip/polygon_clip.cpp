@@ -5,7 +5,8 @@
 // GL_POLYGON.
 #include "kelpan/context.h"
 #include "clip/clip_util.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
 
 using namespace kgl_clip;
 

@@ -4,6 +4,8 @@
 #include "core/entries.h"
 #include "core/slot_rules.h"
 #include "core/state_core.h"
+#include "core/core.h"
+#include "geometry/geometry.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,9 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "geometry/geometry.h"
+#include "texture/texture.h"
 #include "core/state_core.h"
 
 #include <cstdio>

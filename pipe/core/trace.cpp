@@ -11,9 +11,9 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
 #include "core/state_core.h"
 #include "core/trace_names.h"
+#include "core/core.h"
 
 #include <cerrno>
 #include <charconv>

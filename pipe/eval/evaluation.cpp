@@ -3,7 +3,7 @@
 // glEvalPoint. The vertex goes through the inside-Begin table like any other.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "eval/eval.h"
 
 #include <bit>
 #include <cmath>

@@ -5,8 +5,9 @@
 // each record a token followed by its data.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "geometry/polygon_walk.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
+#include "feedback/feedback.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 #include "core/state_core.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Render-mode procedure selection: which render operation the assembly code
 // calls, whether triangles are culled, and what each vertex needs.
 #include "kelpan/context.h"
-#include "geometry/polygon_walk.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
+#include "texture/texture.h"
 
 extern "C" {
 

@@ -4,7 +4,6 @@
 // attribute set is a template parameter and each entry is one instance.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 #include "geometry/assembly.h"
 
 #include <type_traits>

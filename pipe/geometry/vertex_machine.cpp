@@ -3,7 +3,7 @@
 #include "kelpan/os.h"
 #include "core/entries.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 extern "C" {
 

@@ -3,7 +3,9 @@
 // choice of the colour routines that the vertex validation calls.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
+#include "light/light.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 // to the window.  The entries neither draw the buffer nor take the lock.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 #include <cmath>
 

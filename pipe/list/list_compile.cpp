@@ -9,7 +9,6 @@
 #include "core/entries.h"
 #include "core/state_core.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,6 @@
 #include "geometry/assembly.h"
 #include "list/core_rows.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cmath>
 

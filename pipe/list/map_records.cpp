@@ -6,7 +6,7 @@
 #include "core/entries.h"
 #include "list/eval_rows.h"
 #include "list/records.h"
-#include "pipe.h"
+#include "eval/eval.h"
 
 namespace {
 

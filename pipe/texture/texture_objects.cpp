@@ -5,7 +5,8 @@
 // keeps the use counts that decide when a deleted object really goes.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "texture/texture.h"
 
 #include <cstdio>
 #include <cstdlib>

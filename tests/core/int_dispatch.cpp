@@ -9,7 +9,6 @@
 #include "kelpan/rtest.h"
 #include "core/entries.h"
 #include "core/slot_rules.h"
-#include "pipe.h"
 
 #include <cstring>
 #include <string>

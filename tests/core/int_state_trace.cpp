@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "pipe.h"
 #include "gl_fixture.h"
+#include "core/core.h"
 
 #include <cstdio>
 #include <cstdlib>

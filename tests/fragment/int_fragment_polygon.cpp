@@ -8,7 +8,7 @@
 
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "fragment/fragment.h"
 #include "gl_fixture.h"
 
 #include <cstring>

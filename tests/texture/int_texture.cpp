@@ -9,7 +9,7 @@
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "texture/texture.h"
 #include "gl_fixture.h"
 
 #include <cstdlib>
