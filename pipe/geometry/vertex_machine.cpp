@@ -4,6 +4,7 @@
 #include "core/entries.h"
 #include "geometry/assembly.h"
 #include "geometry/geometry.h"
+#include "clip/clip.h"
 
 extern "C" {
 
@@ -18,6 +19,11 @@ void __glInitVertexState(__glContextRec *gc)
 {
     __glVertexMachineRec *vx = &gc->vertex;
     __glVertexRec *rp = &gc->state.current.rasterPos;
+    __glMethodsRec *m = &gc->methods;
+    m->computeNeeds = __glComputeNeeds;
+    m->pickRenderModeProcs = __glGenericPickRenderModeProcs;
+    m->pickParameterClipProcs = __glGenericPickParameterClipProcs;
+    m->validateVertex = __glValidateVertexTable;
     vx->window[0].x = vx->window[0].y = vx->window[0].z = 0.0f;
     vx->clip[0].w = 1.0f;
     rp->gindex = 0;
