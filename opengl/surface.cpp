@@ -247,8 +247,7 @@ GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *hei
     // drawn yet, and a finish there would be an error: nothing is done.
     if (currentContext && currentContext->surface == surface) {
         __glContextRec *gc = currentContext->gc;
-        const unsigned insideBegin = 11;
-        if (gc && gc->lastmode.s.state != insideBegin && gc->outProc && gc->outProc->Finish)
+        if (gc && !insideBeginEnd(gc) && gc->outProc && gc->outProc->Finish)
             gc->outProc->Finish();
     }
     if (width)

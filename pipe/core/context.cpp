@@ -135,7 +135,7 @@ __glProcTable *__glApiTable(__glContextRec *gc)
         return gc->procTables.trace;
     if (gc->list.openList && !gc->tracing)
         return gc->procTables.com;
-    return gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
+    return insideBeginEnd(gc) ? gc->inProc : gc->outProc;
 }
 
 void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)

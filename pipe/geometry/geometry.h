@@ -59,7 +59,6 @@ GLuint __glComputeUserClipCodes(__glContextRec *gc, __glVertexRec *v, GLuint mas
 /* vertex validation: slot i serves need bits i (Front 1, Both 2, Tex 4,
  * Norm 8, Eye 16, Fog 32, W 64); every routine takes a run of consecutive
  * buffer entries whose coordinate slots are consecutive */
-typedef void (*__glValidateProc)(__glContextRec *gc, __glVertexRec *first, GLint n);
 extern const __glValidateProc __glValidateVertexTable[128];
 
 /* triangle path */
