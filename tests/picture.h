@@ -200,8 +200,8 @@ inline ::testing::AssertionResult samePicture(const std::string &label, const Im
     const GLubyte *e = expected.at(firstX, firstY), *a = actual.at(firstX, firstY);
     ::testing::AssertionResult r = ::testing::AssertionFailure();
     r << wrong << " pixels wrong; the first at (" << firstX << ", " << firstY << "): expected about " << (int)e[0]
-      << " " << (int)e[1] << " " << (int)e[2] << ", drawn " << (int)a[0] << " " << (int)a[1] << " " << (int)a[2]
-      << "\n";
+      << " " << (int)e[1] << " " << (int)e[2] << " " << (int)e[3] << ", drawn " << (int)a[0] << " " << (int)a[1]
+      << " " << (int)a[2] << " " << (int)a[3] << "\n";
     const struct {
         const char *kind;
         const Image &img;
@@ -214,16 +214,17 @@ inline ::testing::AssertionResult samePicture(const std::string &label, const Im
     return r;
 }
 
-// The same with a tolerance per pixel on each of red, green and blue;
-// a negative tolerance: any colour will do there.
+// The same with a tolerance per pixel on each of red, green and blue (and
+// alpha, with four channels); a negative tolerance: any colour will do
+// there.
 inline ::testing::AssertionResult samePicture(const std::string &label, const Image &expected, const Image &actual,
-                                              const std::function<int(int x, int y)> &tolerance)
+                                              const std::function<int(int x, int y)> &tolerance, int channels = 3)
 {
     return samePicture(label, expected, actual, [&](int x, int y, const GLubyte *drawn) {
         const int tol = tolerance(x, y);
         if (tol < 0)
             return Px::Any;
-        for (int c = 0; c < 3; c++)
+        for (int c = 0; c < channels; c++)
             if (std::abs((int)expected.at(x, y)[c] - (int)drawn[c]) > tol)
                 return Px::Wrong;
         return Px::Right;
