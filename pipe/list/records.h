@@ -98,6 +98,10 @@ typedef struct __glListRec {
     __glBoundingBoxRec globalBBox;
     __glBoxGroup *groups;       /* the copy's groups in order, or null */
     GLuint numGroups;
+    /* Executions that hold the list while its group is shared; one deleted
+     * or replaced meanwhile is unlinked at once and freed by the last. */
+    GLuint users;
+    GLboolean deleted;
 } __glListRec;
 
 typedef struct __glListAllocationRec {
@@ -207,8 +211,10 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
-/* The list of that name, or null; the one found last is tried first. */
-__glListRec *__glFindList(__glContextRec *gc, GLuint name);
+/* The list of that name, or null; the one found last is tried first. While
+ * the group is shared the list is held (*held set) until __glReleaseList. */
+__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held);
+void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);
