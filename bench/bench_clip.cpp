@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kelpan/context.h"
-#include "../pipe/pipe.h"
+#include "../pipe/clip/clip.h"
 #include "../tests/gl_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // transform, lighting, assembly) with the rasterizer's polygon operation
 // replaced by one that draws nothing. (Culling every polygon would not do:
 // a culled polygon's vertices are never lit.)
-#include "../pipe/pipe.h"
+#include "../pipe/light/light.h"
 #include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>

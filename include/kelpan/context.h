@@ -295,6 +295,10 @@ struct __glContextRec {
     GLboolean tracing;
     void *Q7GCbackptr;
 };
+/* lastmode.s.state between glBegin and glEnd; outside them it holds the
+ * mode of the last primitive (0-9, 10 for move and draw). */
+constexpr GLubyte __GL_INSIDE_BEGIN_END = 11;
+inline bool insideBeginEnd(const __glContextRec *gc) { return gc->lastmode.s.state == __GL_INSIDE_BEGIN_END; }
 
 typedef struct __glGlobal {
     __glContextRec *context;

@@ -1,6 +1,7 @@
 // glArrayElement: the dispatcher, the general routine and the table of the
 // fast formats, all instances of the array family's fetch.
 #include "array/array_frame.h"
+#include "array/array.h"
 
 #include <array>
 #include <utility>

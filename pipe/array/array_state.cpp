@@ -2,7 +2,7 @@
 // glInterleavedArrays.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "array/array.h"
 
 #include <cstring>
 

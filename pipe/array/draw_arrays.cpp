@@ -2,6 +2,7 @@
 // tables of the fast formats, all instances of the array family's one fetch
 // and one batch frame; the two differ only in their source of elements.
 #include "array/array_frame.h"
+#include "array/array.h"
 
 #include <array>
 #include <utility>

@@ -134,7 +134,7 @@ void __glle_VertexRun(__glContextRec *gc, const GLubyte *p, GLuint len)
     std::memcpy(mode, &r.d.mode, sizeof mode);
     __glRecordReplay[kBeginOp](gc, mode, sizeof mode);
     const RunVerticesProc f = kRunVertices[replayFastIndex(gc, r.d.fastIndex) & 0xFF];
-    if (arrays && f && gc->lastmode.s.state == kPrimInside)
+    if (arrays && f && insideBeginEnd(gc))
         f(gc, r.a, r.d.count);
     else
         replayVertices(gc, r);

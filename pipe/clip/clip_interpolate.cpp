@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "clip/clip.h"
+#include "light/light.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "light/light.h"
+#include "texture/texture.h"
 #include "core/state_core.h"
 
 #include <cstring>

@@ -3,7 +3,15 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
+#include "light/light.h"
+#include "texture/texture.h"
+#include "eval/eval.h"
+#include "feedback/feedback.h"
+#include "list/list.h"
+#include "array/array.h"
 #include "core/state_core.h"
 
 #include <cstdio>
@@ -127,7 +135,7 @@ __glProcTable *__glApiTable(__glContextRec *gc)
         return gc->procTables.trace;
     if (gc->list.openList && !gc->tracing)
         return gc->procTables.com;
-    return gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
+    return insideBeginEnd(gc) ? gc->inProc : gc->outProc;
 }
 
 void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)

@@ -4,6 +4,8 @@
 #include "core/entries.h"
 #include "core/slot_rules.h"
 #include "core/state_core.h"
+#include "core/core.h"
+#include "geometry/geometry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -131,8 +133,7 @@ void __glMakeCmapProcTable(__glProcTable *t)
 
 void QAV_NOOP(void)
 {
-    printf("QAV_NOOP called, not good!.\n");
-    fflush(stdout);
+    fprintf(stderr, "QAV_NOOP called, not good!.\n");
 }
 
 void dd_InitProcedureTables(__glProcTable *p, int)

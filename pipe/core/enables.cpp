@@ -7,7 +7,9 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "light/light.h"
+#include "texture/texture.h"
 #include "core/state_core.h"
 
 using kgl_state::roundSat;

@@ -11,7 +11,9 @@
 // a getter reports an error.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "light/light.h"
+#include "fragment/fragment.h"
 #include "core/state_core.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Defaults of the rasterizer's record, written right after the rasterizer
 // created it.
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "core/core.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // map records), glMap1, glMap2 and glMapGrid.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "eval/eval.h"
 
 #include <cstddef>
 

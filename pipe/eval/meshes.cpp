@@ -3,7 +3,7 @@
 // the pipeline sees ordinary primitives.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "eval/eval.h"
 
 namespace {
 

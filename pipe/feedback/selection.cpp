@@ -4,7 +4,7 @@
 // while the stack stayed as it is, and the names bottom first.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "feedback/feedback.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
 // Line state kept in the rasterizer's record: width and stipple.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 // triangle path itself; the offset goes to the rasterizer's record.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 extern "C" {
 

@@ -7,7 +7,8 @@
 #include "kelpan/context.h"
 #include "kelpan/imagelayout.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "fragment/fragment.h"
+#include "pixel/pixel.h"
 
 #include <cstddef>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "kelpan/context.h"
 #include "kelpan/os.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 namespace kgl_geom {
 

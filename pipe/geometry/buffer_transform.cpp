@@ -5,7 +5,7 @@
 // bounding box tested first, user clip planes.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 using namespace kgl_geom;
 

@@ -6,7 +6,6 @@
 // variant serves every component type through the conversion table below.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 #include "geometry/conversions.h"
 
 #include <bit>

@@ -3,7 +3,7 @@
 // hand it to the render operation chosen for that face.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 using namespace kgl_geom;
 

@@ -5,7 +5,8 @@
 // loop its first vertex) to the buffer start.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
 
 using namespace kgl_geom;
 

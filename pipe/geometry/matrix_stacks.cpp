@@ -5,7 +5,8 @@
 // was formed with, so a pop recomputes it only when the projection differs.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "light/light.h"
 
 #include <cmath>
 

@@ -2,7 +2,6 @@
 // Begin/End, check nothing and record no error.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 #include "geometry/conversions.h"
 
 #include <type_traits>

@@ -2,7 +2,7 @@
 // are dropped. Points never continue into the next buffer.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 using namespace kgl_geom;
 

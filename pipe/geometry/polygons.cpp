@@ -6,7 +6,8 @@
 // buffer cut carry what they still need to the buffer start.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "clip/clip.h"
 
 using namespace kgl_geom;
 

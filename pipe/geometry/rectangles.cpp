@@ -3,7 +3,7 @@
 // lighting, clipping, display-list execution alike).
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 extern "C" {
 

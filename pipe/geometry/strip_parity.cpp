@@ -3,7 +3,7 @@
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 extern "C" void _in_SwapTmesh(void)
 {

@@ -4,7 +4,8 @@
 // per vertex; the table maps the need bits of the current state to it.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
+#include "light/light.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // use, and the full copy.
 #include "kelpan/context.h"
 #include "geometry/assembly.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 namespace {
 

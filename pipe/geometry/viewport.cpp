@@ -5,7 +5,7 @@
 // space for the outcodes.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 
 namespace {
 

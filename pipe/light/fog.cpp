@@ -4,7 +4,7 @@
 // the factor interpolated between the vertices.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "light/light.h"
 
 #include <cmath>
 

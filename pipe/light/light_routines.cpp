@@ -7,7 +7,7 @@
 // backColor for the both-faces routines) of each vertex, and nothing else of
 // the vertex.  A count of 0 or less lights nothing.
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "light/light.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "list/records.h"
 #include "list/state_rows.h"
 #include "list/stored_image.h"
-#include "pipe.h"
+#include "texture/texture.h"
 
 using namespace kgl_list;
 

@@ -9,7 +9,6 @@
 #include "core/entries.h"
 #include "core/state_core.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -179,7 +178,7 @@ void _out_EndList(void)
     __glListRec *l = lm->openList;
     // Without a list, or inside a primitive that GL_COMPILE_AND_EXECUTE
     // began: the list stays open until its glEnd has come.
-    if (!l || gc->lastmode.s.state == 11) {
+    if (!l || insideBeginEnd(gc)) {
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }

@@ -6,7 +6,6 @@
 #include "geometry/assembly.h"
 #include "list/core_rows.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cmath>
 
@@ -184,7 +183,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     }
 
     const __glBoxGroup *run = nullptr;
-    if (boxes && lm->decided && lm->decidedReject && gc->lastmode.s.state != 11)
+    if (boxes && lm->decided && lm->decidedReject && !insideBeginEnd(gc))
         run = wholeRun(l);
     if (run) {
         // What the first box record does for such a list: what is buffered
@@ -342,7 +341,7 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
 {
     // Box records stand between primitives; one met inside a primitive (a
     // list called between the caller's Begin and End) has nothing to say.
-    if (!gc->useBBox || gc->lastmode.s.state == 11)
+    if (!gc->useBBox || insideBeginEnd(gc))
         return;
     // What is buffered belongs to the box before.
     __glDrawBuffered(gc);

@@ -7,7 +7,7 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "list/records.h"
-#include "pipe.h"
+#include "list/list.h"
 
 #include <cstdio>
 #include <cstdlib>

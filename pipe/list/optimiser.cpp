@@ -16,7 +16,6 @@
 #include "list/core_rows.h"
 #include "list/records.h"
 #include "array/vertex_runs.h"
-#include "pipe.h"
 
 #include <cfloat>
 #include <cmath>

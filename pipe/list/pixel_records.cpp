@@ -15,7 +15,7 @@
 #include "list/pixel_rows.h"
 #include "list/records.h"
 #include "list/stored_image.h"
-#include "pipe.h"
+#include "pixel/pixel.h"
 
 #include <cstring>
 

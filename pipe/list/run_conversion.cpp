@@ -5,7 +5,6 @@
 #include "kelpan/context.h"
 #include "array/vertex_runs.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <cstdlib>
 

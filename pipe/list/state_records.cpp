@@ -7,7 +7,8 @@
 #include "list/core_rows.h"
 #include "list/records.h"
 #include "list/state_rows.h"
-#include "pipe.h"
+#include "light/light.h"
+#include "texture/texture.h"
 
 using namespace kgl_list;
 

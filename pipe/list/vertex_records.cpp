@@ -8,7 +8,6 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "list/records.h"
-#include "pipe.h"
 
 #include <type_traits>
 

@@ -1,7 +1,6 @@
 // Accumulation-buffer state kept in the rasterizer's record.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // images and in which the polygon stipple is read.
 #include "kelpan/context.h"
 #include "kelpan/imagelayout.h"
-#include "pipe.h"
+#include "pixel/pixel.h"
 
 #include <cstdint>
 #include <cstring>

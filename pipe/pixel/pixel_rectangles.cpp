@@ -3,7 +3,8 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "feedback/feedback.h"
+#include "pixel/pixel.h"
 #include "pixel/image_call.h"
 
 extern "C" {

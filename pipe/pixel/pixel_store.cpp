@@ -3,7 +3,6 @@
 // the buffered vertices: it does not affect geometry.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
 
 #include <cmath>
 #include <climits>

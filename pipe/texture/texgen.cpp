@@ -4,7 +4,7 @@
 // eye-linear, sphere map, any mix of them) and apply the texture matrix.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "texture/texture.h"
 
 #include <cstdint>
 #include <type_traits>

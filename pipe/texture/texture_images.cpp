@@ -3,7 +3,7 @@
 // images; glGetTexImage reads one back through it.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "texture/texture.h"
 #include "pixel/image_call.h"
 
 #include <cstdint>

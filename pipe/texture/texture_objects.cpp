@@ -5,7 +5,8 @@
 // keeps the use counts that decide when a deleted object really goes.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "texture/texture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,8 +168,7 @@ GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject
 {
     _TexObjHashElement *e = (_TexObjHashElement *)gEntryAlloc(sizeof(_TexObjHashElement));
     if (!e) {
-        printf("InsertTextureObject GL_OUT_OF_MEMORY\n");
-        fflush(stdout);
+        fprintf(stderr, "InsertTextureObject GL_OUT_OF_MEMORY\n");
         return GL_FALSE;
     }
     e->Name = name;

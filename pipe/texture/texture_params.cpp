@@ -4,7 +4,8 @@
 // environment in the rasterizer's record; both mark its Texture group.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "light/light.h"
+#include "texture/texture.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -8,7 +8,8 @@
 
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
-#include "pipe.h"
+#include "clip/clip.h"
+#include "light/light.h"
 
 #include "clip_reference.h"
 #include "gl_fixture.h"

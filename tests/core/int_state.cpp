@@ -8,7 +8,9 @@
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "core/core.h"
+#include "geometry/geometry.h"
+#include "texture/texture.h"
 #include "core/state_core.h"
 #include "gl_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "eval/eval.h"
 #include "eval_fixture.h"
 
 #include <cmath>

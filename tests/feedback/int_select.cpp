@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "feedback/feedback.h"
 #include "gl_fixture.h"
 
 #include <limits>

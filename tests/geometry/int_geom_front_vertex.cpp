@@ -7,7 +7,7 @@
 
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "pipe.h"
+#include "geometry/geometry.h"
 #include "gl_fixture.h"
 
 #include <array>

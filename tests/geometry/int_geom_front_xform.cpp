@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "pipe.h"
 #include "gl_fixture.h"
 
 #include <array>

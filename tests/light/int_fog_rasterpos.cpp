@@ -2,7 +2,7 @@
 // entries, results read from the vertex records and the rasterizer's
 // record.
 #include "kelpan/context.h"
-#include "pipe.h"
+#include "light/light.h"
 
 #include <GL/gl.h>
 #include <GL/ogl.h>

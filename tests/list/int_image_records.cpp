@@ -3,7 +3,7 @@
 // and the client's memory is never read for them.
 #include "gl_fixture.h"
 #include "list/records.h"
-#include "pipe.h"
+#include "pixel/pixel.h"
 
 #include <gtest/gtest.h>
 

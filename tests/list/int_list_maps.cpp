@@ -4,7 +4,7 @@
 // cannot grow.
 #include "gl_fixture.h"
 #include "list_records.h"
-#include "pipe.h"
+#include "eval/eval.h"
 
 #include <gtest/gtest.h>
 

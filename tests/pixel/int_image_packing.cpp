@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "pipe.h"
+#include "pixel/pixel.h"
 
 #include <climits>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "gl_fixture.h"
 #include "core/entries.h"
 #include "kelpan/os.h"
-#include "pipe.h"
+#include "pixel/pixel.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Array commands in display lists: the compile functions, which copy every
 // element a command reads out of the client arrays into the record (the
-// application may change or free its arrays after glEndList), the record
-// handlers of the list executor, and what the optimiser learns from them.
+// application may change or free its arrays after glEndList), and what the
+// optimiser learns from the records. Their replay belongs to the array
+// family (array/array_replay.cpp).
 #include "array/array_records.h"
 #include "core/entries.h"
 #include "list/array_rows.h"
 #include "list/records.h"
+#include "array/array.h"
 
 #include <cmath>
 
