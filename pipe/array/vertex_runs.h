@@ -56,7 +56,7 @@ struct RunOp {
     GLuint fast, slow;
 };
 
-constexpr RunOp runOp(GLuint op)
+constexpr RunOp runOpOf(GLuint op)
 {
     switch (op) {
     case 7: return {RF_COLOR, 12, 12, C_3F << 2, 7u << 7};
@@ -73,6 +73,24 @@ constexpr RunOp runOp(GLuint op)
     default: return {RF_NONE, 0, 0, 0, 0};
     }
 }
+
+struct RunOpTable {
+    RunOp op[256];
+};
+
+constexpr RunOpTable makeRunOps()
+{
+    RunOpTable t{};
+    for (GLuint op = 0; op < 256; ++op)
+        t.op[op] = runOpOf(op);
+    return t;
+}
+
+inline constexpr RunOpTable kRunOps = makeRunOps();
+
+/* By opcode (the optimiser asks it of every record of a list: a table);
+ * none for an opcode of 256 or more. */
+constexpr RunOp runOp(GLuint op) { return op < 256 ? kRunOps.op[op] : RunOp{RF_NONE, 0, 0, 0, 0}; }
 
 /* The opcodes of a run's head: which records and how many per vertex;
  * 0 when the head is not one a run can have (each family at most once,

@@ -7,6 +7,8 @@
 #include "list/records.h"
 
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 using namespace kgl_array;
 
@@ -161,56 +163,92 @@ void writeRun(Cursor c, const Run &r, GLubyte *out)
         block[f] = q;
         q += (size_t)r.count * (size_t)e[f];
     }
+    // Where each of a vertex's records goes, and how: its element copied,
+    // three colour bytes with alpha 255, or fewer texture coordinates than
+    // four with the rest 0 and then 1.
+    enum Copy { WHOLE, BYTES3, TEXTURE };
+    struct To {
+        GLubyte *dst;
+        GLuint element;
+        Copy copy;
+    } to[4];
+    for (int i = 0; i < r.records; ++i) {
+        const RunOp o = runOp(r.order[i]);
+        to[i] = {block[o.family - 1], o.element,
+                 r.order[i] == 10                                    ? BYTES3
+                 : o.family == RF_TEXTURE && o.payload < o.element ? TEXTURE
+                                                                     : WHOLE};
+    }
     c.step();
     for (GLsizei k = 0; k < r.count; ++k)
         for (int i = 0; i < r.records; ++i, c.step()) {
-            const RunOp o = runOp(r.order[i]);
+            To &t = to[i];
             GLuint len;
             const GLubyte *src = c.payload(&len);
-            GLubyte *dst = block[o.family - 1] + (size_t)k * o.element;
-            if (o.family == RF_TEXTURE && o.element == 16 && len < 16) {
-                // Texture coordinates of fewer components: the rest as the
-                // command sets them, 0 and then q 1.
-                const GLfloat rest[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-                std::memcpy(dst, rest, sizeof rest);
-                std::memcpy(dst, src, len);
-            } else if (r.order[i] == 10) {
-                // Three bytes of colour: alpha full, as the command gives it.
-                std::memcpy(dst, src, 3);
-                dst[3] = 255;
+            if (t.copy == WHOLE) {
+                std::memcpy(t.dst, src, t.element);
+            } else if (t.copy == BYTES3) {
+                std::memcpy(t.dst, src, 3);
+                t.dst[3] = 255;
             } else {
-                std::memcpy(dst, src, o.element);
+                const GLfloat rest[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                std::memcpy(t.dst, rest, sizeof rest);
+                std::memcpy(t.dst, src, len);
             }
+            t.dst += t.element;
         }
 }
 
-// The copy of the records from first with every run converted, written at
-// out, or (out null) only measured; the bytes it takes, and how many runs.
-uint64_t convert(const __glListItemRec *first, GLubyte *out, GLuint *runs)
+// A run found in the list: where its Begin and its End are.
+struct Found {
+    Cursor begin, end;
+    Run r;
+};
+
+// The runs of the records from first, in order, and the bytes of the copy
+// with them; false when there is no memory to note them.
+bool findRuns(const __glListItemRec *first, std::vector<Found> *runs, uint64_t *size)
 {
-    uint64_t size = 0;
-    *runs = 0;
+    *size = 0;
     for (Cursor c(first); !c.done();) {
         if (c.op() == kBeginOp && !(__glLoad32(c.p) & 0x80000000u)) {
-            Cursor at = c;
-            Run r;
-            if (scanRun(at, &r)) {
-                if (out)
-                    writeRun(c, r, out + size);
-                size += 8 + runPayload(r);
-                ++*runs;
-                at.step();
-                c = at;
+            Found f{c, c, {}};
+            if (scanRun(f.end, &f.r)) {
+                try {
+                    runs->push_back(f);
+                } catch (const std::bad_alloc &) {
+                    return false;
+                }
+                *size += 8 + runPayload(f.r);
+                c = f.end;
+                c.step();
                 continue;
             }
         }
-        const GLubyte *next = c.next();
-        if (out)
-            std::memcpy(out + size, c.p, (size_t)(next - c.p));
-        size += (uint64_t)(next - c.p);
+        *size += (uint64_t)(c.next() - c.p);
         c.step();
     }
-    return size;
+    return true;
+}
+
+// The copy: every record as it is but the runs'.
+void writeCopy(const __glListItemRec *first, const std::vector<Found> &runs, GLubyte *out)
+{
+    size_t next = 0;
+    for (Cursor c(first); !c.done();) {
+        if (next < runs.size() && c.p == runs[next].begin.p) {
+            const Found &f = runs[next++];
+            writeRun(c, f.r, out);
+            out += 8 + runPayload(f.r);
+            c = f.end;
+            c.step();
+            continue;
+        }
+        const GLubyte *end = c.next();
+        std::memcpy(out, c.p, (size_t)(end - c.p));
+        out += end - c.p;
+        c.step();
+    }
 }
 
 } // namespace
@@ -221,14 +259,14 @@ extern "C" {
 // list has no run or the block cannot be had.
 __glListItemRec *__glConvertVertexRuns(__glContextRec *gc, const __glListRec *l)
 {
-    GLuint runs;
-    const uint64_t size = convert(l->headdata, nullptr, &runs);
-    if (!runs || size > __GL_MAX_RECORD_BYTES)
+    std::vector<Found> runs;
+    uint64_t size;
+    if (!findRuns(l->headdata, &runs, &size) || runs.empty() || size > __GL_MAX_RECORD_BYTES)
         return nullptr;
     __glListItemRec *b = __glNewItem(gc, size);
     if (!b)
         return nullptr;
-    convert(l->headdata, __glItemData(b), &runs);
+    writeCopy(l->headdata, runs, __glItemData(b));
     b->size = (GLint)size;
     return b;
 }
