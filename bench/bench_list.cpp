@@ -1,8 +1,10 @@
 // Display lists against immediate mode: a lit mesh of 300,000 triangles
 // with back faces culled, drawn by immediate calls and by one compiled
 // list, side by side; and the same list placed wholly outside the view,
-// with the optimiser's boxes (the default) and without (level 0). The
-// rasterizer's polygon operation is replaced by one that draws nothing.
+// with the optimiser's boxes (the default) and without (level 0); and what
+// compiling the list costs, with the optimiser's vertex runs (the default)
+// and with boxes alone (level 4,3ff). The rasterizer's polygon operation is
+// replaced by one that draws nothing.
 // On a busy machine compare with --benchmark_repetitions=8
 // --benchmark_enable_random_interleaving=true on one pinned core.
 #include "../tests/gl_fixture.h"
@@ -178,9 +180,21 @@ void BM_CallListsTriangles(benchmark::State &state)
 
 BENCHMARK(BM_CallAmong)->Arg(1000)->Arg(200000);
 BENCHMARK(BM_CallListsTriangles)->Arg(100000)->Unit(benchmark::kMillisecond);
+// range(0): 1 with vertex runs, 0 with boxes alone.
+void BM_MeshCompile(benchmark::State &state)
+{
+    const bool runs = state.range(0) != 0;
+    auto s = makeScene(runs ? nullptr : "4,3ff");
+    state.SetLabel(runs ? "runs" : "boxes alone");
+    for (auto _ : state)
+        compile(1);
+    state.SetItemsProcessed(state.iterations() * kVerts);
+}
+
 BENCHMARK(BM_MeshImmediate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshListOutside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshCompile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

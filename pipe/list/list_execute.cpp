@@ -164,7 +164,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
 
     const __glListItemRec *first = l->headdata;
     bool boxes = false;
-    if (l->headopt && (l->optFlags & 0x300)) {
+    if (l->headopt && (l->optFlags & 0x700)) {
         first = l->headopt;
         // Without its optimised copy a list has no box records to use.
         boxes = __glListBoxable(l);
@@ -320,10 +320,15 @@ static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGro
             order[i] = off;
         }
     for (int i = 0; i < n; i++) {
+        // A vertex run may be the last of several families: it leaves
+        // them all at once.
+        if (i > 0 && order[i] == order[i - 1])
+            continue;
         const GLubyte *r = base + order[i] - 1;
         GLuint len;
         const GLubyte *payload = __glRecordPayload(r, &len);
-        if (__glReplayProc f = __glRecordKinds[__glRecordOpcode(r) & 0xFF].replay)
+        const __glRecordKind &k = __glRecordKinds[__glRecordOpcode(r) & 0xFF];
+        if (__glReplayProc f = k.leave ? k.leave : k.replay)
             f(gc, payload, len);
     }
     gc->list.skip = base + (run ? g->runEnd : g->end);

@@ -176,6 +176,9 @@ typedef struct __glRecordKind {
     GLubyte drawsOnly;          /* changes no state: a group outside the view may skip it */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
+    /* Null, or (a vertex run) what is run instead of replay when the
+     * record's group is stepped over: the current attributes it leaves. */
+    __glReplayProc leave;
 } __glRecordKind;
 
 /* Indexed by opcode. */
@@ -224,6 +227,10 @@ void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *
  * first), -GL_INVALID_ENUM for an unknown type. 64-bit: n times 4 always fits. */
 int64_t __glCallLists_size(GLsizei n, GLenum type);
 void __glOptimizeList(__glContextRec *gc);
+/* The list's records in one block with its Begin/End groups of plain
+ * vertex records turned into vertex runs; null when it has none (or no
+ * memory for the block). */
+__glListItemRec *__glConvertVertexRuns(__glContextRec *gc, const __glListRec *list);
 void __glScanList(__glListRec *list);
 /* Whether a list's classes and flags let it be boxed. */
 inline bool __glListBoxable(const __glListRec *l)
