@@ -16,6 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
 
@@ -191,36 +194,43 @@ long long readIndex(const Layout &L, long long row, long long col) {
     return loadIndex(elemPtr(L, row, col, 0), L.type, L.swap);
 }
 
-/* A normalized value in the client's type, rounded to nearest. */
-void storeNormalized(GLubyte *p, GLenum type, bool swap, double v) {
-    switch (type) {
-    case GL_UNSIGNED_BYTE: p[0] = (GLubyte)satll(floorOf(v * 255.0 + 0.5), 0, 255); return;
-    case GL_BYTE: p[0] = (GLubyte)(GLbyte)satll(floorOf((v * 255.0 - 1.0) / 2.0 + 0.5), -128, 127); return;
-    case GL_UNSIGNED_SHORT: {
+/* A normalized value in the client's type T, rounded to nearest. */
+template <GLenum T>
+inline void storeAs(GLubyte *p, bool swap, double v) {
+    if constexpr (T == GL_UNSIGNED_BYTE) {
+        p[0] = (GLubyte)satll(floorOf(v * 255.0 + 0.5), 0, 255);
+    } else if constexpr (T == GL_BYTE) {
+        p[0] = (GLubyte)(GLbyte)satll(floorOf((v * 255.0 - 1.0) / 2.0 + 0.5), -128, 127);
+    } else if constexpr (T == GL_UNSIGNED_SHORT) {
         GLushort s = (GLushort)satll(floorOf(v * 65535.0 + 0.5), 0, 65535);
         storeSwapped(p, 2, swap, &s);
-        return;
-    }
-    case GL_SHORT: {
+    } else if constexpr (T == GL_SHORT) {
         GLshort s = (GLshort)satll(floorOf((v * 65535.0 - 1.0) / 2.0 + 0.5), -32768, 32767);
         storeSwapped(p, 2, swap, &s);
-        return;
-    }
-    case GL_UNSIGNED_INT: {
+    } else if constexpr (T == GL_UNSIGNED_INT) {
         GLuint u = (GLuint)satll(floorOf(v * 4294967295.0 + 0.5), 0, 4294967295ll);
         storeSwapped(p, 4, swap, &u);
-        return;
-    }
-    case GL_INT: {
+    } else if constexpr (T == GL_INT) {
         GLint i = (GLint)satll(floorOf((v * 4294967295.0 - 1.0) / 2.0 + 0.5), -2147483648ll, 2147483647ll);
         storeSwapped(p, 4, swap, &i);
-        return;
-    }
-    case GL_FLOAT: {
+    } else {
         GLfloat f = (GLfloat)v;
         storeSwapped(p, 4, swap, &f);
-        return;
     }
+}
+
+/* Routines by element type, in order from GL_BYTE. */
+inline int typeSlot(GLenum type) { return type >= GL_BYTE && type <= GL_FLOAT ? (int)(type - GL_BYTE) : -1; }
+
+void storeNormalized(GLubyte *p, GLenum type, bool swap, double v) {
+    switch (type) {
+    case GL_UNSIGNED_BYTE: storeAs<GL_UNSIGNED_BYTE>(p, swap, v); return;
+    case GL_BYTE: storeAs<GL_BYTE>(p, swap, v); return;
+    case GL_UNSIGNED_SHORT: storeAs<GL_UNSIGNED_SHORT>(p, swap, v); return;
+    case GL_SHORT: storeAs<GL_SHORT>(p, swap, v); return;
+    case GL_UNSIGNED_INT: storeAs<GL_UNSIGNED_INT>(p, swap, v); return;
+    case GL_INT: storeAs<GL_INT>(p, swap, v); return;
+    case GL_FLOAT: storeAs<GL_FLOAT>(p, swap, v); return;
     default: return;
     }
 }
@@ -600,23 +610,37 @@ inline GLuint wordOf(const ByteTables &T, int r, int g, int b, int a) {
  * pixels one by one. */
 bool worthTables(long long pixels) { return pixels >= 256 && !gPixelRowsGeneral.load(std::memory_order_relaxed); }
 
-/* Client RGBA bytes to colour words: A R G B from the most significant
- * byte, so R and B change places in each little-endian word. */
-void rgbaBytesToWords(const GLubyte *src, GLuint *dst, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
+/* Client RGBA bytes to colour words and back: A R G B from the most
+ * significant byte, so R and B change places in each little-endian word;
+ * four pixels a step where the vector unit is there (the compiler leaves
+ * such loops pixel by pixel at this optimisation level). Without alpha
+ * planes alpha reads 255 (alphaFill). */
+inline GLuint swapRB(GLuint w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16); }
+
+void swapRBWords(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i ag = _mm_set1_epi32((int)0xFF00FF00u), lo = _mm_set1_epi32(0xFF), fill = _mm_set1_epi32((int)alphaFill);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w = _mm_or_si128(_mm_loadu_si128((const __m128i *)(src + i * 4)), fill);
+        const __m128i r = _mm_or_si128(_mm_and_si128(w, ag),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 16), lo),
+                                                    _mm_slli_epi32(_mm_and_si128(w, lo), 16)));
+        _mm_storeu_si128((__m128i *)(dst + i * 4), r);
+    }
+#endif
+    for (; i < n; ++i) {
         GLuint w;
         std::memcpy(&w, src + i * 4, 4);
-        dst[i] = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+        w = swapRB(w | alphaFill);
+        std::memcpy(dst + i * 4, &w, 4);
     }
 }
 
-/* ...and back: the same exchange; without alpha planes alpha reads 255. */
+void rgbaBytesToWords(const GLubyte *src, GLuint *dst, size_t n) { swapRBWords(src, (GLubyte *)dst, n, 0); }
+
 void wordsToRGBABytes(const GLuint *src, GLubyte *dst, size_t n, GLuint alphaFill) {
-    for (size_t i = 0; i < n; ++i) {
-        GLuint w = src[i] | alphaFill;
-        w = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
-        std::memcpy(dst + i * 4, &w, 4);
-    }
+    swapRBWords((const GLubyte *)src, dst, n, alphaFill);
 }
 
 /* ---- drawing rows into the framebuffer ---- */
@@ -996,14 +1020,22 @@ void readTables(const ReadJob &r, long long j) {
 }
 
 /* Luminance of an RGBA visual: the sum of three transferred channels. */
+template <GLenum T>
 void readLuminance(const ReadJob &r, long long j) {
     const GLuint *src = sourceRow<GLuint>(r, j);
     const long long n = r.i1 - r.i0;
     const Layout &L = *r.L;
+    GLubyte *dst = (GLubyte *)elemPtr(L, j, r.i0, 0);
+    const size_t es = (size_t)L.esize;
+    const bool swap = L.swap, alpha = L.ncomp == 2;
     for (long long i = 0; i < n; ++i) {
         const GLuint w = src[i] | r.alphaFill;
-        const double c[4] = {r.D[0][(w >> 16) & 0xFF], r.D[1][(w >> 8) & 0xFF], r.D[2][w & 0xFF], r.D[3][w >> 24]};
-        for (int q = 0; q < L.ncomp; ++q) writeElem(L, j, r.i0 + i, q, channelValue(c, r.fc.chan[q]));
+        storeAs<T>(dst, swap, clamp01(r.D[0][(w >> 16) & 0xFF] + r.D[1][(w >> 8) & 0xFF] + r.D[2][w & 0xFF]));
+        dst += es;
+        if (alpha) {
+            storeAs<T>(dst, swap, r.D[3][w >> 24]);
+            dst += es;
+        }
     }
 }
 
@@ -1030,17 +1062,44 @@ void readStencilBytes(const ReadJob &r, long long j) {
 }
 
 /* Depths: the transfer in doubles, no call per pixel. */
+template <GLenum T>
 void readDepth(const ReadJob &r, long long j) {
     const FB &fb = *r.fb;
     const GLfloat *src = fb.depth + fbIndex(fb, (int)(r.x + r.i0), (int)(r.y + j));
     const double scale = r.rc->Attrs.Pixel.DepthScale, bias = r.rc->Attrs.Pixel.DepthBias;
     GLubyte *dst = (GLubyte *)elemPtr(*r.L, j, r.i0, 0);
     const long long n = r.i1 - r.i0;
-    const GLenum type = r.L->type;
     const bool swap = r.L->swap;
-    const size_t es = (size_t)r.L->esize;
-    for (long long i = 0; i < n; ++i, dst += es) storeNormalized(dst, type, swap, clamp01(src[i] * scale + bias));
+    constexpr size_t es = T == GL_BYTE || T == GL_UNSIGNED_BYTE ? 1 : T == GL_SHORT || T == GL_UNSIGNED_SHORT ? 2 : 4;
+    long long i = 0;
+    if constexpr (T == GL_FLOAT) {
+        /* Scale 1 and bias 0 leave a depth as it is but for the clamp,
+         * which also turns -0 and NaN into 0: the same floats. */
+        if (scale == 1.0 && bias == 0.0 && !swap) {
+#if defined(__SSE2__)
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_ps((float *)(dst + (size_t)i * 4),
+                              _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + i), zero), one));
+#endif
+            for (; i < n; ++i) {
+                float v = src[i] > 0.0f ? src[i] : 0.0f;
+                v = v < 1.0f ? v : 1.0f;
+                std::memcpy(dst + (size_t)i * 4, &v, 4);
+            }
+            return;
+        }
+    }
+    for (; i < n; ++i) storeAs<T>(dst + (size_t)i * es, swap, clamp01(src[i] * scale + bias));
 }
+
+constexpr ReadRowFn kDepthRows[] = {readDepth<GL_BYTE>,          readDepth<GL_UNSIGNED_BYTE>, readDepth<GL_SHORT>,
+                                    readDepth<GL_UNSIGNED_SHORT>, readDepth<GL_INT>,           readDepth<GL_UNSIGNED_INT>,
+                                    readDepth<GL_FLOAT>};
+constexpr ReadRowFn kLuminanceRows[] = {readLuminance<GL_BYTE>,          readLuminance<GL_UNSIGNED_BYTE>,
+                                        readLuminance<GL_SHORT>,         readLuminance<GL_UNSIGNED_SHORT>,
+                                        readLuminance<GL_INT>,           readLuminance<GL_UNSIGNED_INT>,
+                                        readLuminance<GL_FLOAT>};
 
 template <class Src, int ES>
 constexpr ReadRowFn kTableRows[5] = {nullptr, readTables<Src, ES, 1>, readTables<Src, ES, 2>, readTables<Src, ES, 3>,
@@ -1064,7 +1123,8 @@ ReadRowFn pickReadRow(ReadJob &r, long long rows, ElemTables &E, double (&D)[4][
     const Layout &L = *r.L;
     RasterContext *rc = r.rc;
     if (L.bitmap) return readGeneral;
-    if (r.kind == PixKind::Depth) return gPixelRowsGeneral.load(std::memory_order_relaxed) ? readGeneral : readDepth;
+    if (r.kind == PixKind::Depth)
+        return gPixelRowsGeneral.load(std::memory_order_relaxed) ? readGeneral : kDepthRows[typeSlot(L.type)];
     if (!worthTables((r.i1 - r.i0) * rows)) return readGeneral;
     const bool index8 = !fb.rgba && fb.indexMask <= 0xFF;
     r.E = &E;
@@ -1115,7 +1175,7 @@ ReadRowFn pickReadRow(ReadJob &r, long long rows, ElemTables &E, double (&D)[4][
         for (int k = 0; k < 256; ++k)
             fill(q, k, [&](GLubyte *p) { storeNormalized(p, L.type, L.swap, D[ch][k]); });
     }
-    if (luminance) return readLuminance;
+    if (luminance) return kLuminanceRows[typeSlot(L.type)];
     if (L.type == GL_UNSIGNED_BYTE && tablesAreIdentity(E, nc)) {
         const int *ch = r.fc.chan;
         if (nc == 4 && ch[0] == 0 && ch[1] == 1 && ch[2] == 2 && ch[3] == 3) return readRGBABytes;
