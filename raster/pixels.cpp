@@ -14,9 +14,14 @@
 #include "rpriv.h"
 #include "kelpan/imagelayout.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#include <type_traits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -72,26 +77,23 @@ const GLubyte *elemPtr(const Layout &L, long long row, long long col, int comp) 
     return rowPtr(L, row) + ((size_t)col * (size_t)L.ncomp + (size_t)comp) * (size_t)L.esize;
 }
 
-void reverseBytes(GLubyte *b, int n) {
-    for (int i = 0; i < n / 2; ++i) {
-        GLubyte t = b[i];
-        b[i] = b[n - 1 - i];
-        b[n - 1 - i] = t;
-    }
+/* Elements of 2 and 4 bytes, loaded and stored with their bytes swapped
+ * when the pixel store asks for it. */
+template <class V>
+inline V loadAs(const GLubyte *p, bool swap) {
+    using U = std::conditional_t<sizeof(V) == 2, uint16_t, uint32_t>;
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    if (swap) u = sizeof(V) == 2 ? (U)__builtin_bswap16((uint16_t)u) : (U)__builtin_bswap32((uint32_t)u);
+    return std::bit_cast<V>(u);
 }
 
-void loadSwapped(const GLubyte *p, int n, bool swap, void *out) {
-    GLubyte b[4];
-    std::memcpy(b, p, (size_t)n);
-    if (swap) reverseBytes(b, n);
-    std::memcpy(out, b, (size_t)n);
-}
-
-void storeSwapped(GLubyte *p, int n, bool swap, const void *in) {
-    GLubyte b[4];
-    std::memcpy(b, in, (size_t)n);
-    if (swap) reverseBytes(b, n);
-    std::memcpy(p, b, (size_t)n);
+template <class V>
+inline void storeElem(GLubyte *p, bool swap, V v) {
+    using U = std::conditional_t<sizeof(V) == 2, uint16_t, uint32_t>;
+    U u = std::bit_cast<U>(v);
+    if (swap) u = sizeof(V) == 2 ? (U)__builtin_bswap16((uint16_t)u) : (U)__builtin_bswap32((uint32_t)u);
+    std::memcpy(p, &u, sizeof u);
 }
 
 /* floor(x) for the arguments of the packers, which are mostly in range and
@@ -115,28 +117,23 @@ double loadNormalized(const GLubyte *p, GLenum type, bool swap) {
     case GL_UNSIGNED_BYTE: return p[0] / 255.0;
     case GL_BYTE: return (2.0 * (GLbyte)p[0] + 1.0) / 255.0;
     case GL_UNSIGNED_SHORT: {
-        GLushort v;
-        loadSwapped(p, 2, swap, &v);
+        const GLushort v = loadAs<GLushort>(p, swap);
         return v / 65535.0;
     }
     case GL_SHORT: {
-        GLshort v;
-        loadSwapped(p, 2, swap, &v);
+        const GLshort v = loadAs<GLshort>(p, swap);
         return (2.0 * v + 1.0) / 65535.0;
     }
     case GL_UNSIGNED_INT: {
-        GLuint v;
-        loadSwapped(p, 4, swap, &v);
+        const GLuint v = loadAs<GLuint>(p, swap);
         return v / 4294967295.0;
     }
     case GL_INT: {
-        GLint v;
-        loadSwapped(p, 4, swap, &v);
+        const GLint v = loadAs<GLint>(p, swap);
         return (2.0 * v + 1.0) / 4294967295.0;
     }
     case GL_FLOAT: {
-        GLfloat v;
-        loadSwapped(p, 4, swap, &v);
+        const GLfloat v = loadAs<GLfloat>(p, swap);
         return (double)v;
     }
     default: return 0.0;
@@ -150,28 +147,23 @@ long long loadIndex(const GLubyte *p, GLenum type, bool swap) {
     case GL_UNSIGNED_BYTE: return p[0];
     case GL_BYTE: return (GLbyte)p[0];
     case GL_UNSIGNED_SHORT: {
-        GLushort v;
-        loadSwapped(p, 2, swap, &v);
+        const GLushort v = loadAs<GLushort>(p, swap);
         return v;
     }
     case GL_SHORT: {
-        GLshort v;
-        loadSwapped(p, 2, swap, &v);
+        const GLshort v = loadAs<GLshort>(p, swap);
         return v;
     }
     case GL_UNSIGNED_INT: {
-        GLuint v;
-        loadSwapped(p, 4, swap, &v);
+        const GLuint v = loadAs<GLuint>(p, swap);
         return v;
     }
     case GL_INT: {
-        GLint v;
-        loadSwapped(p, 4, swap, &v);
+        const GLint v = loadAs<GLint>(p, swap);
         return v;
     }
     case GL_FLOAT: {
-        GLfloat v;
-        loadSwapped(p, 4, swap, &v);
+        const GLfloat v = loadAs<GLfloat>(p, swap);
         return satll(std::floor((double)v), -(1ll << 40), 1ll << 40);
     }
     default: return 0;
@@ -203,19 +195,19 @@ inline void storeAs(GLubyte *p, bool swap, double v) {
         p[0] = (GLubyte)(GLbyte)satll(floorOf((v * 255.0 - 1.0) / 2.0 + 0.5), -128, 127);
     } else if constexpr (T == GL_UNSIGNED_SHORT) {
         GLushort s = (GLushort)satll(floorOf(v * 65535.0 + 0.5), 0, 65535);
-        storeSwapped(p, 2, swap, &s);
+        storeElem(p, swap, s);
     } else if constexpr (T == GL_SHORT) {
         GLshort s = (GLshort)satll(floorOf((v * 65535.0 - 1.0) / 2.0 + 0.5), -32768, 32767);
-        storeSwapped(p, 2, swap, &s);
+        storeElem(p, swap, s);
     } else if constexpr (T == GL_UNSIGNED_INT) {
         GLuint u = (GLuint)satll(floorOf(v * 4294967295.0 + 0.5), 0, 4294967295ll);
-        storeSwapped(p, 4, swap, &u);
+        storeElem(p, swap, u);
     } else if constexpr (T == GL_INT) {
         GLint i = (GLint)satll(floorOf((v * 4294967295.0 - 1.0) / 2.0 + 0.5), -2147483648ll, 2147483647ll);
-        storeSwapped(p, 4, swap, &i);
+        storeElem(p, swap, i);
     } else {
         GLfloat f = (GLfloat)v;
-        storeSwapped(p, 4, swap, &f);
+        storeElem(p, swap, f);
     }
 }
 
@@ -245,17 +237,17 @@ void storeIndex(GLubyte *p, GLenum type, bool swap, long long iv) {
     case GL_BYTE: p[0] = (GLubyte)(u & 0x7Fu); return;
     case GL_UNSIGNED_SHORT: case GL_SHORT: {
         GLushort s = (GLushort)(u & (type == GL_SHORT ? 0x7FFFu : 0xFFFFu));
-        storeSwapped(p, 2, swap, &s);
+        storeElem(p, swap, s);
         return;
     }
     case GL_UNSIGNED_INT: case GL_INT: {
         GLuint w = (GLuint)(u & (type == GL_INT ? 0x7FFFFFFFu : 0xFFFFFFFFu));
-        storeSwapped(p, 4, swap, &w);
+        storeElem(p, swap, w);
         return;
     }
     case GL_FLOAT: {
         GLfloat f = (GLfloat)iv;
-        storeSwapped(p, 4, swap, &f);
+        storeElem(p, swap, f);
         return;
     }
     default: return;
@@ -317,6 +309,15 @@ void colorTransfer(const RasterContext *rc, double c[4]) {
         c[2] = clamp01(mapLookup(M.PixmapBtoBp, M.PixmapBtoBsize, c[2]));
         c[3] = clamp01(mapLookup(M.PixmapAtoAp, M.PixmapAtoAsize, c[3]));
     }
+}
+
+/* Scale 1, bias 0 and no maps: colour byte k stands for k / 255 and packs
+ * back to k in a byte, so a straight copy gives the general path's bytes
+ * without tables (the row tests compare the two). */
+bool colorTransferIsIdentity(const RasterContext *rc) {
+    const PixelAttrs &P = rc->Attrs.Pixel;
+    return !P.MapColor && P.RedScale == 1.0f && P.GreenScale == 1.0f && P.BlueScale == 1.0f && P.AlphaScale == 1.0f &&
+           P.RedBias == 0.0f && P.GreenBias == 0.0f && P.BlueBias == 0.0f && P.AlphaBias == 0.0f;
 }
 
 /* Index to RGBA through the four index maps. */
@@ -617,16 +618,18 @@ bool worthTables(long long pixels) { return pixels >= 256 && !gPixelRowsGeneral.
  * planes alpha reads 255 (alphaFill). */
 inline GLuint swapRB(GLuint w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16); }
 
-void swapRBWords(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+void swapRBPlain(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i ag = _mm_set1_epi32((int)0xFF00FF00u), lo = _mm_set1_epi32(0xFF), fill = _mm_set1_epi32((int)alphaFill);
+    /* R and B sit in the two halves of each word's 0x00FF00FF part:
+     * exchanging the halves exchanges them. */
+    const __m128i ag = _mm_set1_epi32((int)0xFF00FF00u), rb = _mm_set1_epi32(0x00FF00FF);
+    const __m128i fill = _mm_set1_epi32((int)alphaFill);
     for (; i + 4 <= n; i += 4) {
         const __m128i w = _mm_or_si128(_mm_loadu_si128((const __m128i *)(src + i * 4)), fill);
-        const __m128i r = _mm_or_si128(_mm_and_si128(w, ag),
-                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 16), lo),
-                                                    _mm_slli_epi32(_mm_and_si128(w, lo), 16)));
-        _mm_storeu_si128((__m128i *)(dst + i * 4), r);
+        __m128i x = _mm_and_si128(w, rb);
+        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+        _mm_storeu_si128((__m128i *)(dst + i * 4), _mm_or_si128(_mm_and_si128(w, ag), x));
     }
 #endif
     for (; i < n; ++i) {
@@ -635,6 +638,35 @@ void swapRBWords(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
         w = swapRB(w | alphaFill);
         std::memcpy(dst + i * 4, &w, 4);
     }
+}
+
+#if defined(__x86_64__)
+/* Eight pixels a step with one byte shuffle, where the processor has it. */
+__attribute__((target("avx2"))) void swapRBWide(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
+                                           7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i fill = _mm256_set1_epi32((int)alphaFill);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i w = _mm256_or_si256(_mm256_loadu_si256((const __m256i *)(src + i * 4)), fill);
+        _mm256_storeu_si256((__m256i *)(dst + i * 4), _mm256_shuffle_epi8(w, order));
+    }
+    swapRBPlain(src + i * 4, dst + i * 4, n - i, alphaFill);
+}
+#endif
+
+using SwapRBFn = void (*)(const GLubyte *, GLubyte *, size_t, GLuint);
+
+SwapRBFn pickSwapRB() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return swapRBWide;
+#endif
+    return swapRBPlain;
+}
+
+void swapRBWords(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    static const SwapRBFn f = pickSwapRB();
+    f(src, dst, n, alphaFill);
 }
 
 void rgbaBytesToWords(const GLubyte *src, GLuint *dst, size_t n) { swapRBWords(src, (GLubyte *)dst, n, 0); }
@@ -784,6 +816,8 @@ void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit
         GLuint bw = fb.rgba ? packPixel(base.r, base.g, base.b, base.a) : base.index & fb.indexMask;
         std::fill(words.begin(), words.end(), bw);
     }
+    const bool direct = plain && (kind == PixKind::Color || kind == PixKind::Index) && cols.straight && !fb.wclip &&
+                        mask == ~0u && fb.ndraw == 1;
     const GLuint smax = rc->Properties.StencilMax;
     const GLuint swm = rc->Attrs.Stencil.WriteMask & smax;
     for (long long j = v.j0; j < v.j1; ++j) {
@@ -792,6 +826,13 @@ void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit
         ylo = std::max<long long>(ylo, fb.y0);
         yhi = std::min<long long>(yhi, (long long)fb.y1 - 1);
         if (yhi < ylo) continue;
+        if (direct && ylo == yhi) {
+            /* The row is finished where it is written. */
+            DrawRow into = out;
+            into.word = fb.draw[0] + fbIndex(fb, cols.x0[0], (int)ylo);
+            row(j, cols.i0, cols.i1, into);
+            continue;
+        }
         row(j, cols.i0, cols.i1, out);
         for (long long y = ylo; y <= yhi; ++y) {
             if (kind == PixKind::Stencil) {
@@ -1061,7 +1102,29 @@ void readStencilBytes(const ReadJob &r, long long j) {
     std::memcpy((GLubyte *)elemPtr(*r.L, j, r.i0, 0), sourceRow<GLubyte>(r, j), (size_t)(r.i1 - r.i0));
 }
 
-/* Depths: the transfer in doubles, no call per pixel. */
+#if defined(__SSE2__)
+/* clamp01 of two doubles, to the bit: below 0 and NaN give +0, above 1
+ * gives 1, the rest (-0 included) stays. */
+inline __m128d clamp01x2(__m128d v) {
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d big = _mm_cmpgt_pd(v, one);
+    const __m128d out = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(v, zero), _mm_cmpunord_pd(v, v)), big);
+    return _mm_or_pd(_mm_andnot_pd(out, v), _mm_and_pd(big, one));
+}
+
+/* Two depths of [0,1] as unsigned ints: floor(v * (2^32 - 1) + 0.5),
+ * the floor of the nearest integer taken back by one where it lies above. */
+inline __m128i depthToUint2(__m128d v) {
+    const __m128d magic = _mm_set1_pd(4503599627370496.0); /* 2^52 */
+    const __m128d x = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(4294967295.0)), _mm_set1_pd(0.5));
+    const __m128d t = _mm_add_pd(x, magic);
+    const __m128i over = _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(t, magic), x));
+    return _mm_shuffle_epi32(_mm_add_epi64(_mm_castpd_si128(t), over), _MM_SHUFFLE(2, 0, 2, 0));
+}
+#endif
+
+/* Depths: the transfer in doubles, no call per pixel; four at a time for
+ * floats and unsigned ints in the machine's byte order. */
 template <GLenum T>
 void readDepth(const ReadJob &r, long long j) {
     const FB &fb = *r.fb;
@@ -1072,24 +1135,39 @@ void readDepth(const ReadJob &r, long long j) {
     const bool swap = r.L->swap;
     constexpr size_t es = T == GL_BYTE || T == GL_UNSIGNED_BYTE ? 1 : T == GL_SHORT || T == GL_UNSIGNED_SHORT ? 2 : 4;
     long long i = 0;
-    if constexpr (T == GL_FLOAT) {
-        /* Scale 1 and bias 0 leave a depth as it is but for the clamp,
-         * which also turns -0 and NaN into 0: the same floats. */
-        if (scale == 1.0 && bias == 0.0 && !swap) {
 #if defined(__SSE2__)
-            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    /* Scale 1 and bias +0 leave a depth as it is (-0 becomes +0), so only
+     * the clamp is left; an unsigned int cannot tell -0 from +0, so its
+     * clamp is a plain minimum and maximum (NaN giving 0 in both). */
+    const bool plain = scale == 1.0 && bias == 0.0 && !std::signbit(bias);
+    const __m128d S = _mm_set1_pd(scale), B = _mm_set1_pd(bias), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    if constexpr (T == GL_FLOAT) {
+        if (plain && !swap) {
+            const __m128 zf = _mm_setzero_ps(), of = _mm_set1_ps(1.0f);
             for (; i + 4 <= n; i += 4)
-                _mm_storeu_ps((float *)(dst + (size_t)i * 4),
-                              _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + i), zero), one));
-#endif
-            for (; i < n; ++i) {
-                float v = src[i] > 0.0f ? src[i] : 0.0f;
-                v = v < 1.0f ? v : 1.0f;
-                std::memcpy(dst + (size_t)i * 4, &v, 4);
-            }
-            return;
+                _mm_storeu_ps((float *)(dst + (size_t)i * 4), _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + i), zf), of));
+        }
+        for (; !swap && i + 4 <= n; i += 4) {
+            const __m128 f = _mm_loadu_ps(src + i);
+            const __m128d lo = clamp01x2(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(f), S), B));
+            const __m128d hi = clamp01x2(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), S), B));
+            _mm_storeu_ps((float *)(dst + (size_t)i * 4), _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
         }
     }
+    if constexpr (T == GL_UNSIGNED_INT) {
+        for (; !swap && i + 4 <= n; i += 4) {
+            const __m128 f = _mm_loadu_ps(src + i);
+            __m128d lo = _mm_cvtps_pd(f), hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+            if (!plain) {
+                lo = _mm_add_pd(_mm_mul_pd(lo, S), B);
+                hi = _mm_add_pd(_mm_mul_pd(hi, S), B);
+            }
+            lo = _mm_min_pd(_mm_max_pd(lo, zero), one);
+            hi = _mm_min_pd(_mm_max_pd(hi, zero), one);
+            _mm_storeu_si128((__m128i *)(dst + (size_t)i * 4), _mm_unpacklo_epi64(depthToUint2(lo), depthToUint2(hi)));
+        }
+    }
+#endif
     for (; i < n; ++i) storeAs<T>(dst + (size_t)i * es, swap, clamp01(src[i] * scale + bias));
 }
 
@@ -1159,6 +1237,10 @@ ReadRowFn pickReadRow(ReadJob &r, long long rows, ElemTables &E, double (&D)[4][
     }
     static constexpr unsigned kShift[4] = {16, 8, 0, 24};
     r.alphaFill = fb.hasAlpha ? 0u : 0xFF000000u;
+    const int *chan = r.fc.chan;
+    const bool rgbOrder = chan[0] == 0 && chan[1] == 1 && chan[2] == 2 && (nc == 3 || chan[3] == 3);
+    if (L.type == GL_UNSIGNED_BYTE && rgbOrder && colorTransferIsIdentity(rc))
+        return nc == 4 ? readRGBABytes : readRGBBytes;
     for (int k = 0; k < 256; ++k) {
         double c[4] = {k / 255.0, k / 255.0, k / 255.0, k / 255.0};
         colorTransfer(rc, c);
@@ -1176,11 +1258,8 @@ ReadRowFn pickReadRow(ReadJob &r, long long rows, ElemTables &E, double (&D)[4][
             fill(q, k, [&](GLubyte *p) { storeNormalized(p, L.type, L.swap, D[ch][k]); });
     }
     if (luminance) return kLuminanceRows[typeSlot(L.type)];
-    if (L.type == GL_UNSIGNED_BYTE && tablesAreIdentity(E, nc)) {
-        const int *ch = r.fc.chan;
-        if (nc == 4 && ch[0] == 0 && ch[1] == 1 && ch[2] == 2 && ch[3] == 3) return readRGBABytes;
-        if (nc == 3 && ch[0] == 0 && ch[1] == 1 && ch[2] == 2) return readRGBBytes;
-    }
+    if (L.type == GL_UNSIGNED_BYTE && rgbOrder && nc >= 3 && tablesAreIdentity(E, nc))
+        return nc == 4 ? readRGBABytes : readRGBBytes;
     return tableRow(false, L.esize, nc);
 }
 
@@ -1281,6 +1360,13 @@ void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum forma
     fbInit(fb, rc);
     const PixelFog pf = kind == PixKind::Stencil ? PixelFog{} : pixelFog(fb, R);
     const Span all{0, width, 0, height};
+    const bool straight = format == GL_RGBA && type == GL_UNSIGNED_BYTE && !pf.on && colorTransferIsIdentity(rc);
+    if (straight && !gPixelRowsGeneral.load(std::memory_order_relaxed)) {
+        drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+            rgbaBytesToWords(elemPtr(L, j, i0, 0), out.word, (size_t)(i1 - i0));
+        });
+        return;
+    }
     if (kind == PixKind::Color && !L.bitmap && L.esize == 1 && worthTables((long long)width * height)) {
         ByteTables T;
         clientByteTables(rc, format, type, pf, T);
