@@ -839,19 +839,28 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
+/* The switches of the transform policies: the object's w or w = 1, user
+ * clip planes tested or not. */
+using kgl_geom::ObjectW;
+using kgl_geom::kW1;
+using kgl_geom::kObjectW;
+using kgl_geom::PlaneTest;
+using kgl_geom::kNoUserPlanes;
+using kgl_geom::kUserPlanes;
+
 /* A transform policy: n consecutive buffer entries from v (fresh: just
  * fetched); returns how many are inside. */
-template <bool W, bool UDCP>
+template <ObjectW W, PlaneTest UDCP>
 struct TestXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
                                             const kgl_geom::RunMatrix &m, GLuint mask, bool fresh)
     {
-        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask, fresh);
+        return kgl_geom::transformRun<kgl_geom::kClipCoords, W, UDCP>(gc, v, n, m, mask, fresh);
     }
 };
 
-template <bool W>
+template <ObjectW W>
 struct InsideXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
@@ -859,7 +868,7 @@ struct InsideXform {
     {
         if constexpr (W) {
             for (GLint i = 0; i < n; ++i)
-                kgl_geom::transformInside<true, W>(gc, v + i, m.m);
+                kgl_geom::transformInside<kgl_geom::kClipCoords, W>(gc, v + i, m.m);
         } else {
             kgl_geom::transformRunInside(gc, v, n, m, fresh);
         }
