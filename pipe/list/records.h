@@ -30,7 +30,6 @@
  *      Sizes are uint64_t: multiply counts by element sizes in 64 bits and
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
- *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
  *
  * Records replayed while a list with boxes runs see gc->useBBox set and, in
  * gc->localBBox (flags bit 0), the box of the group they belong to: a
