@@ -1,9 +1,9 @@
 /* The vertex-array family: one fetch template, the source policies and one
  * batch frame, shared by glArrayElement, glDrawArrays and glDrawElements.
  *
- * How the pieces fit, and how to add a family (the display-list replays of
- * array records are meant to be added this way, without a second copy of
- * any routine):
+ * How the pieces fit, and how a family is added (the display-list replays
+ * of array records, plain and bounded, are built this way, without a second
+ * copy of any routine):
  *
  *  - An ArraySet says where element e of each array lies: base + e * skip.
  *    clientArrays() makes one from the client state. A packed block of a
@@ -33,12 +33,12 @@
  *    appendElement<Fetch>(gc, fetch, arrays, e, four) is the one-vertex form of
  *    glArrayElement.
  *
- *  Bounded replay: classify the record's box once per call (move the buffer
- *  transformers' classifyBox into assembly.h beside transformOne, so both
- *  use one copy); outside: Begin and End only (drawNothing);
- *  inside: drawFrame<Fetch, InsideXform>; straddling: drawFrame<Fetch,
- *  TestXform<...>>, the normal loop. Tables for such a family come from the
- *  same slot rule (fastCanonical, makeRoutineName) with their own prefix.
+ *  Bounded replay (array/bounded_replay.cpp) classifies the record's box
+ *  once per call with the buffer transformers' own classifyBox (assembly.h):
+ *  outside, Begin and End only (drawNothing); inside, drawFrame<Fetch,
+ *  InsideXform>; straddling, drawFrame<Fetch, TestXform<...>>, the normal
+ *  loop. Each family's table comes from the same slot rule (fastCanonical,
+ *  makeRoutineName) with its own prefix.
  */
 #ifndef KELPAN_ARRAY_FRAME_H
 #define KELPAN_ARRAY_FRAME_H

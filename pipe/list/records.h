@@ -15,7 +15,8 @@
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
  *      the payload does not fit the short form; a SHORT record of more than
  *      32767 bytes is refused as out of memory); LEARN is what the optimiser
- *      learns from it (__glRecordLearn below); replay is
+ *      learns from it (__glRecordLearn below); replay, named __glle_<Name>
+ *      (list execute), is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
  *      Begin/End (LEARN_ARRAY), a __glRecordBoundsProc that feeds every
