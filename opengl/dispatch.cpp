@@ -2,6 +2,7 @@
 // variable is read afresh on each call, because a command may switch
 // tables under the caller (Begin, End, NewList, Enable ...).
 #include "kelpan/context.h"
+#include "extension_aliases.h"
 #include "opengl.h"
 
 extern "C" {
@@ -20,5 +21,9 @@ __attribute__((constructor)) static void oglInitTables(void)
     KGL_IF_API(flags, GLAPI Ret glname params { return __oglGlobalTable->Name args; })
 KGL_SLOTS(KGL_GL_ENTRY_)
 #undef KGL_GL_ENTRY_
+
+#define KGL_EXTENSION_ALIAS_(ext, core) GLAPI decltype(core) ext __attribute__((alias(#core)));
+KGL_EXTENSION_ALIASES(KGL_EXTENSION_ALIAS_)
+#undef KGL_EXTENSION_ALIAS_
 
 } // extern "C"

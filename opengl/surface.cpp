@@ -79,8 +79,13 @@ GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode)
     // Sizes whose pixel count overflows are refused before any allocation.
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
+    // A mode is one of the two colour kinds and some of the known buffers;
+    // a bit this library does not know asks for something it cannot give.
+    const unsigned known = OGL_RGBA | OGL_INDEX | OGL_DOUBLE | OGL_DEPTH | OGL_STENCIL | OGL_ACCUM | OGL_ALPHA;
+    if ((mode & ~known) || ((mode & OGL_RGBA) && (mode & OGL_INDEX)))
+        return nullptr;
     if (!(mode & OGL_INDEX))
-        mode |= OGL_RGBA;
+        mode |= OGL_RGBA;  // neither kind named: RGBA, the usual one
     else
         mode &= ~(unsigned)OGL_ACCUM;  // accumulation needs colour components
     OGLSurface *s = new (std::nothrow) OGLSurface();

@@ -45,8 +45,7 @@ Semaphore *toSem(KglSem s) { return reinterpret_cast<Semaphore *>(s); }
 
 [[noreturn]] void fatal(const char *message)
 {
-    std::fputs(message, stdout);
-    std::fflush(stdout);
+    std::fputs(message, stderr);
     std::exit(1);
 }
 

@@ -91,6 +91,13 @@ inline std::vector<FbVertex> allVertices(const std::vector<FbRecord> &rs)
     return v;
 }
 
+// Every vertex a drawing sends to feedback, in order.
+inline std::vector<FbVertex> points(const std::function<void()> &draw) { return allVertices(feedback(draw)); }
+
+// Colours reach feedback with eight bits each: the tolerance of a colour
+// component against a reference.
+constexpr double kColour = 0.5 / 255 + 1e-6;
+
 // Whether two streams hold the same records with the same vertices, to the
 // bit.
 inline bool sameStream(const std::vector<FbRecord> &a, const std::vector<FbRecord> &b)

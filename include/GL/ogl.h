@@ -17,7 +17,12 @@ typedef struct OGLContext OGLContext;
 enum { OGL_RGBA = 0x1, OGL_INDEX = 0x2, OGL_DOUBLE = 0x4, OGL_DEPTH = 0x8,
        OGL_STENCIL = 0x10, OGL_ACCUM = 0x20, OGL_ALPHA = 0x40 };
 
-GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode);  /* off-screen; null on failure */
+/* An off-screen surface of width x height pixels (1 to 16384 each), null on
+ * failure. mode is OGL_RGBA or OGL_INDEX, or'ed with the buffers wanted;
+ * a mode naming neither colour kind (0 among them) is RGBA. A mode naming
+ * both kinds, or holding a bit not defined above, is refused (null). An
+ * index surface has no accumulation buffer, even when OGL_ACCUM is asked. */
+GLAPI OGLSurface *oglCreateSurface(int width, int height, unsigned mode);
 GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share); /* visual from the surface's mode */
 GLAPI int  oglMakeCurrent(OGLContext *ctx, OGLSurface *surface);           /* ctx null: no context current; 1 on success */
 GLAPI int  oglCopyContext(OGLContext *src, OGLContext *dst, unsigned mask);
@@ -29,10 +34,15 @@ GLAPI void oglDestroySurface(OGLSurface *surface);
 /* What a surface holds, for the toolkit that shows it: the colour buffer
  * currently displayed (front after a swap), as 32-bit 0xAARRGGBB words for
  * RGBA surfaces or colour indices for index surfaces, bottom row first.
+ * Without OGL_ALPHA an RGBA surface keeps no alpha: the AA byte of every
+ * word stays 0, whatever is drawn (glReadPixels gives alpha 1 for it, as
+ * for any visual without alpha bits).
  * When the current context draws into the surface, its pending drawing is
  * finished first (as by glFinish), except between glBegin and glEnd; what
  * a context that is not current has buffered shows once it finishes. */
 GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *height);
+/* The mode the surface was made with, as kept: OGL_RGBA added where no
+ * colour kind was named, OGL_ACCUM taken from an index surface. */
 GLAPI unsigned oglSurfaceMode(OGLSurface *surface);
 
 #ifdef __cplusplus

@@ -78,6 +78,7 @@ typedef struct __glMethodsRec {
     RenPointsFn FeedbackPoint;
     RenLinesFn FeedbackLine;
     RenPolygonsFn FeedbackTriangle;
+    RenPolygonsFn PolygonPoints;   /* polygons in point mode: each one's vertices to PrenderPoint[0] */
 
     __glClipParamProc lineClipParam;
     __glClipParamProc polyClipParam;

@@ -131,8 +131,7 @@ void __glMakeCmapProcTable(__glProcTable *t)
 
 void QAV_NOOP(void)
 {
-    printf("QAV_NOOP called, not good!.\n");
-    fflush(stdout);
+    fprintf(stderr, "QAV_NOOP called, not good!.\n");
 }
 
 void dd_InitProcedureTables(__glProcTable *p, int)

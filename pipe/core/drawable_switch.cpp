@@ -48,8 +48,7 @@ TexObject *Convert3DTexture(__glContextRec *gc, TexObject *obj)
 {
     _TexObjHashElement *e = FindHashElement(gc, obj->Name);
     if (!e) {
-        printf("Error: Can't find object element %d.\n", (int)obj->Name);
-        fflush(stdout);
+        fprintf(stderr, "Error: Can't find object element %d.\n", (int)obj->Name);
         return nullptr;
     }
     if (gc->texture->type == 0)
@@ -130,8 +129,7 @@ void convert_alt_bound_textures(__glContextRec *gc)
             continue;
         _TexObjHashElement *e = FindHashElement(gc, obj->Name);
         if (!e) {
-            printf("Error: Can't find object element %d.\n", (int)obj->Name);
-            fflush(stdout);
+            fprintf(stderr, "Error: Can't find object element %d.\n", (int)obj->Name);
             continue;
         }
         TexObject *n = __glConvertTextureObject(gc, obj, obj->Dimension);
@@ -362,8 +360,7 @@ int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCre
         // The context keeps drawing through its current record and its
         // rasterizer's operations.
         *m = before;
-        printf("Error, Can't create newRState!\n");
-        fflush(stdout);
+        fprintf(stderr, "Error, Can't create newRState!\n");
         return 0;
     }
     __glInitRasterContext(gc, nrc);

@@ -84,8 +84,7 @@ static void report(const char *what, const char *fmt, va_list ap)
 {
     char buf[2000];
     vsnprintf(buf, sizeof buf, fmt, ap);
-    printf(what, buf);
-    fflush(stdout);
+    fprintf(stderr, what, buf);
 }
 
 void __glImplementationError(__glContextRec *, const char *fmt, ...)

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -159,10 +160,6 @@ const char *enumName(unsigned v)
     return nullptr;
 }
 
-const char *const kPrimNames[] = {"GL_POINTS",         "GL_LINES",          "GL_LINE_LOOP",   "GL_LINE_STRIP",
-                                  "GL_TRIANGLES",      "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN", "GL_QUADS",
-                                  "GL_QUAD_STRIP",     "GL_POLYGON"};
-
 // The declared type of argument i in the slot's parameter text, such as
 // "(GLenum target, const GLvoid *pixels)": its first word after "const".
 void declaredType(const char *params, int i, char *out, size_t outSize)
@@ -193,6 +190,100 @@ int sizeAfter(const char *slot, const char *prefix)
         return 0;
     const char c = slot[strlen(prefix)];
     return c >= '1' && c <= '4' ? c - '0' : 0;
+}
+
+template <size_t N>
+constexpr std::pair<const char *const *, unsigned> names(const char *const (&t)[N])
+{
+    return {t, (unsigned)N};
+}
+
+// The names of the values below 0x0100 that argument i of the slot can
+// take: they depend on what the argument is (0 is GL_POINTS to a drawing
+// command, GL_ZERO to a blend factor, GL_NONE to a colour buffer).
+std::pair<const char *const *, unsigned> smallEnumNames(const char *slot, int i)
+{
+    if (i == 0 && (!strcmp(slot, "Begin") || startsWith(slot, "DrawArrays") || !strcmp(slot, "DrawElements")))
+        return names(kTracePrimitiveNames);
+    if (!strcmp(slot, "BlendFunc"))
+        return names(kTraceZeroOneNames);
+    if (!strcmp(slot, "StencilOp"))
+        return {kTraceZeroOneNames, 1};
+    if (!strcmp(slot, "DrawBuffer") || !strcmp(slot, "ReadBuffer"))
+        return names(kTraceNoneNames);
+    return {nullptr, 0};
+}
+
+// An enumerant: its name, or its number where it has none.
+void addEnum(Line &l, const char *slot, int i, unsigned long long v)
+{
+    if (v < 0x100) {
+        const auto [small, count] = smallEnumNames(slot, i);
+        if (v < count)
+            l.add("%s", small[v]);
+        else
+            l.add("%u", (unsigned)v);
+    } else if (const char *name = v <= 0xFFFFFFFFu ? enumName((unsigned)v) : nullptr) {
+        l.add("%s", name);
+    } else {
+        l.add("0x%04llX", v);
+    }
+}
+
+// Integer arguments that carry an enumerant: the value of a parameter
+// whose values are names, and an internal format other than a count.
+bool intIsEnum(const char *slot, int i, const long long *iv)
+{
+    if (i == 2 && (!strcmp(slot, "TexImage1D") || !strcmp(slot, "TexImage2D")))
+        return iv[2] >= 0x100;
+    if (!strcmp(slot, "TexParameteri") && i == 2)
+        return iv[1] == GL_TEXTURE_MIN_FILTER || iv[1] == GL_TEXTURE_MAG_FILTER || iv[1] == GL_TEXTURE_WRAP_S ||
+               iv[1] == GL_TEXTURE_WRAP_T || iv[1] == GL_TEXTURE_WRAP_R_EXT;
+    if (!strcmp(slot, "TexEnvi") && i == 2)
+        return iv[1] == GL_TEXTURE_ENV_MODE;
+    if (!strcmp(slot, "TexGeni") && i == 2)
+        return iv[1] == GL_TEXTURE_GEN_MODE;
+    if (!strcmp(slot, "Fogi") && i == 1)
+        return iv[0] == GL_FOG_MODE;
+    return false;
+}
+
+// A mask: the names of its bits joined with |, what is left in hex. The
+// bits glClear takes are the buffer bits alone; a mask holding all of
+// glPushAttrib's bits shows as GL_ALL_ATTRIB_BITS.
+void addMask(Line &l, const char *slot, unsigned v)
+{
+    const bool client = !strcmp(slot, "PushClientAttrib");
+    const __glTraceEnumName *bits = client ? kTraceClientAttribBits : kTraceAttribBits;
+    const size_t count = client ? sizeof kTraceClientAttribBits / sizeof kTraceClientAttribBits[0]
+                                : sizeof kTraceAttribBits / sizeof kTraceAttribBits[0];
+    const unsigned named = !strcmp(slot, "Clear")
+                               ? (unsigned)(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
+                                            GL_ACCUM_BUFFER_BIT)
+                               : ~0u;
+    if (!v) {
+        l.add("0");
+        return;
+    }
+    bool first = true;
+    auto add = [&](const char *name) {
+        l.add(first ? "%s" : "|%s", name);
+        first = false;
+    };
+    if (!strcmp(slot, "PushAttrib") && (v & GL_ALL_ATTRIB_BITS) == GL_ALL_ATTRIB_BITS) {
+        add("GL_ALL_ATTRIB_BITS");
+        v &= ~(unsigned)GL_ALL_ATTRIB_BITS;
+    } else if (client && v == GL_CLIENT_ALL_ATTRIB_BITS) {
+        add("GL_CLIENT_ALL_ATTRIB_BITS");
+        v = 0;
+    }
+    for (size_t k = 0; k < count; k++)
+        if ((v & bits[k].value & named) == bits[k].value) {
+            add(bits[k].name);
+            v &= ~bits[k].value;
+        }
+    if (v)
+        l.add(first ? "0x%X" : "|0x%X", v);
 }
 
 // How many values a pointer argument of the slot points at, as the command
@@ -362,20 +453,14 @@ void formatArg(Line &l, const char *slot, const char *params, int i, T v, const 
         else
             l.add("%u", (unsigned)v);
     } else if constexpr (std::is_unsigned_v<T>) {
-        if (!strcmp(type, "GLenum")) {
-            if (!strcmp(slot, "Begin") && v <= 9)
-                l.add("%s", kPrimNames[v]);
-            else if (const char *name = v >= 0x100 ? enumName((unsigned)v) : nullptr)
-                l.add("%s", name);
-            else if (v >= 0x100)
-                l.add("0x%04X", (unsigned)v);
-            else
-                l.add("%u", (unsigned)v);
-        } else if (!strcmp(type, "GLbitfield")) {
-            l.add("0x%X", (unsigned)v);
-        } else {
+        if (!strcmp(type, "GLenum"))
+            addEnum(l, slot, i, (unsigned long long)v);
+        else if (!strcmp(type, "GLbitfield"))
+            addMask(l, slot, (unsigned)v);
+        else
             l.add("%llu", (unsigned long long)v);
-        }
+    } else if (v >= 0 && intIsEnum(slot, i, iv)) {
+        addEnum(l, slot, i, (unsigned long long)v);
     } else {
         l.add("%lld", (long long)v);
     }

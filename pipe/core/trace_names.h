@@ -1,6 +1,9 @@
-/* Names of the GL enumerants from 0x0100 up, by value, for the trace
- * output (taken from our GL/gl.h; a value with several names shows the
- * core one). Sorted by value. */
+/* Names of the GL enumerants, for the trace output, taken from our
+ * GL/gl.h. kTraceEnumNames holds every value from 0x0100 up, sorted by
+ * value (a value with several names shows the core one). The values below
+ * 0x0100 mean different things to different arguments (0 is GL_POINTS,
+ * GL_ZERO, GL_NONE or GL_FALSE), so they have tables of their own, one per
+ * kind of argument; so have the bits of the GLbitfield masks. */
 #ifndef KELPAN_TRACENAMES_H
 #define KELPAN_TRACENAMES_H
 
@@ -78,7 +81,11 @@ static const __glTraceEnumName kTraceEnumNames[] = {
     {0x0D34, "GL_MAX_PIXEL_MAP_TABLE"}, {0x0D35, "GL_MAX_ATTRIB_STACK_DEPTH"},
     {0x0D36, "GL_MAX_MODELVIEW_STACK_DEPTH"}, {0x0D37, "GL_MAX_NAME_STACK_DEPTH"},
     {0x0D38, "GL_MAX_PROJECTION_STACK_DEPTH"}, {0x0D39, "GL_MAX_TEXTURE_STACK_DEPTH"},
-    {0x0D3A, "GL_MAX_VIEWPORT_DIMS"}, {0x0D3B, "GL_MAX_CLIENT_ATTRIB_STACK_DEPTH"}, {0x0D70, "GL_NAME_STACK_DEPTH"},
+    {0x0D3A, "GL_MAX_VIEWPORT_DIMS"}, {0x0D3B, "GL_MAX_CLIENT_ATTRIB_STACK_DEPTH"}, {0x0D50, "GL_SUBPIXEL_BITS"},
+    {0x0D51, "GL_INDEX_BITS"}, {0x0D52, "GL_RED_BITS"}, {0x0D53, "GL_GREEN_BITS"}, {0x0D54, "GL_BLUE_BITS"},
+    {0x0D55, "GL_ALPHA_BITS"}, {0x0D56, "GL_DEPTH_BITS"}, {0x0D57, "GL_STENCIL_BITS"},
+    {0x0D58, "GL_ACCUM_RED_BITS"}, {0x0D59, "GL_ACCUM_GREEN_BITS"}, {0x0D5A, "GL_ACCUM_BLUE_BITS"},
+    {0x0D5B, "GL_ACCUM_ALPHA_BITS"}, {0x0D70, "GL_NAME_STACK_DEPTH"},
     {0x0D80, "GL_AUTO_NORMAL"}, {0x0D90, "GL_MAP1_COLOR_4"}, {0x0D91, "GL_MAP1_INDEX"}, {0x0D92, "GL_MAP1_NORMAL"},
     {0x0D93, "GL_MAP1_TEXTURE_COORD_1"}, {0x0D94, "GL_MAP1_TEXTURE_COORD_2"}, {0x0D95, "GL_MAP1_TEXTURE_COORD_3"},
     {0x0D96, "GL_MAP1_TEXTURE_COORD_4"}, {0x0D97, "GL_MAP1_VERTEX_3"}, {0x0D98, "GL_MAP1_VERTEX_4"},
@@ -157,6 +164,31 @@ static const __glTraceEnumName kTraceEnumNames[] = {
     {0x808D, "GL_EDGE_FLAG_ARRAY_COUNT_EXT"}, {0x808E, "GL_VERTEX_ARRAY_POINTER"},
     {0x808F, "GL_NORMAL_ARRAY_POINTER"}, {0x8090, "GL_COLOR_ARRAY_POINTER"}, {0x8091, "GL_INDEX_ARRAY_POINTER"},
     {0x8092, "GL_TEXTURE_COORD_ARRAY_POINTER"}, {0x8093, "GL_EDGE_FLAG_ARRAY_POINTER"},
+};
+
+// The primitive kinds, 0 to 9, by value.
+static const char *const kTracePrimitiveNames[] = {
+    "GL_POINTS", "GL_LINES",      "GL_LINE_LOOP", "GL_LINE_STRIP", "GL_TRIANGLES", "GL_TRIANGLE_STRIP",
+    "GL_TRIANGLE_FAN", "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
+// Blend factors and stencil operations: 0 and 1.
+static const char *const kTraceZeroOneNames[] = {"GL_ZERO", "GL_ONE"};
+// Colour buffers: 0.
+static const char *const kTraceNoneNames[] = {"GL_NONE"};
+
+// The bits of glPushAttrib's mask; glClear's buffer bits are among them.
+static const __glTraceEnumName kTraceAttribBits[] = {
+    {0x00000001, "GL_CURRENT_BIT"},      {0x00000002, "GL_POINT_BIT"},      {0x00000004, "GL_LINE_BIT"},
+    {0x00000008, "GL_POLYGON_BIT"},      {0x00000010, "GL_POLYGON_STIPPLE_BIT"},
+    {0x00000020, "GL_PIXEL_MODE_BIT"},   {0x00000040, "GL_LIGHTING_BIT"},   {0x00000080, "GL_FOG_BIT"},
+    {0x00000100, "GL_DEPTH_BUFFER_BIT"}, {0x00000200, "GL_ACCUM_BUFFER_BIT"},
+    {0x00000400, "GL_STENCIL_BUFFER_BIT"}, {0x00000800, "GL_VIEWPORT_BIT"}, {0x00001000, "GL_TRANSFORM_BIT"},
+    {0x00002000, "GL_ENABLE_BIT"},       {0x00004000, "GL_COLOR_BUFFER_BIT"}, {0x00008000, "GL_HINT_BIT"},
+    {0x00010000, "GL_EVAL_BIT"},         {0x00020000, "GL_LIST_BIT"},       {0x00040000, "GL_TEXTURE_BIT"},
+    {0x00080000, "GL_SCISSOR_BIT"},
+};
+static const __glTraceEnumName kTraceClientAttribBits[] = {
+    {0x00000001, "GL_CLIENT_PIXEL_STORE_BIT"},
+    {0x00000002, "GL_CLIENT_VERTEX_ARRAY_BIT"},
 };
 
 #endif

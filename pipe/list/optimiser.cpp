@@ -117,6 +117,17 @@ void closeGroup(__glBoxScan *s)
     s->box = nullptr;
 }
 
+// The open group holds a record whose replay depends on a primitive it
+// does not pair up itself (a glEnd without its Begin, a glBegin, rectangle
+// or draw record inside a primitive, a primitive left open for the caller
+// or the next list): stepping over it would lose that record's error, or
+// the primitive the caller's vertices go on with.
+void keepGroup(__glBoxScan *s)
+{
+    if (s->box && s->groups)
+        s->groups[s->numGroups - 1].skippable = GL_FALSE;
+}
+
 void copyRecord(__glBoxScan *s, const GLubyte *rec, const GLubyte *next)
 {
     if (s->box && s->groups) {
@@ -167,10 +178,14 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             case __GL_LEARN_BEGIN:
                 if (!inPrim)
                     openGroup(&s);
+                else
+                    keepGroup(&s);
                 inPrim = true;
                 copyRecord(&s, p, next);
                 break;
             case __GL_LEARN_END:
+                if (!inPrim)
+                    keepGroup(&s);
                 copyRecord(&s, p, next);
                 inPrim = false;
                 if (s.box && s.count >= maxVerts)
@@ -189,6 +204,8 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             case __GL_LEARN_ARRAY:
                 if (!inPrim)
                     openGroup(&s);
+                else
+                    keepGroup(&s);
                 if (!k.bounds || !k.bounds(&s, payload, len)) {
                     free(s.groups);
                     free(nb);
@@ -221,6 +238,8 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
             p = next;
         }
     }
+    if (inPrim)
+        keepGroup(&s);
     closeGroup(&s);
     if (s.uncovered || !s.anyGroup)
         g->flags = 0;

@@ -168,8 +168,7 @@ GLboolean InsertTextureObject(__glTexObjectMachineRec *m, GLuint name, TexObject
 {
     _TexObjHashElement *e = (_TexObjHashElement *)gEntryAlloc(sizeof(_TexObjHashElement));
     if (!e) {
-        printf("InsertTextureObject GL_OUT_OF_MEMORY\n");
-        fflush(stdout);
+        fprintf(stderr, "InsertTextureObject GL_OUT_OF_MEMORY\n");
         return GL_FALSE;
     }
     e->Name = name;

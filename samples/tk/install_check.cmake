@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix, then builds and runs an outside
 # program there with pkg-config alone, and runs the installed wave.
 # A toolkit program is built the same way, from the kelpan-tk module.
-#   BUILD_DIR PREFIX CC PKG_CONFIG EXTRA_FLAGS PROBE TK_PROBE LIBDIR BINDIR INCLUDEDIR HAVE_PNG
+# The README's sample, installed with the documentation, builds the same way.
+#   BUILD_DIR PREFIX CC PKG_CONFIG EXTRA_FLAGS PROBE TK_PROBE LIBDIR BINDIR INCLUDEDIR DOCDIR HAVE_PNG
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -11,7 +12,8 @@ endif()
 
 foreach(f ${INCLUDEDIR}/GL/gl.h ${INCLUDEDIR}/GL/glu.h ${INCLUDEDIR}/GL/ogl.h ${INCLUDEDIR}/GL/tk.h
           ${LIBDIR}/libOPENGL.so ${LIBDIR}/libkelpan.so ${LIBDIR}/libraster.so ${LIBDIR}/libLIBTK.so
-          ${LIBDIR}/pkgconfig/kelpan.pc ${LIBDIR}/pkgconfig/kelpan-tk.pc ${BINDIR}/wave)
+          ${LIBDIR}/pkgconfig/kelpan.pc ${LIBDIR}/pkgconfig/kelpan-tk.pc ${BINDIR}/wave
+          ${DOCDIR}/samples/hello.c)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -60,6 +62,9 @@ set(exe "${PREFIX}/probe")
 build_program("the probe" "${PROBE}" "${flags}" "${exe}")
 set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
 run_program(probe "the probe" "${exe}")
+set(hello "${PREFIX}/hello")
+build_program("the installed hello.c" "${PREFIX}/${DOCDIR}/samples/hello.c" "${flags}" "${hello}")
+run_program(hello "the installed hello.c" "${hello}")
 
 # A toolkit program links from its own module, which brings libOPENGL along.
 unset(ENV{LD_LIBRARY_PATH})

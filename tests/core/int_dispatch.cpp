@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -104,15 +105,27 @@ TEST(TableSets, ForbiddenSlotsRecordInvalidOperation)
     Direct a;
     a.current();
     const void *const *in = reinterpret_cast<const void *const *>(a.gc->procTables.in[0]);
+    // One row per slot rule, walked in a loop: expanding a check per slot
+    // made this the slowest object of the suite to compile.
+    struct Rule {
+        int slot;
+        const char *name;
+        bool invalid;
+    };
+    static constexpr Rule rules[] = {
+#define RULE_ROW_(i, Name, o, inr, c) {i, #Name, std::string_view(#inr) == "INVALID"},
+        KGL_SLOT_RULES(RULE_ROW_)
+#undef RULE_ROW_
+    };
+    static constexpr __glProcTable invalidTable = ::kgl::make_invalid_table();
+    const void *const *want = reinterpret_cast<const void *const *>(&invalidTable);
     int invalid = 0;
-#define CHECK_RULE_(i, Name, o, inr, c)                                                                   \
-    if (std::string(#inr) == "INVALID") {                                                                \
-        invalid++;                                                                                       \
-        EXPECT_EQ(in[i], reinterpret_cast<const void *>(::kgl::invalid_for(decltype(__glProcTable::Name){}))) \
-            << #Name;                                                                                    \
+    for (const Rule &r : rules) {
+        if (!r.invalid)
+            continue;
+        invalid++;
+        EXPECT_EQ(in[r.slot], want[r.slot]) << r.name;
     }
-    KGL_SLOT_RULES(CHECK_RULE_)
-#undef CHECK_RULE_
     EXPECT_EQ(invalid, 209);
     a.gc->procTables.in[0]->Clear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(a.gc->error, GL_INVALID_OPERATION);
@@ -121,9 +134,12 @@ TEST(TableSets, ForbiddenSlotsRecordInvalidOperation)
 TEST(TableSets, GraphicsContextSlotsComplain)
 {
     Direct a;
+    // On standard error, never mixed into the program's own output.
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     a.gc->procTables.out[0]->InitializeGC();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "QAV_NOOP called, not good!.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QAV_NOOP called, not good!.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Dispatch, CreatingAContextLeavesTheCurrentOneAlone)

@@ -76,7 +76,7 @@ TEST(Trace, ShortProgramIsPrintedAndRuns)
         "glVertex3f(1, 2.5, -3)",
         "glEdgeFlag(GL_FALSE)",
         "glEnd()",
-        "glPushAttrib(0xFFFFFFFF)",
+        "glPushAttrib(GL_ALL_ATTRIB_BITS|0xFFF00000)",
         "glPopAttrib()",
         "glColor4ub(255, 0, 128, 7)",
         "glBindTexture(GL_TEXTURE_2D, 3)",

@@ -8,6 +8,7 @@
 
 #include "kelpan/rtest.h"
 #include "gl_fixture.h"
+#include "eval_fixture.h"
 
 #include <cmath>
 #include <functional>
@@ -248,8 +249,11 @@ Stream expected(GLenum type, GLenum prim, GLenum mode, const std::vector<MV> &v)
             first = false;
         }
     } else {
-        for (const MV &m : v)
-            if (!independent(prim) || m.edge) s.point(m);
+        // Each polygon's vertices, in its own order: a vertex that several
+        // polygons share is a point of each.
+        for (const auto &p : polygonsOf(prim, n))
+            for (int i : p)
+                if (!independent(prim) || v[(size_t)i].edge) s.point(v[(size_t)i]);
     }
     return s;
 }
@@ -850,6 +854,53 @@ TEST(Feedback, RasterPositionRecords)
     expectStream({(float)GL_BITMAP_TOKEN, 50, 50, (float)GL_BITMAP_TOKEN, 55, 57, (float)GL_DRAW_PIXEL_TOKEN, 60, 64,
                   (float)GL_COPY_PIXEL_TOKEN, 60, 64},
                  got);
+}
+
+} // namespace
+
+namespace {
+
+const float kResetSquare[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+void drawSquare(GLenum mode)
+{
+    glBegin(mode);
+    for (const auto &p : kResetSquare)
+        glVertex2fv(p);
+    glEnd();
+}
+
+std::vector<GLenum> tokensOf(void (*what)())
+{
+    std::vector<GLenum> t;
+    for (const evalfix::FbRecord &r : evalfix::feedback([&] { what(); }))
+        t.push_back(r.token);
+    return t;
+}
+
+// The stipple counter restarts at every Begin, so the first segment of a line
+// strip or loop is a reset token, and the others are not, whatever was drawn
+// before and whether or not stippling is enabled.
+TEST(Feedback, LineStripStartsWithAResetTokenWhateverCameBefore)
+{
+    for (int stipple = 0; stipple < 2; stipple++) {
+        Ctx g;
+        if (stipple)
+            glEnable(GL_LINE_STIPPLE);
+        const std::vector<GLenum> strip = {GL_LINE_RESET_TOKEN, GL_LINE_TOKEN, GL_LINE_TOKEN};
+        const std::vector<GLenum> loop = {GL_LINE_RESET_TOKEN, GL_LINE_TOKEN, GL_LINE_TOKEN, GL_LINE_TOKEN};
+        EXPECT_EQ(tokensOf([] { drawSquare(GL_LINE_STRIP); }), strip) << stipple;
+        EXPECT_EQ(tokensOf([] { drawSquare(GL_LINE_LOOP); }), loop) << stipple;
+        std::vector<GLenum> afterPolygon = {GL_POLYGON_TOKEN};
+        afterPolygon.insert(afterPolygon.end(), strip.begin(), strip.end());
+        EXPECT_EQ(tokensOf([] {
+                      drawSquare(GL_POLYGON);
+                      drawSquare(GL_LINE_STRIP);
+                  }),
+                  afterPolygon)
+            << stipple;
+        EXPECT_EQ(tokensOf([] { drawSquare(GL_LINE_STRIP); }), strip) << stipple;
+    }
 }
 
 } // namespace

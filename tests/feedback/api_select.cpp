@@ -1,12 +1,14 @@
 // Selection through the public API: the name-stack commands and their
 // errors, hit records with their depths for points, lines and polygons,
-// culled and clipped geometry, buffer overflow and the switches in and out
-// of selection mode.
+// culled and clipped geometry, buffer overflow, the switches in and out
+// of selection mode, and what raster positions, pixel commands and
+// evaluator meshes hit.
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "eval_fixture.h"
 
 #include <cmath>
 #include <limits>
@@ -326,6 +328,61 @@ TEST(Select, RasterPositionIsAHit)
     ASSERT_EQ(n, 1);
     EXPECT_EQ(p.buf[1], hitDepth(0.5f));
     EXPECT_EQ(p.buf[3], 11u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<GLuint> selectHits(void (*what)())
+{
+    static GLuint buf[256];
+    glSelectBuffer(256, buf);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(5);
+    what();
+    const GLint hits = glRenderMode(GL_RENDER);
+    std::vector<GLuint> out{(GLuint)hits};
+    for (GLint i = 0; i < hits * 4 && i < 256; i++)
+        out.push_back(buf[i]);
+    return out;
+}
+
+// In selection mode a valid raster position is a hit, pixel rectangles and
+// bitmaps are not, and evaluated meshes hit like the points they stand for.
+TEST(Select, PixelsAndEvaluators)
+{
+    evalfix::Ctx g; // 100 x 100: the raster position at the origin is pixel 50
+    auto raster = selectHits([] { glRasterPos3f(0, 0, 0.5f); });
+    ASSERT_EQ(raster[0], 1u);
+    EXPECT_EQ(raster[2], raster[3]);  // one depth
+    const std::vector<GLuint> none{0};
+    glRasterPos3f(0, 0, 0.5f);
+    EXPECT_EQ(selectHits([] {
+                  static const GLubyte px[4] = {};
+                  glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+                  glCopyPixels(0, 0, 1, 1, GL_COLOR);
+                  glBitmap(0, 0, 0, 0, 2, 0, nullptr);
+              }),
+              none);
+    GLfloat rp[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, rp);
+    EXPECT_EQ(rp[0], 52);  // the bitmap still moved it
+    static const float line[2][3] = {{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, &line[0][0]);
+    glEnable(GL_MAP1_VERTEX_3);
+    glMapGrid1f(4, 0, 1);
+    auto mesh = selectHits([] { glEvalMesh1(GL_POINT, 1, 3); });
+    auto coords = selectHits([] {
+        glBegin(GL_POINTS);
+        for (int i = 1; i <= 3; i++)
+            glEvalCoord1f(0.25f * (float)i);
+        glEnd();
+    });
+    ASSERT_EQ(mesh[0], 1u);
+    EXPECT_EQ(mesh, coords);
+    EXPECT_LT(mesh[2], mesh[3]);
 }
 
 } // namespace

@@ -30,67 +30,28 @@ struct Context : glfix::GLContext {
     explicit Context(unsigned mode = OGL_RGBA | OGL_DEPTH) : GLContext(mode) {}
 };
 
-// glEnable, and where the enable entries are not in place yet, what they do
-// to lighting's state.
-void setEnable(__glContextRec *gc, GLenum cap, bool on)
+// Lighting's enables and the modelview go through the gl entries alone, and
+// each is read back through glIsEnabled and glGetFloatv, so an entry that
+// stores nothing, or stores without revalidating, fails the colours below.
+void setEnable(__glContextRec *, GLenum cap, bool on)
 {
     if (on)
         glEnable(cap);
     else
         glDisable(cap);
-    GLubyte *flag = nullptr;
-    GLuint mask = 0;
-    switch (cap) {
-    case GL_LIGHTING:
-        flag = &gc->state.enables.lighting.lighting;
-        mask = 1;
-        break;
-    case GL_COLOR_MATERIAL:
-        flag = &gc->state.enables.lighting.colorMaterial;
-        mask = 8;
-        break;
-    case GL_NORMALIZE:
-        flag = &gc->state.enables.transform.normalize;
-        mask = 2;
-        break;
-    case GL_RESCALE_NORMAL_EXT:
-        flag = &gc->state.enables.transform.rescale_normal;
-        mask = 2;
-        break;
-    default:
-        flag = &gc->state.enables.lighting.light[cap - GL_LIGHT0];
-        mask = 2;
-        break;
-    }
-    if ((*flag != 0) == on)
-        return;
-    if (cap == GL_COLOR_MATERIAL && (on || *flag))
-        __glChangeMaterialColor(gc, &gc->vertex.matcolor[gc->vertex.nC]);
-    *flag = on ? 1 : 0;
-    if (cap == GL_COLOR_MATERIAL && on)
-        __glChangeMaterialColor(gc, &gc->vertex.matcolor[gc->vertex.nC]);
-    if (cap == GL_LIGHTING)
-        __glGenericPickRenderModeProcs(gc);
-    __glValidateLighting(gc, mask);
-    __glPickProcTables(gc);
-    __glGenericPickAllProcs(gc);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << "cap 0x" << std::hex << cap;
+    ASSERT_EQ(glIsEnabled(cap), on ? GL_TRUE : GL_FALSE) << "cap 0x" << std::hex << cap;
 }
 
-void loadModelview(__glContextRec *gc, const M4 &m)
+void loadModelview(__glContextRec *, const M4 &m)
 {
     float f[16];
     toFloat(m, f);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(f);
-    __glTransformRec *t = gc->transform.modelView;
-    if (std::memcmp(t->matrix.matrix, f, sizeof f) != 0) {
-        std::memcpy(t->matrix.matrix, f, sizeof f);
-        CalcWColFlag(&t->matrix);
-        t->inverseTransposeNeeded = 2;
-        t->inverseTransposeDone = GL_FALSE;
-        if (gc->state.enables.lighting.lighting && gc->state.light.fastlighting)
-            TransformFastLights(gc);
-    }
+    float back[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, back);
+    ASSERT_EQ(std::memcmp(back, f, sizeof f), 0);
 }
 
 void glColor(const C4 &c, GLenum face, GLenum pname)
@@ -625,7 +586,7 @@ TEST(Light, FastLightsFollowTheModelview)
     check("both on");
     glPopAttrib();
     sc.normalize = sc.rescale = false;
-    ASSERT_FALSE(gc->state.enables.transform.normalize);
+    ASSERT_FALSE(glIsEnabled(GL_NORMALIZE));
     check("after the pop");
 }
 
@@ -768,12 +729,12 @@ TEST(Light, ColorMaterialIndexAndTracking)
     EXPECT_EQ(gc->state.light.cmIndex, 24u);
     // With colour material on, the tracked property takes the current
     // colour; switching the property leaves the old one at that colour.
-    gc->vertex.matcolor[gc->vertex.nC] = {0.25f, 0.5f, 0.75f, 0.5f};
+    glColor4f(0.25f, 0.5f, 0.75f, 0.5f);
     glColorMaterial(GL_FRONT, GL_AMBIENT);
     setEnable(gc, GL_COLOR_MATERIAL, true);
     EXPECT_FLOAT_EQ(gc->state.light.front.ambient.g, 0.5f);
     EXPECT_FLOAT_EQ(gc->state.light.back.ambient.g, 0.2f);
-    gc->vertex.matcolor[gc->vertex.nC] = {0.1f, 0.2f, 0.3f, 0.4f};
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     EXPECT_FLOAT_EQ(gc->state.light.front.ambient.g, 0.2f);
     EXPECT_FLOAT_EQ(gc->state.light.front.diffuse.a, 0.4f);

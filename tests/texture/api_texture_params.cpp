@@ -41,6 +41,30 @@ GLfloat getf(GLenum target, GLenum pname)
     return v;
 }
 
+// A call that must be refused with GL_INVALID_ENUM.
+struct Refused {
+    const char *what;
+    void (*call)();
+};
+
+template <size_t N> void expectRefused(const Refused (&cases)[N])
+{
+    for (const Refused &r : cases) {
+        SCOPED_TRACE(r.what);
+        r.call();
+        EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    }
+}
+
+// A refused query must leave the caller's values as they were.
+void expectUnwritten(void (*query)(GLenum, GLenum, GLint *), GLenum target, GLenum pname)
+{
+    GLint keep[4] = {77, 77, 77, 77};
+    query(target, pname, keep);
+    for (GLint v : keep)
+        EXPECT_EQ(v, 77);
+}
+
 // A bound 2D object made while recording, with the rasterizer's record.
 struct Bound {
     TexObject *obj = nullptr;
@@ -69,7 +93,7 @@ TEST(TexParams, StoredInTheBoundObject)
     b.obj->Dirty = 0;
     b.rc->Misc.Dirty = 0;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(b.obj->MinFilter, 0x2703);
+    EXPECT_EQ(b.obj->MinFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(b.obj->Dirty & 1, 1);
     EXPECT_NE(b.rc->Misc.Dirty & RDIRTY_Texture, 0u);
     EXPECT_EQ(geti(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
@@ -123,20 +147,22 @@ TEST(TexParams, StoredInTheBoundObject)
     EXPECT_EQ(igot[0], INT_MAX);
     EXPECT_EQ(igot[2], 0);
 
-    // Other targets and names.
-    glTexParameteri(GL_TEXTURE_ENV, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_ENV_MODE, GL_LINEAR);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    // Other targets and names are refused and store nothing; a refused query
+    // writes nothing back.
+    const Refused otherNames[] = {
+        {"a parameter of the environment target",
+         [] { glTexParameteri(GL_TEXTURE_ENV, GL_TEXTURE_MIN_FILTER, GL_LINEAR); }},
+        {"the environment mode as a parameter", [] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_ENV_MODE, GL_LINEAR); }},
+        {"a query of the environment mode",
+         [] { expectUnwritten(glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_ENV_MODE); }},
+        {"a query of a proxy target",
+         [] { expectUnwritten(glGetTexParameteriv, GL_PROXY_TEXTURE_2D, GL_TEXTURE_MIN_FILTER); }},
+    };
+    expectRefused(otherNames);
+    EXPECT_EQ(geti(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     EXPECT_EQ(geti(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(geti(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
-    GLint keep = 77;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_ENV_MODE, &keep);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    EXPECT_EQ(keep, 77);
-    glGetTexParameteriv(GL_PROXY_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &keep);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
 
     // With the 3D extension the third target and wrap are taken.
     glTexParameteri(GL_TEXTURE_3D_EXT, GL_TEXTURE_WRAP_R_EXT, GL_CLAMP);
@@ -146,65 +172,118 @@ TEST(TexParams, StoredInTheBoundObject)
     EXPECT_EQ(b.obj->WrapR, GL_CLAMP);
 }
 
+// Without the 3D extension its target and names are unknown enums.
 TEST(TexParams, ThirdDimensionNeedsItsExtension)
 {
     Ctx g("GL_EXT_abgr GL_EXT_subtexture");
     ASSERT_NE(g.c, nullptr);
-    glTexParameteri(GL_TEXTURE_3D_EXT, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R_EXT, GL_CLAMP);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R_EXT, nullptr);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glBindTexture(GL_TEXTURE_3D_EXT, 1);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    GLint v = -1;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_EXT, &v);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    const Refused refused[] = {
+        {"a parameter of the 3D target", [] { glTexParameteri(GL_TEXTURE_3D_EXT, GL_TEXTURE_MIN_FILTER, GL_LINEAR); }},
+        {"the third wrap", [] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R_EXT, GL_CLAMP); }},
+        {"a query of the third wrap", [] { glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R_EXT, nullptr); }},
+        {"binding the 3D target", [] { glBindTexture(GL_TEXTURE_3D_EXT, 1); }},
+        {"a query of the depth",
+         [] {
+             GLint v = -1;
+             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_EXT, &v);
+             EXPECT_EQ(v, -1);
+         }},
+    };
+    expectRefused(refused);
 }
 
 TEST(TexParams, Environment)
 {
     Ctx g;
     ASSERT_NE(g.c, nullptr);
-    GLint mode = -1;
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-    EXPECT_EQ(mode, 0x1E01);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_BLEND);
-    GLfloat fmode = -1;
-    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &fmode);
-    EXPECT_EQ(fmode, (GLfloat)GL_BLEND);
+    // The mode, stored through every form; a refused call keeps the last
+    // one. Both queries answer after each step.
+    struct ModeStep {
+        const char *what;
+        void (*set)();
+        GLenum error;
+        GLint mode;
+    };
+    const ModeStep modes[] = {
+        {"the default", [] {}, GL_NO_ERROR, GL_MODULATE},
+        {"GL_REPLACE through glTexEnvi", [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE); },
+         GL_NO_ERROR, GL_REPLACE},
+        {"GL_DECAL through glTexEnviv",
+         [] {
+             const GLint m = GL_DECAL;
+             glTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m);
+         },
+         GL_NO_ERROR, GL_DECAL},
+        {"GL_MODULATE through glTexEnvfv",
+         [] {
+             const GLfloat m = (GLfloat)GL_MODULATE;
+             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m);
+         },
+         GL_NO_ERROR, GL_MODULATE},
+        {"GL_BLEND through glTexEnvf", [] { glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)GL_BLEND); },
+         GL_NO_ERROR, GL_BLEND},
+        {"the colour through the scalar form", [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, 0); },
+         GL_INVALID_ENUM, GL_BLEND},
+        {"no target", [] { glTexEnvi(0, GL_TEXTURE_ENV_MODE, GL_DECAL); }, GL_INVALID_ENUM, GL_BLEND},
+        {"GL_ADD, not an OpenGL 1.1 mode", [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); },
+         GL_INVALID_ENUM, GL_BLEND},
+    };
+    for (const ModeStep &m : modes) {
+        SCOPED_TRACE(m.what);
+        m.set();
+        EXPECT_EQ(glGetError(), m.error);
+        GLint mode = -1;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+        EXPECT_EQ(mode, m.mode);
+        GLfloat fmode = -1;
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &fmode);
+        EXPECT_EQ(fmode, (GLfloat)m.mode);
+    }
 
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, 0);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glTexEnvi(0, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-    EXPECT_EQ(mode, GL_BLEND);
-
-    const GLfloat c[4] = {1.5f, 0.5f, -1.0f, 0.0f};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
-    GLfloat got[4];
-    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, got);
-    EXPECT_EQ(got[0], 1.0f);
-    EXPECT_EQ(got[1], 0.5f);
-    EXPECT_EQ(got[2], 0.0f);
-    EXPECT_EQ(got[3], 0.0f);
-    const GLint ic[4] = {INT_MAX, INT_MAX, 0, -5};
-    glTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, ic);
-    GLint igot[4];
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, igot);
-    EXPECT_EQ(igot[0], INT_MAX);
-    EXPECT_EQ(igot[3], 0);
-    glGetTexEnviv(GL_TEXTURE_2D, GL_TEXTURE_ENV_COLOR, igot);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_MIN_FILTER, igot);
-    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
+    // The colour, clamped to [0, 1] from either form (an integer 0 maps to
+    // 1 / (2^32 - 1), a hair above 0); the integer query gives 0 and 1 as 0
+    // and the largest integer.
+    struct ColourStep {
+        const char *what;
+        void (*set)();
+        GLfloat want[4];
+    };
+    const ColourStep colours[] = {
+        {"floats",
+         [] {
+             const GLfloat c[4] = {1.5f, 0.5f, -1.0f, 0.0f};
+             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
+         },
+         {1.0f, 0.5f, 0.0f, 0.0f}},
+        {"integers",
+         [] {
+             const GLint c[4] = {INT_MAX, INT_MAX, 0, -5};
+             glTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
+         },
+         {1.0f, 1.0f, 0.0f, 0.0f}},
+    };
+    for (const ColourStep &c : colours) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        GLfloat got[4];
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, got);
+        GLint igot[4];
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, igot);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_NEAR(got[i], c.want[i], 1e-9) << "component " << i;
+            if (c.want[i] == 0.0f || c.want[i] == 1.0f) {
+                EXPECT_EQ(igot[i], c.want[i] == 1.0f ? INT_MAX : 0) << "component " << i;
+            }
+        }
+    }
+    const Refused queries[] = {
+        {"the colour of a texture target",
+         [] { expectUnwritten(glGetTexEnviv, GL_TEXTURE_2D, GL_TEXTURE_ENV_COLOR); }},
+        {"a texture parameter of the environment",
+         [] { expectUnwritten(glGetTexEnviv, GL_TEXTURE_ENV, GL_TEXTURE_MIN_FILTER); }},
+    };
+    expectRefused(queries);
 }
 
 TEST(TexGenState, StoredRefusedAndQueried)

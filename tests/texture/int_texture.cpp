@@ -39,9 +39,9 @@ TEST(TexStore, GenTexturesHandsOutOnlyNamesTheStoreHolds)
         GLuint n[3] = {99, 99, 99};
         // The store cannot take the entries: no name, an error, no object left.
         __glSetTexEntryAllocator(failingAlloc);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         glGenTextures(3, n);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStderr();
         __glSetTexEntryAllocator(nullptr);
         EXPECT_NE(out.find("InsertTextureObject GL_OUT_OF_MEMORY\n"), std::string::npos);
         EXPECT_EQ(glGetError(), (GLenum)GL_OUT_OF_MEMORY);
@@ -65,9 +65,9 @@ TEST(TexStore, GenTexturesHandsOutOnlyNamesTheStoreHolds)
         // Binding a new name whose entry cannot be made: refused, and its
         // object does not stay behind.
         __glSetTexEntryAllocator(failingAlloc);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         glBindTexture(GL_TEXTURE_2D, 41);
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         __glSetTexEntryAllocator(nullptr);
         EXPECT_EQ(glGetError(), (GLenum)GL_OUT_OF_MEMORY);
         EXPECT_EQ(glIsTexture(41), GL_FALSE);

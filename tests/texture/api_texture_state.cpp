@@ -1,6 +1,6 @@
-// Texture commands used as an OpenGL 1.1 programmer would: every error the
-// image, parameter, object and coordinate-generation commands define, each
-// leaving the texture state as it was.
+// Texture state as glGet reads it back: every error the image, parameter,
+// object and coordinate-generation commands define, each leaving the state
+// as it was, and the texture attribute group saving and restoring it.
 #include "gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::vector<GLint> textureState()
     return s;
 }
 
-TEST(QaTexture, ErrorsChangeNothing)
+TEST(TexErrors, ChangeNothing)
 {
     GLContext g;
     GLubyte img[4 * 64 * 64] = {};
@@ -171,7 +171,7 @@ namespace {
 
 // The texture group: enables, bindings, environment, generation, and the
 // parameters of the bound objects.
-TEST(QaTexture, TextureAttributeGroup)
+TEST(TexAttrib, GroupSavesEnablesBindingsEnvironmentAndGeneration)
 {
     GLContext g;
     GLuint t[2];
