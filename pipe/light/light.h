@@ -22,6 +22,15 @@ extern "C" {
 
 /* lighting and fog */
 void __glInitLightState(__glContextRec *gc);
+/* What __glValidateLighting is told has changed. */
+enum : GLuint {
+    VAL_ENABLE = 0x1,      // the lighting enable changed
+    VAL_LIGHTS = 0x2,      // lights changed
+    VAL_MATERIAL = 0x4,    // material changed
+    VAL_COLORMAT = 0x8,    // colour material changed
+    VAL_NEEDS = 0x20,      // the vertex needs may have changed
+    VAL_ALL = 0xFF,        // everything (a new context)
+};
 void __glValidateLighting(__glContextRec *gc, GLuint mask);
 void __glGenericPickLightVertexProcs(__glContextRec *gc);
 void __glInitFogState(__glContextRec *gc);
