@@ -97,7 +97,7 @@ struct GetEntry {
 };
 
 // The readers that serve several names.
-void readModelviewMatrix(const Src &s, GLenum pname, Collected &o)
+void readMatrix(const Src &s, GLenum pname, Collected &o)
 {
     const __glMatrixRec *m = pname == GL_MODELVIEW_MATRIX    ? &s.gc->transform.modelView->matrix
                              : pname == GL_PROJECTION_MATRIX ? &s.gc->transform.projection->matrix
@@ -107,7 +107,7 @@ void readModelviewMatrix(const Src &s, GLenum pname, Collected &o)
             o.F(m->matrix[r][c]);
 }
 
-void readPackSkipImagesExt(const Src &s, GLenum pname, Collected &o)
+void readImageStore3D(const Src &s, GLenum pname, Collected &o)
 {
     o.I(pname == GL_PACK_SKIP_IMAGES_EXT     ? s.ps->PackSkipImages
         : pname == GL_PACK_IMAGE_HEIGHT_EXT ? s.ps->PackImageHeight
@@ -241,9 +241,9 @@ constexpr GetEntry kGetTable[] = {
         o.F(s.st->evaluator.u2.start); o.F(s.st->evaluator.u2.finish);
         o.F(s.st->evaluator.v2.start); o.F(s.st->evaluator.v2.finish);
     }},
-    {GL_MODELVIEW_MATRIX, readModelviewMatrix},
-    {GL_PROJECTION_MATRIX, readModelviewMatrix},
-    {GL_TEXTURE_MATRIX, readModelviewMatrix},
+    {GL_MODELVIEW_MATRIX, readMatrix},
+    {GL_PROJECTION_MATRIX, readMatrix},
+    {GL_TEXTURE_MATRIX, readMatrix},
 
     // --- context state, boolean class
     {GL_EDGE_FLAG, KGL_READ { o.B(s.st->current.edgeTag); }},
@@ -320,10 +320,10 @@ constexpr GetEntry kGetTable[] = {
     {GL_PACK_SKIP_ROWS, KGL_READ { o.I(s.ps->PackSkipRows); }},
     {GL_PACK_SKIP_PIXELS, KGL_READ { o.I(s.ps->PackSkipPixels); }},
     {GL_PACK_ALIGNMENT, KGL_READ { o.I((GLint)s.ps->PackAlignment); }},
-    {GL_PACK_SKIP_IMAGES_EXT, readPackSkipImagesExt, kTexture3D},
-    {GL_PACK_IMAGE_HEIGHT_EXT, readPackSkipImagesExt, kTexture3D},
-    {GL_UNPACK_SKIP_IMAGES_EXT, readPackSkipImagesExt, kTexture3D},
-    {GL_UNPACK_IMAGE_HEIGHT_EXT, readPackSkipImagesExt, kTexture3D},
+    {GL_PACK_SKIP_IMAGES_EXT, readImageStore3D, kTexture3D},
+    {GL_PACK_IMAGE_HEIGHT_EXT, readImageStore3D, kTexture3D},
+    {GL_UNPACK_SKIP_IMAGES_EXT, readImageStore3D, kTexture3D},
+    {GL_UNPACK_IMAGE_HEIGHT_EXT, readImageStore3D, kTexture3D},
     {GL_PIXEL_MAP_I_TO_I_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoIsize); }},
     {GL_PIXEL_MAP_S_TO_S_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapStoSsize); }},
     {GL_PIXEL_MAP_I_TO_R_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoRsize); }},
