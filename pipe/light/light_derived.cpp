@@ -5,19 +5,14 @@
 // tracking.
 #include "kelpan/context.h"
 #include "light/light.h"
+#include "light/light_color.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-inline void setColor(__glColor *c, GLfloat r, GLfloat g, GLfloat b, GLfloat a)
-{
-    c->r = r;
-    c->g = g;
-    c->b = b;
-    c->a = a;
-}
+using kgl_light::setColor;
 
 // Unit vector by a true square root (validation time, not per vertex).
 inline __glCoord3 unit(__glFloat x, __glFloat y, __glFloat z)

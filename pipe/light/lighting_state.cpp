@@ -4,19 +4,14 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "light/light.h"
+#include "light/light_color.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-inline void setColor(__glColor *c, GLfloat r, GLfloat g, GLfloat b, GLfloat a)
-{
-    c->r = r;
-    c->g = g;
-    c->b = b;
-    c->a = a;
-}
+using kgl_light::setColor;
 
 inline void copyColor(__glColor *dst, const GLfloat *v) { setColor(dst, v[0], v[1], v[2], v[3]); }
 
