@@ -258,7 +258,7 @@ static GLboolean __glInitializeContext(__glContextRec *gc, __glErrorCallback cb)
     gc->vendor = (GLubyte *)"ZOR";
     gc->version = (GLubyte *)"1.1.0";
 
-    __glValidateLighting(gc, 255);
+    __glValidateLighting(gc, VAL_ALL);
     __glGenericPickAllProcs(gc);
     __glGenericPickRenderModeProcs(gc);
 

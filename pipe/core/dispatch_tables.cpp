@@ -23,16 +23,6 @@
 #define KGL_ENTRY_E(f) f KGL_EAT_
 #define KGL_ENTRY_NOP(Name) ::kgl::nop_for(decltype(__glProcTable::Name){})
 #define KGL_ENTRY_INVALID(Name) ::kgl::invalid_for(decltype(__glProcTable::Name){})
-// Not built yet: a typed do-nothing placeholder.
-#define KGL_PENDING_(Name) ::kgl::nop_for(decltype(__glProcTable::Name){})
-#define KGL_ENTRY_P_OUT(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_INV(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_IN(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_COM(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_RGB(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_IDXRGB(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_VCOLOR(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_E(f) KGL_PENDING_
 
 #define KGL_OUT_INIT_(i, Name, o, in, c) .Name = KGL_ENTRY(Name, o),
 #define KGL_IN_INIT_(i, Name, o, in, c) .Name = KGL_ENTRY(Name, in),
@@ -74,6 +64,10 @@ KGL_EXPORT __glProcTable *__noopProcTable = const_cast<__glProcTable *>(&__glNoC
     static const _vertexProcedures V##_vertexProcs = {KGL_VERTEX_SLOTS_V(KGL_VP_ONE_, V)};
 KGL_VERTEX_VARIANTS(KGL_VARIANT_RECORD_)
 
+// Indexed by vertex state: __GL_VS_EDGE 1 + __GL_VS_MAT 2 + __GL_VS_LIT 4 +
+// __GL_VS_TEX 8. Null (0 and 2): the inside table's own plain vertex
+// entries. Colour material without lighting has no entries of its own
+// (3 holds the Edge ones, 10 Tex, 11 EdgeTex).
 KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
     nullptr,               &Edge_vertexProcs,    nullptr,              &Edge_vertexProcs,
     &Lit_vertexProcs,      &EdgeLit_vertexProcs, &MatLit_vertexProcs,  &EdgeMatLit_vertexProcs,
@@ -88,6 +82,10 @@ KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
 static _colorProcedures rgbColorProcs = {KGL_COLOR_SLOTS(KGL_CP_RGB_)};
 static const _colorProcedures litColorProcs = {KGL_COLOR_SLOTS(KGL_CP_LIT_)};
 
+// Indexed by vertex state, as above: the plain RGBA colour entries (0) and
+// the lit ones (every state with __GL_VS_LIT). Null: the state keeps the
+// plain entries its table was copied with (1, 8, 9; 2, 3, 10 and 11 share
+// the tables of 0, 1, 8 and 9).
 KGL_EXPORT extern const _colorProcedures *const _ProcTables_Color[16] = {
     &rgbColorProcs, nullptr,        nullptr,        nullptr,        &litColorProcs, &litColorProcs,
     &litColorProcs, &litColorProcs, nullptr,        nullptr,        nullptr,        nullptr,

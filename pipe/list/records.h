@@ -15,7 +15,8 @@
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
  *      the payload does not fit the short form; a SHORT record of more than
  *      32767 bytes is refused as out of memory); LEARN is what the optimiser
- *      learns from it (__glRecordLearn below); replay is
+ *      learns from it (__glRecordLearn below); replay, named __glle_<Name>
+ *      (list execute), is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
  *      Begin/End (LEARN_ARRAY), a __glRecordBoundsProc that feeds every
@@ -30,7 +31,6 @@
  *      Sizes are uint64_t: multiply counts by element sizes in 64 bits and
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
- *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
  *
  * Records replayed while a list with boxes runs see gc->useBBox set and, in
  * gc->localBBox (flags bit 0), the box of the group they belong to: a
