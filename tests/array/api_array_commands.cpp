@@ -15,7 +15,6 @@
 namespace {
 
 using evalfix::Ctx;
-using evalfix::FbRecord;
 using evalfix::feedback;
 
 GLint getInt(GLenum pname)
