@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,7 +24,9 @@ namespace ras {
 
 constexpr int kChunk = 64;
 
-/* The fragments of one run of a row that are still alive. */
+/* The fragments of one run of a row that are still alive: l0, l1, l2 are
+ * the weights of the three vertices' colours, fog and texture coordinates
+ * (depth's own window-space weights where the vertices share 1/w). */
 struct Chunk {
     int n = 0;
     long long x[kChunk];
@@ -149,6 +152,30 @@ struct RowCover {
 
 namespace {
 
+/* The weights of everything but depth at a fragment, from its window-space
+ * weights: each times its vertex's 1/w, over their sum, so that the data
+ * vary as they do on the primitive in eye space. The sum is positive: the
+ * weights are at least 0 inside and add up to 1, the 1/w are positive. */
+[[gnu::always_inline]] inline void perspWeights(double &l0, double &l1, double &l2, double wa, double wb, double wc) {
+    const double a = l0 * wa, b = l1 * wb, c = l2 * wc;
+    const double inv = 1.0 / (a + b + c);
+    l0 = a * inv;
+    l1 = b * inv;
+    l2 = c * inv;
+}
+
+#if defined(__SSE2__)
+/* perspWeights on two fragments, lane for lane. */
+[[gnu::always_inline]] inline void perspWeights2(__m128d &L0, __m128d &L1, __m128d &L2, __m128d WA, __m128d WB,
+                                                 __m128d WC) {
+    const __m128d a = _mm_mul_pd(L0, WA), b = _mm_mul_pd(L1, WB), c = _mm_mul_pd(L2, WC);
+    const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), _mm_add_pd(_mm_add_pd(a, b), c));
+    L0 = _mm_mul_pd(a, inv);
+    L1 = _mm_mul_pd(b, inv);
+    L2 = _mm_mul_pd(c, inv);
+}
+#endif
+
 /* k / 255.0 for every byte, the very quotient the per-fragment code
  * divides out. */
 struct Inv255 {
@@ -261,11 +288,12 @@ inline __m128 depthPass4(__m128 z, __m128 d) {
 }
 #endif
 
-/* Func 0: no depth test. */
-template <int Func, bool Write>
+/* Func 0: no depth test. Persp: the weights kept are corrected. */
+template <int Func, bool Write, bool Persp>
 void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long long x0, long long x1, long long w0,
               long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const double wa = t.a->oow, wb = t.b->oow, wc = t.c->oow;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     /* no depth test: there may be no depth buffer to point into */
     GLfloat *zrow = Func != 0 ? ss.fb->depth + (size_t)py * (size_t)ss.fb->w : nullptr;
@@ -280,6 +308,7 @@ void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long lon
             if (!depthPass<Func>(z, zrow[x])) continue;
             if (Write) zrow[x] = z;
         }
+        if constexpr (Persp) perspWeights(l0, l1, l2, wa, wb, wc);
         ch.x[n] = x;
         ch.l0[n] = l0;
         ch.l1[n] = l1;
@@ -291,16 +320,19 @@ void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long lon
 
 /* The general path keeps every covered fragment with its depth and leaves
  * the tests to writeFragment. */
+template <bool Persp>
 void coverRun(const Tri &t, Chunk &ch, long long x0, long long x1, long long w0, long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const double wa = t.a->oow, wb = t.b->oow, wc = t.c->oow;
     int n = 0;
     for (long long x = x0; x <= x1; ++x, w0 += t.step[0], w1 += t.step[1], w2 += t.step[2]) {
         double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
         ch.x[n] = x;
+        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
+        if constexpr (Persp) perspWeights(l0, l1, l2, wa, wb, wc);
         ch.l0[n] = l0;
         ch.l1[n] = l1;
         ch.l2[n] = l2;
-        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
         ++n;
     }
     ch.n = n;
@@ -352,13 +384,29 @@ void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
 
 using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
 
+/* s, t and r at a fragment of a triangle whose vertices differ in q: each
+ * interpolated as given, then divided by the interpolated q. */
+[[gnu::always_inline]] inline void projCoords(const Tri &t, double l0, double l1, double l2, double &s, double &tt,
+                                              double &r) {
+    const double *const a = t.a->tc, *const b = t.b->tc, *const c = t.c->tc;
+    const double iq = 1.0 / (l0 * a[3] + l1 * b[3] + l2 * c[3]);
+    s = (l0 * a[0] + l1 * b[0] + l2 * c[0]) * iq;
+    tt = (l0 * a[1] + l1 * b[1] + l2 * c[1]) * iq;
+    r = (l0 * a[2] + l1 * b[2] + l2 * c[2]) * iq;
+}
+
 /* Anything the span sampler does not take: texApply per fragment. */
 void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
-        double s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
-        double tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
-        double r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        double s, tt, r;
+        if (t.proj) {
+            projCoords(t, l0, l1, l2, s, tt, r);
+        } else {
+            s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
+            tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
+            r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        }
         Frag f;
         f.r = ch.r[i];
         f.g = ch.g[i];
@@ -486,14 +534,20 @@ inline void envApply(const Texel2 &c, const double cc[4], int &r, int &g, int &b
     a = iba[1];
 }
 
-template <bool Linear, bool Two, int Env, int Base>
+template <bool Linear, bool Two, int Env, int Base, bool Proj>
 void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     const double as = t.a->s, bs = t.b->s, cs = t.c->s, at = t.a->t, bt = t.b->t, ct = t.c->t;
     const Pair keep = {1.0 - tp.fr, 1.0 - tp.fr}, take = {tp.fr, tp.fr};
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
-        const double s = l0 * as + l1 * bs + l2 * cs;
-        const double tt = l0 * at + l1 * bt + l2 * ct;
+        double s, tt;
+        if constexpr (Proj) {
+            double r;
+            projCoords(t, l0, l1, l2, s, tt, r);
+        } else {
+            s = l0 * as + l1 * bs + l2 * cs;
+            tt = l0 * at + l1 * bt + l2 * ct;
+        }
         Texel2 c = sample2D<Linear>(tp.lv[0], s, tt);
         if constexpr (Two) {
             const Texel2 c2 = sample2D<Linear>(tp.lv[1], s, tt);
@@ -504,16 +558,17 @@ void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     }
 }
 
-/* texFast instances by [linear][two][env][base]. */
+/* texFast instances by [proj][linear][two][env][base]. */
 template <size_t... I>
 constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
-    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6), (I >= 96)>...}};
 }
-constexpr auto kTexFast = texTable(std::make_index_sequence<96>{});
+constexpr auto kTexFast = texTable(std::make_index_sequence<192>{});
 
-TexFn texPick(const TexPrim &tp) {
+TexFn texPick(const TexPrim &tp, bool proj) {
     if (!tp.fast) return texGeneral;
-    return kTexFast[(size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+    return kTexFast[(size_t)(proj ? 96 : 0) + (size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) +
+                    (size_t)tp.env * 6 + (size_t)tp.base];
 }
 
 /* ---- fog ---- */
@@ -578,15 +633,16 @@ void writeGeneral(const SpanSet &ss, const Chunk &ch, long long py) {
     }
 }
 
-using DepthFn = decltype(SpanSet::depth);
+using DepthFn = std::remove_extent_t<decltype(SpanSet::depth)>;
 
 constexpr int kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
-template <size_t... I>
+template <bool Persp, size_t... I>
 constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I...>) {
-    return {{depthRun<kFuncs[I], false>..., depthRun<kFuncs[I], true>...}};
+    return {{depthRun<kFuncs[I], false, Persp>..., depthRun<kFuncs[I], true, Persp>...}};
 }
-constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
+constexpr std::array<DepthFn, 16> kDepth[2] = {depthTable<false>(std::make_index_sequence<8>{}),
+                                                depthTable<true>(std::make_index_sequence<8>{})};
 
 /* What one fragment of a plain fill needs besides its weights, taken
  * into locals by each fill (see fillPlain). */
@@ -597,6 +653,7 @@ struct PlainFragmentKit {
     double az, bz, cz, zoff;
     WordColour ca, cb, cc;
     GLuint flatWord;
+    double wa, wb, wc;   /* the vertices' 1/w */
 };
 
 template <bool Flat>
@@ -607,7 +664,8 @@ inline PlainFragmentKit plainKit(const SpanSet &ss, const Tri &t)
         flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
                         roundByte(t.prov->c[3]));
     return {ss.rc->Attrs.Color.MaskRGBA, ss.fb->ndraw, ss.fb->draw[0], ss.fb->draw[1], t.a->z, t.b->z, t.c->z,
-            t.zoff, WordColour(t.a->c), WordColour(t.b->c), WordColour(t.c->c), flatWord};
+            t.zoff, WordColour(t.a->c), WordColour(t.b->c), WordColour(t.c->c), flatWord, t.a->oow, t.b->oow,
+            t.c->oow};
 }
 
 /* One fragment of a plain fill, from its weights: its depth tested and
@@ -615,7 +673,7 @@ inline PlainFragmentKit plainKit(const SpanSet &ss, const Tri &t)
  * toss, and a failing fragment rewrites what is there), then its colour
  * word written through the colour mask. zp is its depth (null without a
  * depth test), at its index in the colour buffers. */
-template <int Func, bool Write, bool Flat>
+template <int Func, bool Write, bool Flat, bool Persp>
 [[gnu::always_inline]] inline void plainFragment(const PlainFragmentKit &k, double l0, double l1, double l2,
                                                  GLfloat *zp, size_t at)
 {
@@ -634,10 +692,12 @@ template <int Func, bool Write, bool Flat>
         keep &= pass;
     }
     GLuint nw;
-    if constexpr (Flat)
+    if constexpr (Flat) {
         nw = k.flatWord;
-    else
+    } else {
+        if constexpr (Persp) perspWeights(l0, l1, l2, k.wa, k.wb, k.wc);
         nw = smoothWord(l0, l1, l2, k.ca, k.cb, k.cc);
+    }
     if (k.ndraw >= 1) {
         GLuint &px = k.draw0[at];
         px = (px & ~keep) | (nw & keep);
@@ -655,7 +715,7 @@ template <int Func, bool Write, bool Flat>
  * triangle's rows are short and of every length, so walking them run by
  * run costs more in mispredicted loop ends than the fragments do. Each
  * fragment is computed exactly as fillPlain's single step computes it. */
-template <int Func, bool Write, bool Flat>
+template <int Func, bool Write, bool Flat, bool Persp>
 void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
     const FB &fb = *ss.fb;
     const PlainFragmentKit k = plainKit<Flat>(ss, t);
@@ -704,20 +764,20 @@ void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
         const long long x = px0 + j;
         const size_t row = (size_t)(py0 + r) * width;
         const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-        plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? depth + row + (size_t)x : nullptr,
-                                         row + (size_t)x);
+        plainFragment<Func, Write, Flat, Persp>(k, l0, l1, l2, Func != 0 ? depth + row + (size_t)x : nullptr,
+                                                row + (size_t)x);
     }
 }
 #endif
 
 /* Untextured, unfogged, plainly written triangles (the commonest kind of
  * small one): depth, colour and the write in one pass over each run, with
- * no chunk in between. */
-template <int Func, bool Write, bool Flat>
+ * no chunk in between. Persp: smooth colours with corrected weights. */
+template <int Func, bool Write, bool Flat, bool Persp>
 void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
 #if defined(__SSE2__)
     if (t.small && t.px1 - t.px0 < 8 && t.py1 - t.py0 < 8) {
-        fillTiny<Func, Write, Flat>(ss, t, band, bands);
+        fillTiny<Func, Write, Flat, Persp>(ss, t, band, bands);
         return;
     }
 #endif
@@ -726,7 +786,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
      * records, and would make it read them again for every fragment. */
     const FB &fb = *ss.fb;
     const PlainFragmentKit k = plainKit<Flat>(ss, t);
-    const auto &[mask, ndraw, draw0, draw1, az, bz, cz, zoff, ca, cb, cc, flatWord] = k;
+    const auto &[mask, ndraw, draw0, draw1, az, bz, cz, zoff, ca, cb, cc, flatWord, wa, wb, wc] = k;
     GLfloat *const depth = fb.depth;
     const size_t width = (size_t)fb.w;
     const double inv = t.inv;
@@ -737,7 +797,8 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
 #if defined(__SSE2__)
     const bool pairs = t.small;
     const __m128d INV = _mm_set1_pd(inv), AZ = _mm_set1_pd(az), BZ = _mm_set1_pd(bz), CZ = _mm_set1_pd(cz),
-                  ZOFF = _mm_set1_pd(zoff), ONE = _mm_set1_pd(1.0);
+                  ZOFF = _mm_set1_pd(zoff), ONE = _mm_set1_pd(1.0), WA = _mm_set1_pd(wa), WB = _mm_set1_pd(wb),
+                  WC = _mm_set1_pd(wc);
     const __m128i D0 = _mm_set1_epi32((int)(2 * s0)), D1 = _mm_set1_epi32((int)(2 * s1)),
                   D2 = _mm_set1_epi32((int)(2 * s2));
 #endif
@@ -760,8 +821,8 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             __m128i V1 = _mm_setr_epi32((int)w1, (int)(w1 + s1), 0, 0);
             __m128i V2 = _mm_setr_epi32((int)w2, (int)(w2 + s2), 0, 0);
             for (; x < x1; x += 2) {
-                const __m128d L0 = _mm_mul_pd(_mm_cvtepi32_pd(V0), INV), L1 = _mm_mul_pd(_mm_cvtepi32_pd(V1), INV),
-                              L2 = _mm_mul_pd(_mm_cvtepi32_pd(V2), INV);
+                __m128d L0 = _mm_mul_pd(_mm_cvtepi32_pd(V0), INV), L1 = _mm_mul_pd(_mm_cvtepi32_pd(V1), INV),
+                        L2 = _mm_mul_pd(_mm_cvtepi32_pd(V2), INV);
                 V0 = _mm_add_epi32(V0, D0);
                 V1 = _mm_add_epi32(V1, D1);
                 V2 = _mm_add_epi32(V2, D2);
@@ -786,6 +847,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
                 if constexpr (Flat) {
                     nwA = nwB = flatWord;
                 } else {
+                    if constexpr (Persp) perspWeights2(L0, L1, L2, WA, WB, WC);
                     nwA = smoothWordL((Pair)_mm_unpacklo_pd(L0, L0), (Pair)_mm_unpacklo_pd(L1, L1),
                                       (Pair)_mm_unpacklo_pd(L2, L2), ca, cb, cc);
                     nwB = smoothWordL((Pair)_mm_unpackhi_pd(L0, L0), (Pair)_mm_unpackhi_pd(L1, L1),
@@ -813,19 +875,22 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             /* Depth decides by a mask, not a branch: random depths make the
              * branch a coin toss, and a failing fragment rewrites what is there. */
-            plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? zrow + x : nullptr, row + (size_t)x);
+            plainFragment<Func, Write, Flat, Persp>(k, l0, l1, l2, Func != 0 ? zrow + x : nullptr, row + (size_t)x);
         }
     }
 }
 
-using FillFn = decltype(SpanSet::fill);
 
-template <bool Flat, size_t... I>
+using FillFn = std::remove_extent_t<decltype(SpanSet::fill)>;
+
+/* A flat colour needs no correction: its corrected instance is the linear one. */
+template <bool Flat, bool Persp, size_t... I>
 constexpr std::array<FillFn, 2 * sizeof...(I)> plainTable(std::index_sequence<I...>) {
-    return {{fillPlain<kFuncs[I], false, Flat>..., fillPlain<kFuncs[I], true, Flat>...}};
+    return {{fillPlain<kFuncs[I], false, Flat, Persp && !Flat>..., fillPlain<kFuncs[I], true, Flat, Persp && !Flat>...}};
 }
-constexpr auto kPlainSmooth = plainTable<false>(std::make_index_sequence<8>{});
-constexpr auto kPlainFlat = plainTable<true>(std::make_index_sequence<8>{});
+constexpr std::array<FillFn, 16> kPlain[2][2] = {
+    {plainTable<false, false>(std::make_index_sequence<8>{}), plainTable<false, true>(std::make_index_sequence<8>{})},
+    {plainTable<true, false>(std::make_index_sequence<8>{}), plainTable<true, true>(std::make_index_sequence<8>{})}};
 
 /* One point or line fragment, for the states the fast fill takes without
  * blending: writeFragment's depth test and plain write, with nothing
@@ -853,6 +918,9 @@ constexpr std::array<PutFn, 2 * sizeof...(I)> putTable(std::index_sequence<I...>
 }
 constexpr auto kPut = putTable(std::make_index_sequence<8>{});
 
+constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fillPlain<0, false, false, true>},
+                                        {fillPlain<0, false, true, false>, fillPlain<0, false, true, false>}};
+
 } // namespace
 
 void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
@@ -869,8 +937,8 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
               !((en & RENABLE_Stencil) && fb.stencil);
     ss.put = writeFragment;
     if (!ss.fast) {
-        ss.depth = nullptr;
-        ss.fill = nullptr;
+        ss.depth[0] = ss.depth[1] = nullptr;
+        ss.fill[0] = ss.fill[1] = nullptr;
         ss.write = writeGeneral;
         return;
     }
@@ -881,34 +949,39 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
         for (int i = 0; i < 8; ++i)
             if ((int)A.Depth.Func == kFuncs[i]) f = i;
         const size_t k = (size_t)f + (A.Depth.WriteEnable ? 8 : 0);
-        ss.depth = kDepth[k];
-        ss.fill = (tex || fog || blended) ? nullptr : (flat ? kPlainFlat[k] : kPlainSmooth[k]);
+        for (int p = 0; p < 2; ++p) {
+            ss.depth[p] = kDepth[p][k];
+            ss.fill[p] = (tex || fog || blended) ? nullptr : kPlain[flat][p][k];
+        }
         if (!blended) ss.put = kPut[k];
     } else {
-        ss.depth = depthRun<0, false>;
-        ss.fill = (tex || fog || blended) ? nullptr : (flat ? fillPlain<0, false, true> : fillPlain<0, false, false>);
+        ss.depth[0] = depthRun<0, false, false>;
+        ss.depth[1] = depthRun<0, false, true>;
+        for (int p = 0; p < 2; ++p) ss.fill[p] = (tex || fog || blended) ? nullptr : kPlainNoDepth[flat][p];
         if (!blended) ss.put = putFragment<0, false>;
     }
 }
 
 void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
-    if (ss.fill) {
-        ss.fill(ss, t, band, bands);
+    if (const FillFn fill = ss.fill[t.persp]) {
+        fill(ss, t, band, bands);
         return;
     }
     TexPrim tp;
     TexFn texFn = nullptr;
     if (ss.tex) {
         texPrepare(ss.rc, t.td, tp);
-        texFn = texPick(tp);
+        texFn = texPick(tp, t.proj);
     }
+    const DepthFn depth = ss.depth[t.persp];
+    const auto cover = t.persp ? coverRun<true> : coverRun<false>;
     Chunk ch;
-    const RowCover cover(t);
+    const RowCover rows(t);
     long long wr[3] = {t.row0[0], t.row0[1], t.row0[2]};
     for (long long py = t.py0; py <= t.py1; ++py, wr[0] += t.rowStep[0], wr[1] += t.rowStep[1], wr[2] += t.rowStep[2]) {
         if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
         long long klo, khi;
-        cover.run(wr, klo, khi);
+        rows.run(wr, klo, khi);
         if (klo > khi) continue;
         const long long lo = t.px0 + klo, hi = t.px0 + khi;
         long long w[3];
@@ -916,9 +989,9 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
         for (long long x0 = lo; x0 <= hi; x0 += kChunk) {
             const long long x1 = std::min(hi, x0 + kChunk - 1);
             if (ss.fast)
-                ss.depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
+                depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
             else
-                coverRun(t, ch, x0, x1, w[0], w[1], w[2]);
+                cover(t, ch, x0, x1, w[0], w[1], w[2]);
             for (int k = 0; k < 3; ++k) w[k] += t.step[k] * (x1 - x0 + 1);
             if (!ch.n) continue;
             if (ss.fb->rgba) {

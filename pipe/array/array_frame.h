@@ -58,7 +58,6 @@ namespace kgl_array {
 using kgl_conv::Comp;
 
 constexpr int kBufferSize = __GL_VERTEX_BUFFER_SIZE;
-constexpr int kPrimInside = 11;
 
 /* --- the fast format index ---------------------------------------------------- */
 
@@ -824,7 +823,7 @@ template <class Fetch>
                                                  bool four)
 {
     __glVertexMachineRec *vx = &gc->vertex;
-    if (gc->lastmode.s.state != kPrimInside) {
+    if (!insideBeginEnd(gc)) {
         f.template attributes<false>(gc, vx, a, e, nullptr);
         return;
     }

@@ -38,8 +38,13 @@ void transformT(__glContextRec *gc, GLint n)
         if (accept == 0) {
             for (; i < carried; ++i)
                 nInside += transformOne<Clip, W, false>(gc, &vx->vbuf[i], m, 0);
-            for (; i < n; ++i)
-                transformInside<Clip, W>(gc, &vx->vbuf[i], m);
+            // The plain clipping path takes them four at a time, as the
+            // array frame's inside batches do.
+            if constexpr (Clip && !W)
+                transformRunInside(gc, &vx->vbuf[i], n - i, RunMatrix(m));
+            else
+                for (; i < n; ++i)
+                    transformInside<Clip, W>(gc, &vx->vbuf[i], m);
             nInside += n - carried;
             gc->methods.flushBuffer(gc, nInside, n);
             return;

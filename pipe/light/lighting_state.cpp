@@ -3,8 +3,6 @@
 // choice of the colour routines that the vertex validation calls.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "geometry/geometry.h"
-#include "clip/clip.h"
 #include "light/light.h"
 
 #include <cmath>
@@ -309,8 +307,8 @@ void lightModelCommon(__glContextRec *gc, GLenum pname, const GLfloat *v)
     case GL_LIGHT_MODEL_TWO_SIDE:
         m->twoSided = v[0] != 0.0f ? GL_TRUE : GL_FALSE;
         // Both faces now take colours, and triangles must be told apart.
-        __glGenericPickRenderModeProcs(gc);
-        __glGenericPickParameterClipProcs(gc);
+        gc->methods.pickRenderModeProcs(gc);
+        gc->methods.pickParameterClipProcs(gc);
         break;
     case GL_LIGHT_MODEL_AMBIENT:
         copyColor(&m->ambient, v);
@@ -400,7 +398,7 @@ void lightPendingVertices(__glContextRec *gc)
         first++;
     if (first >= n)
         return;
-    __glValidateVertexTable[(vm->needs | vm->materialNeeds) & 0x7Fu](gc, &vm->vbuf[first], n - first);
+    gc->methods.validateVertex[(vm->needs | vm->materialNeeds) & 0x7Fu](gc, &vm->vbuf[first], n - first);
     for (GLint i = first; i < n; i++)
         vm->vbuf[i].state.Select.validated = 1;
 }
@@ -689,7 +687,7 @@ void __glValidateLighting(__glContextRec *gc, GLuint mask)
     if (mask & (VAL_LIGHTS | VAL_MATERIAL))
         updateProducts(gc, PROD_ALL);
     if ((mask & VAL_NEEDS) || fastChanged)
-        __glComputeNeeds(gc);
+        gc->methods.computeNeeds(gc);
     // The fast path's object-space vectors follow the modelview only while
     // lighting is on; whenever lighting is switched on or the lights are
     // rebuilt they are formed afresh from the current modelview.
@@ -950,7 +948,7 @@ void _out_ShadeModel(GLenum mode)
         return;
     }
     gc->state.light.shadingModel = mode;
-    __glGenericPickParameterClipProcs(gc);
+    gc->methods.pickParameterClipProcs(gc);
     RasterContext *rc = gc->rasterContext;
     rc->Attrs.Lighting.ShadeModel = (GLushort)mode;
     rc->Misc.Dirty |= RDIRTY_Lighting;

@@ -9,6 +9,7 @@
 #include "list/image_rows.h"
 #include "list/pixel_rows.h"
 #include "list/eval_rows.h"
+#include "array/vertex_runs.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ constexpr void put(Tables &t, GLuint op, const char *name, GLubyte form, GLubyte
     // Two rows for one opcode would make the table lie about one of them.
     if (t.kinds[op].name)
         throw "two record kinds share an opcode";
-    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
+    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds, nullptr};
     t.dispatch[op] = replay;
 }
 
@@ -79,6 +80,9 @@ constexpr Tables build()
 #define KGL_DRAWS_ONLY_(op) t.kinds[op].drawsOnly = 1;
     KGL_ARRAY_DRAWS_ONLY(KGL_DRAWS_ONLY_)
 #undef KGL_DRAWS_ONLY_
+#define KGL_LEAVES_(op, fn) t.kinds[op].leave = fn;
+    KGL_ARRAY_LEAVES(KGL_LEAVES_)
+#undef KGL_LEAVES_
     KGL_IMAGE_RECORD_ROWS(KGL_ROW_)
     KGL_PIXEL_RECORD_ROWS(KGL_ROW_)
     KGL_EVAL_RECORD_ROWS(KGL_ROW_)
@@ -137,7 +141,7 @@ const __glRecordKind __glRecordKinds[256] = {KGL_COPY256_(kKinds)};
 // The opcodes of the long form are fixed; the other families' rows must agree.
 constexpr bool longFormsAgree()
 {
-    constexpr GLuint longOps[] = {4, 108, 109, 141, 142, 143, 144, 171, 194, 195, 196, 197, 199, 200, 208};
+    constexpr GLuint longOps[] = {4, 108, 109, 141, 142, 143, 144, 171, 194, 195, 196, 197, 199, 200, 208, 209};
     for (GLuint op : longOps)
         if (kKinds[op].name && kKinds[op].form != __GL_FORM_LONG)
             return false;
@@ -150,3 +154,25 @@ static_assert(kKinds[69].learn == __GL_LEARN_VERTEX3 && kKinds[202].learn == __G
 static_assert(kKinds[3].drawsOnly && kKinds[22].drawsOnly && kKinds[69].drawsOnly && kKinds[45].drawsOnly &&
                   !kKinds[7].drawsOnly && !kKinds[188].drawsOnly && !kKinds[198].drawsOnly,
               "records a box group may skip");
+
+// The records a vertex run takes are the vertex and attribute kinds of
+// their family, and the group it stands for opens and closes as a list's.
+constexpr bool runOpsAgree()
+{
+    using namespace kgl_array;
+    constexpr GLubyte attribOfFamily[] = {0, 2, 1, 3, 0};
+    for (GLuint op = 0; op < 256; ++op) {
+        const RunOp o = runOp(op);
+        if (o.family == RF_NONE)
+            continue;
+        const __glRecordKind &k = kKinds[op];
+        if (!k.name || k.form != __GL_FORM_SHORT || k.attrib != attribOfFamily[o.family])
+            return false;
+        if ((o.family == RF_VERTEX) != (k.learn == __GL_LEARN_VERTEX2 || k.learn == __GL_LEARN_VERTEX3))
+            return false;
+    }
+    return kKinds[kgl_array::kBeginOp].learn == __GL_LEARN_BEGIN && kKinds[kgl_array::kEndOp].learn == __GL_LEARN_END &&
+           kKinds[__GL_OP_VERTEX_RUN].learn == __GL_LEARN_ARRAY && !kKinds[__GL_OP_VERTEX_RUN].drawsOnly &&
+           kKinds[__GL_OP_VERTEX_RUN].leave == &__glLeaveVertexRun;
+}
+static_assert(runOpsAgree(), "the records of a vertex run");

@@ -98,6 +98,10 @@ typedef struct __glListRec {
     __glBoundingBoxRec globalBBox;
     __glBoxGroup *groups;       /* the copy's groups in order, or null */
     GLuint numGroups;
+    /* Executions that hold the list while its group is shared; one deleted
+     * or replaced meanwhile is unlinked at once and freed by the last. */
+    GLuint users;
+    GLboolean deleted;
 } __glListRec;
 
 typedef struct __glListAllocationRec {
@@ -172,6 +176,9 @@ typedef struct __glRecordKind {
     GLubyte drawsOnly;          /* changes no state: a group outside the view may skip it */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
+    /* Null, or (a vertex run) what is run instead of replay when the
+     * record's group is stepped over: the current attributes it leaves. */
+    __glReplayProc leave;
 } __glRecordKind;
 
 /* Indexed by opcode. */
@@ -207,8 +214,10 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
-/* The list of that name, or null; the one found last is tried first. */
-__glListRec *__glFindList(__glContextRec *gc, GLuint name);
+/* The list of that name, or null; the one found last is tried first. While
+ * the group is shared the list is held (*held set) until __glReleaseList. */
+__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held);
+void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);
@@ -218,6 +227,10 @@ void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *
  * first), -GL_INVALID_ENUM for an unknown type. 64-bit: n times 4 always fits. */
 int64_t __glCallLists_size(GLsizei n, GLenum type);
 void __glOptimizeList(__glContextRec *gc);
+/* The list's records in one block with its Begin/End groups of plain
+ * vertex records turned into vertex runs; null when it has none (or no
+ * memory for the block). */
+__glListItemRec *__glConvertVertexRuns(__glContextRec *gc, const __glListRec *list);
 void __glScanList(__glListRec *list);
 /* Whether a list's classes and flags let it be boxed. */
 inline bool __glListBoxable(const __glListRec *l)

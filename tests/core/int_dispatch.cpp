@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -65,7 +66,13 @@ TEST(TableSets, FirstContextBuildsRgbaThenIndexSet)
     ___glProcTables *head = __gl.procs;
     Direct b(false);
     EXPECT_EQ(__gl.procs, head);  // nothing new built
-    EXPECT_EQ(b.gc->procTables.out[0], __gl.procs->next->tables.out[0]);
+    // Each context dispatches through its own copy of its kind's set: the
+    // Begin and End slots it rewrites are its own.
+    const ProcTables &set = __gl.procs->next->tables;
+    EXPECT_NE(b.gc->procTables.out[0], set.out[0]);
+    EXPECT_NE(b.gc->procTables.in[0], a.gc->procTables.in[0]);
+    EXPECT_EQ(b.gc->procTables.out[0]->Color3f, set.out[0]->Color3f);
+    EXPECT_EQ(b.gc->procTables.in[1]->Vertex3f, set.in[1]->Vertex3f);
 }
 
 TEST(TableSets, SharedInsideTablesAndVariantAssembly)
@@ -104,15 +111,27 @@ TEST(TableSets, ForbiddenSlotsRecordInvalidOperation)
     Direct a;
     a.current();
     const void *const *in = reinterpret_cast<const void *const *>(a.gc->procTables.in[0]);
+    // One row per slot rule, walked in a loop: expanding a check per slot
+    // made this the slowest object of the suite to compile.
+    struct Rule {
+        int slot;
+        const char *name;
+        bool invalid;
+    };
+    static constexpr Rule rules[] = {
+#define RULE_ROW_(i, Name, o, inr, c) {i, #Name, std::string_view(#inr) == "INVALID"},
+        KGL_SLOT_RULES(RULE_ROW_)
+#undef RULE_ROW_
+    };
+    static constexpr __glProcTable invalidTable = ::kgl::make_invalid_table();
+    const void *const *want = reinterpret_cast<const void *const *>(&invalidTable);
     int invalid = 0;
-#define CHECK_RULE_(i, Name, o, inr, c)                                                                   \
-    if (std::string(#inr) == "INVALID") {                                                                \
-        invalid++;                                                                                       \
-        EXPECT_EQ(in[i], reinterpret_cast<const void *>(::kgl::invalid_for(decltype(__glProcTable::Name){}))) \
-            << #Name;                                                                                    \
+    for (const Rule &r : rules) {
+        if (!r.invalid)
+            continue;
+        invalid++;
+        EXPECT_EQ(in[r.slot], want[r.slot]) << r.name;
     }
-    KGL_SLOT_RULES(CHECK_RULE_)
-#undef CHECK_RULE_
     EXPECT_EQ(invalid, 209);
     a.gc->procTables.in[0]->Clear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(a.gc->error, GL_INVALID_OPERATION);
