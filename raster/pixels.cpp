@@ -173,7 +173,8 @@ long long loadIndex(const GLubyte *p, GLenum type, bool swap) {
 double readElem(const Layout &L, long long row, long long col, int comp) {
     if (L.bitmap) {
         unsigned sh;
-        return (double)((bitByte(L, row, col, comp, sh) >> sh) & 1u);
+        const GLubyte byte = bitByte(L, row, col, comp, sh);
+        return (double)((byte >> sh) & 1u);
     }
     return loadNormalized(elemPtr(L, row, col, comp), L.type, L.swap);
 }
@@ -181,7 +182,8 @@ double readElem(const Layout &L, long long row, long long col, int comp) {
 long long readIndex(const Layout &L, long long row, long long col) {
     if (L.bitmap) {
         unsigned sh;
-        return (bitByte(L, row, col, 0, sh) >> sh) & 1u;
+        const GLubyte byte = bitByte(L, row, col, 0, sh);
+        return (byte >> sh) & 1u;
     }
     return loadIndex(elemPtr(L, row, col, 0), L.type, L.swap);
 }
@@ -647,6 +649,17 @@ __attribute__((target("avx2"))) void swapRBWide(const GLubyte *src, GLubyte *dst
                                            7, 10, 9, 8, 11, 14, 13, 12, 15);
     const __m256i fill = _mm256_set1_epi32((int)alphaFill);
     size_t i = 0;
+    /* 128 bytes a step, loads before stores, as the library's copy does. */
+    for (; i + 32 <= n; i += 32) {
+        const __m256i *s = (const __m256i *)(src + i * 4);
+        const __m256i a = _mm256_loadu_si256(s), b = _mm256_loadu_si256(s + 1), c = _mm256_loadu_si256(s + 2),
+                      d = _mm256_loadu_si256(s + 3);
+        __m256i *o = (__m256i *)(dst + i * 4);
+        _mm256_storeu_si256(o, _mm256_shuffle_epi8(_mm256_or_si256(a, fill), order));
+        _mm256_storeu_si256(o + 1, _mm256_shuffle_epi8(_mm256_or_si256(b, fill), order));
+        _mm256_storeu_si256(o + 2, _mm256_shuffle_epi8(_mm256_or_si256(c, fill), order));
+        _mm256_storeu_si256(o + 3, _mm256_shuffle_epi8(_mm256_or_si256(d, fill), order));
+    }
     for (; i + 8 <= n; i += 8) {
         const __m256i w = _mm256_or_si256(_mm256_loadu_si256((const __m256i *)(src + i * 4)), fill);
         _mm256_storeu_si256((__m256i *)(dst + i * 4), _mm256_shuffle_epi8(w, order));
