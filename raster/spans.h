@@ -80,6 +80,8 @@ struct SpanSet {
     void (*write)(const SpanSet &, const struct Chunk &, long long py) = nullptr;
     /* the whole triangle in one routine, where one fits the state; else null */
     void (*fill[2])(const SpanSet &, const Tri &, int band, int bands) = {nullptr, nullptr};
+    /* the same for a triangle with a linear filter on a repeating 2D texture */
+    void (*texFill[2])(const SpanSet &, const Tri &, const TexPrim &, int band, int bands) = {nullptr, nullptr};
     /* a point or line fragment, inside the drawable rectangle, textured and fogged */
     PutFn put = nullptr;
 };
