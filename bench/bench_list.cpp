@@ -134,21 +134,32 @@ void BM_MeshListOutside(benchmark::State &state)
 }
 
 // One glCallList of an empty list among range(0) defined lists: what the
-// name lookup costs as the store grows. The names called are spread over
-// the whole store, so no cache of the last one found helps.
+// name lookup costs as the store grows. range(1) names, spread over the
+// whole store, are called in turn (0: every list); range(2) 1 calls them in
+// name order, 0 in a scattered order, so that no cache of the last one
+// found helps. With a fixed count of names called, the lists' own memory
+// stays the same whatever the store's size.
 void BM_CallAmong(benchmark::State &state)
 {
     glfix::GLContext g(OGL_RGBA, 16, 16);
     const GLuint n = (GLuint)state.range(0);
+    const GLuint called = state.range(1) ? (GLuint)state.range(1) : n;
+    const bool inOrder = state.range(2) != 0;
     const GLuint base = glGenLists((GLsizei)n);
     for (GLuint i = 0; i < n; i++) {
         glNewList(base + i, GL_COMPILE);
         glEndList();
     }
+    std::vector<GLuint> names(called);
+    for (GLuint i = 0; i < called; i++) {
+        const uint64_t k = inOrder ? i : (uint64_t)i * 7919u % called;
+        names[i] = base + (GLuint)(k * n / called);
+    }
     GLuint k = 0;
     for (auto _ : state) {
-        glCallList(base + k);
-        k = (k + 7919) % n;
+        glCallList(names[k]);
+        if (++k == called)
+            k = 0;
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -178,7 +189,12 @@ void BM_CallListsTriangles(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_CallAmong)->Arg(1000)->Arg(200000);
+BENCHMARK(BM_CallAmong)
+    ->Args({1000, 0, 0})
+    ->Args({200000, 0, 0})
+    ->Args({1000, 0, 1})
+    ->Args({200000, 0, 1})
+    ->Args({200000, 1000, 0});
 BENCHMARK(BM_CallListsTriangles)->Arg(100000)->Unit(benchmark::kMillisecond);
 // range(0): 1 with vertex runs, 0 with boxes alone.
 void BM_MeshCompile(benchmark::State &state)

@@ -27,8 +27,13 @@ struct OGLContext {
     __glXVisualConfigRec visual;  // the pipeline keeps a pointer to it
     OGLSurface *surface;          // last surface it was made current with
     OGLContext *next;
-    std::atomic<bool> bound;      // current on some thread
+    std::atomic<int> use;         // kFree, kCurrent or kDoomed
 };
+
+// A context is free, current on one thread, or doomed: destroyed while
+// current on another thread, it goes when that thread releases it (as a
+// window system defers it), since that thread may be drawing with it now.
+enum { kFree, kCurrent, kDoomed };
 
 // Every context, for the surface operations; contexts are made and
 // destroyed on any thread. The current one is the calling thread's.
@@ -76,6 +81,30 @@ static void notifyBuffers(OGLContext *c, OGLSurface *s)
     bi.depthBuffer = s->depth;
     bi.stencilBuffer = s->stencil;
     __glResizeNotify(c->gc, &bi);
+}
+
+static void destroyNow(OGLContext *ctx)
+{
+    {
+        std::lock_guard<std::mutex> hold(allContextsLock);
+        for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
+            if (*p == ctx) {
+                *p = ctx->next;
+                break;
+            }
+    }
+    __glDestroyContext(ctx->gc);
+    delete ctx;
+}
+
+// The calling thread lets go of the context it had current.
+static void release(OGLContext *ctx)
+{
+    if (!ctx)
+        return;
+    int expected = kCurrent;
+    if (!ctx->use.compare_exchange_strong(expected, kFree, std::memory_order_acq_rel))
+        destroyNow(ctx);  // doomed meanwhile
 }
 
 extern "C" {
@@ -152,8 +181,7 @@ GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
         __oglGlobalTable = __noopProcTable;
         __oglVex7Table = __noopProcTable;
         currentContext = nullptr;
-        if (old)
-            old->bound.store(false, std::memory_order_release);
+        release(old);
         return 1;
     }
     if (!surface)
@@ -164,15 +192,15 @@ GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
     // A context is current on one thread at a time: one current on another
     // thread is refused, and this thread keeps what it had.
     if (ctx != old) {
-        bool expected = false;
-        if (!ctx->bound.compare_exchange_strong(expected, true, std::memory_order_acquire))
+        int expected = kFree;
+        if (!ctx->use.compare_exchange_strong(expected, kCurrent, std::memory_order_acquire))
             return 0;
     }
     __glSetTableVariables(ctx->gc, &__oglVex7Table, &__oglGlobalTable);
     int r = __glMakeCurrent(ctx->gc, old ? old->gc : nullptr, surface, nullptr);
     currentContext = ctx;
-    if (old && old != ctx)
-        old->bound.store(false, std::memory_order_release);
+    if (old != ctx)
+        release(old);
     if (ctx->surface != surface) {
         ctx->surface = surface;
         notifyBuffers(ctx, surface);
@@ -224,28 +252,33 @@ GLAPI void oglDestroyContext(OGLContext *ctx)
         return;
     if (ctx == currentContext)
         oglMakeCurrent(nullptr, nullptr);
-    {
-        std::lock_guard<std::mutex> hold(allContextsLock);
-        for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
-            if (*p == ctx) {
-                *p = ctx->next;
-                break;
-            }
+    // Free: taken for destruction now. Current on another thread: doomed,
+    // and that thread destroys it on release. Already doomed: nothing more.
+    for (;;) {
+        int seen = kFree;
+        if (ctx->use.compare_exchange_strong(seen, kDoomed, std::memory_order_acquire)) {
+            destroyNow(ctx);
+            return;
+        }
+        if (seen == kDoomed)
+            return;
+        if (ctx->use.compare_exchange_strong(seen, kDoomed, std::memory_order_acq_rel))
+            return;
     }
-    __glDestroyContext(ctx->gc);
-    delete ctx;
 }
 
 GLAPI void oglDestroySurface(OGLSurface *surface)
 {
     if (!surface)
         return;
-    // Contexts still bound to it must not draw into freed memory.
+    // Contexts still bound to it must not draw into freed memory. This
+    // thread's lets go first (which may destroy it, so before the list is
+    // held).
+    if (currentContext && currentContext->surface == surface)
+        oglMakeCurrent(nullptr, nullptr);
     std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
-            if (c == currentContext)
-                oglMakeCurrent(nullptr, nullptr);
             c->surface = nullptr;
             // A resize can only hand new buffers over (null means keep), so
             // the old ones are taken out of the record here.

@@ -170,9 +170,18 @@ struct __glListAllocationRec;
  * the lock of the group's names and objects (lists and texture objects).
  * refcount is the number of contexts in the group; the lock is taken only
  * while it is above 1 (share_group.h). */
+/* A slot of the table of lists: empty while list is null. */
+typedef struct __glListSlot {
+    GLuint name;
+    struct __glListRec *list;
+} __glListSlot;
+
 typedef struct __glListMachineSharedRec {
-    struct __glListRec **hashBuckets;          /* 1021 buckets, null until the first list */
-    struct __glListAllocationRec *allocated;   /* reserved names, ascending ranges */
+    __glListSlot *slots;                       /* 2^slotBits slots, null until the first list */
+    struct __glListAllocationRec *allocated;   /* reserved names: the root of the tree of ranges */
+    GLuint slotBits;
+    GLuint lists;                              /* lists in the table */
+    GLuint rangeSeed;                          /* the tree's priority generator */
     GLint refcount;
     struct __glListRec *lastFound;             /* the list glCallList found last, or null */
     volatile uintptr_t lock;                   /* a KglSem, made on first use */

@@ -8,6 +8,11 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 
+// The chain of a name among 2^bits (Fibonacci hashing): names handed out
+// one after another and names picked with a stride both spread over every
+// chain. The list and the texture-object stores both hash with it.
+inline GLuint __glNameHash(GLuint name, GLuint bits) { return (GLuint)((name * 2654435761u) >> (32 - bits)); }
+
 // Whether other contexts use the group now. The count changes under the
 // lock; reading it acquires what a context leaving the group wrote.
 inline bool __glGroupShared(const __glListMachineSharedRec *s)

@@ -90,7 +90,6 @@ typedef struct __glListRec {
     __glListItemRec *headdata;
     __glListItemRec *taildata;
     __glListItemRec *headopt;   /* optimised copy with box records, or null */
-    struct __glListRec *next;   /* next list of the same bucket */
     GLuint index;
     GLuint hasFlags;            /* record classes found by the scan */
     GLint optFlags;
@@ -104,13 +103,14 @@ typedef struct __glListRec {
     GLboolean deleted;
 } __glListRec;
 
+/* One range of reserved names, a node of the store's tree of ranges
+ * (ordered by start; ranges never overlap or touch). */
 typedef struct __glListAllocationRec {
-    struct __glListAllocationRec *next;
+    struct __glListAllocationRec *left, *right;  /* ranges below and above */
     GLuint start;
     GLuint number;              /* at least 1; start + number never exceeds 2^32 */
+    GLuint priority;            /* at least that of either child */
 } __glListAllocationRec;
-
-#define __GL_LIST_HASH_BUCKETS 1021
 #define __GL_LIST_BLOCK 4080
 #define __GL_MAX_LIST_NESTING 64
 /* Largest record a list takes (header included); larger ones are refused as

@@ -21,9 +21,6 @@ constexpr GLuint kInlineBits = 7;
 inline GLuint chainBits(const __glTexObjectMachineRec *m) { return m->chains ? m->chainBits : kInlineBits; }
 inline _TexObjHashElement **chainArray(__glTexObjectMachineRec *m) { return m->chains ? m->chains : m->hashTable; }
 
-// Fibonacci hashing: names handed out one after another and names an
-// application picks with a stride both spread over every chain.
-inline GLuint chainIndex(GLuint name, GLuint bits) { return (GLuint)((name * 2654435761u) >> (32 - bits)); }
 
 // Twice as many chains once there are more names than chains. A failed
 // allocation keeps the chains as they are: slower, never wrong.
@@ -40,7 +37,7 @@ void growChains(__glTexObjectMachineRec *m)
     for (GLuint i = 0; i < (1u << bits); i++) {
         for (_TexObjHashElement *e = old[i], *next; e; e = next) {
             next = e->Next;
-            _TexObjHashElement **head = &fresh[chainIndex(e->Name, newBits)];
+            _TexObjHashElement **head = &fresh[__glNameHash(e->Name, newBits)];
             e->Next = *head;
             *head = e;
         }
@@ -152,7 +149,7 @@ extern "C" {
 // --- the name store ------------------------------------------------------------
 _TexObjHashElement **__glTexChain(__glTexObjectMachineRec *m, GLuint name)
 {
-    return &chainArray(m)[chainIndex(name, chainBits(m))];
+    return &chainArray(m)[__glNameHash(name, chainBits(m))];
 }
 
 GLuint __glTexChainCount(const __glTexObjectMachineRec *m) { return 1u << chainBits(m); }

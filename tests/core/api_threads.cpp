@@ -1,11 +1,14 @@
 // Contexts current on several threads at once: each thread draws, clears,
 // reads back and queries through its own context and gets only its own
 // answers; a thread with nothing current gets the no-context behaviour
-// meanwhile; a context is current on one thread at a time and may move to
-// another thread once released there.
+// meanwhile; a context is current on one thread at a time, may move to
+// another thread once released there, and is destroyed only once no
+// thread has it current.
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
+
+#include "kelpan/rtest.h"
 
 #include <atomic>
 #include <cstdint>
@@ -166,6 +169,41 @@ TEST(Threads, AContextIsCurrentOnOneThreadAtATime)
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
     oglMakeCurrent(nullptr, nullptr);
     oglDestroyContext(c);
+    oglDestroySurface(s);
+}
+
+// A context destroyed while current on another thread stays usable there
+// until that thread lets it go, and is destroyed then.
+TEST(Threads, DestroyingAContextCurrentElsewhereWaitsForItsRelease)
+{
+    OGLSurface *s = oglCreateSurface(4, 4, OGL_RGBA);
+    OGLContext *c = oglCreateContext(s, nullptr);
+    ASSERT_NE(c, nullptr);
+    const long live = RenTestLiveContexts();
+    std::atomic<int> step{0};
+    GLubyte px[4] = {};
+    std::thread other([&] {
+        if (!oglMakeCurrent(c, s))
+            return;
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        // Destroyed meanwhile, still current here.
+        glViewport(0, 0, 4, 4);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        oglMakeCurrent(nullptr, nullptr);
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    oglDestroyContext(c);
+    EXPECT_EQ(RenTestLiveContexts(), live);  // not yet
+    EXPECT_EQ(oglMakeCurrent(c, s), 0);      // doomed: nobody takes it up again
+    step = 2;
+    other.join();
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(RenTestLiveContexts(), live - 1);
     oglDestroySurface(s);
 }
 
