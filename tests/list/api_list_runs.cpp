@@ -107,4 +107,57 @@ TEST(ListRuns, CallsInEveryModeAsWithoutRuns)
     }
 }
 
+// Two runs under their own boxes, one in the view and one far outside it
+// (the whole-list box straddles, so each group is tested alone): the one
+// outside is stepped over and still leaves its last attributes.
+TEST(ListRuns, GroupOutsideTheViewSteppedOver)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {2, GL_FLOAT});
+    const Case in{"in", f, "TCNV", GL_TRIANGLE_STRIP, 700, {}, {}, true};
+    const Case out{"out", f, "NCTV", GL_TRIANGLES, 900, {}, {}, true};
+    const Data dIn = makeData(f, in.count, 11);
+    Data dOut = makeData(f, out.count, 12);
+    for (long i = 0; i < out.count; i++) {
+        GLfloat x;
+        std::memcpy(&x, dOut.vertex.at(i), 4);
+        x += 800.0f;
+        std::memcpy(dOut.vertex.bytes.data() + i * dOut.vertex.stride, &x, 4);
+    }
+    auto both = [&] {
+        runcase::group(in, dIn);
+        runcase::group(out, dOut);
+    };
+    const RunState lit{OGL_RGBA | OGL_DEPTH, false, [] {
+                           lightOn();
+                           glEnable(GL_TEXTURE_2D);
+                       }};
+    auto listed = [&](const char *level) {
+        if (level)
+            setenv("_OGL_DL_OPT_LVL", level, 1);
+        return runDraw(
+            lit,
+            [&] {
+                unsetenv("_OGL_DL_OPT_LVL");
+                glNewList(1, GL_COMPILE);
+                both();
+                glEndList();
+            },
+            [&] {
+                glCallList(1);
+                callerAfter();
+            });
+    };
+    const Result immediate = runDraw(lit, [] {}, [&] {
+        both();
+        callerAfter();
+    });
+    const Compare all{true, false, true, false};
+    ASSERT_FALSE(immediate.verts.empty());
+    for (const char *level : {(const char *)nullptr, "4,3ff"}) {
+        const Result r = listed(level);
+        EXPECT_EQ(difference(r, immediate, all), "");
+        EXPECT_EQ(r.current, immediate.current);
+    }
+}
+
 } // namespace
