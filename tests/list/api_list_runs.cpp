@@ -2,9 +2,9 @@
 // against immediate mode and against the same lists without runs
 // (_OGL_DL_OPT_LVL=4,3ff: boxes but no runs) and without any optimisation:
 // every vertex that reached the rasterizer and the feedback buffer, the
-// errors, and the current values left, bit for bit. The caller draws after
-// the list without attributes of its own, so what the list left shows in
-// its vertices too.
+// errors, and the current values (and material, under colour material)
+// left, bit for bit. The caller draws after the list without attributes of
+// its own, so what the list left shows in its vertices too.
 #include "list/run_cases.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ Result draw(const Case &c, How how, const char *level)
         if (how == How::List || how == How::InsideCallersBegin || how == How::WhileCompiling)
             compile(GL_COMPILE);
     };
-    return runDraw(c.run, prepare, [&] {
+    std::vector<GLfloat> material(8);
+    Result r = runDraw(c.run, prepare, [&] {
         switch (how) {
         case How::Immediate: runcase::group(c, d); break;
         case How::List: glCallList(1); break;
@@ -73,7 +74,13 @@ Result draw(const Case &c, How how, const char *level)
             break;
         }
         callerAfter();
+        // What colour material left of the material, once all is drawn.
+        glFinish();
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, material.data());
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, material.data() + 4);
     });
+    r.current.insert(r.current.end(), material.begin(), material.end());
+    return r;
 }
 
 TEST(ListRuns, GroupsDrawAsTheirRecordsDo)
@@ -103,6 +110,7 @@ TEST(ListRuns, CallsInEveryModeAsWithoutRuns)
             const Result plain = draw(c, how, "4,3ff");
             const Result runs = draw(c, how, nullptr);
             EXPECT_EQ(difference(runs, plain, c.compare()), "");
+            EXPECT_EQ(runs.current, plain.current);
         }
     }
 }
