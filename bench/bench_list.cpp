@@ -133,6 +133,53 @@ void BM_MeshListOutside(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kVerts);
 }
 
+// One glCallList of an empty list among range(0) defined lists: what the
+// name lookup costs as the store grows. The names called are spread over
+// the whole store, so no cache of the last one found helps.
+void BM_CallAmong(benchmark::State &state)
+{
+    glfix::GLContext g(OGL_RGBA, 16, 16);
+    const GLuint n = (GLuint)state.range(0);
+    const GLuint base = glGenLists((GLsizei)n);
+    for (GLuint i = 0; i < n; i++) {
+        glNewList(base + i, GL_COMPILE);
+        glEndList();
+    }
+    GLuint k = 0;
+    for (auto _ : state) {
+        glCallList(base + k);
+        k = (k + 7919) % n;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// glCallLists over range(0) lists of one triangle each, all different.
+void BM_CallListsTriangles(benchmark::State &state)
+{
+    glfix::GLContext g(OGL_RGBA, 16, 16);
+    g.gc->methods.renderTriangle = noPolygons;
+    const GLsizei n = (GLsizei)state.range(0);
+    const GLuint base = glGenLists(n);
+    std::vector<GLuint> names((size_t)n);
+    for (GLsizei i = 0; i < n; i++) {
+        names[(size_t)i] = base + (GLuint)i;
+        glNewList(base + (GLuint)i, GL_COMPILE);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.5f, -0.5f);
+        glVertex2f(0.5f, -0.5f);
+        glVertex2f(0.0f, 0.5f + (float)(i % 100) * 0.001f);
+        glEnd();
+        glEndList();
+    }
+    for (auto _ : state) {
+        glCallLists(n, GL_UNSIGNED_INT, names.data());
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_CallAmong)->Arg(1000)->Arg(200000);
+BENCHMARK(BM_CallListsTriangles)->Arg(100000)->Unit(benchmark::kMillisecond);
 // range(0): 1 with vertex runs, 0 with boxes alone.
 void BM_MeshCompile(benchmark::State &state)
 {

@@ -5,9 +5,11 @@
 #include "kelpan/context.h"
 #include "opengl.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 struct OGLSurface {
@@ -25,10 +27,14 @@ struct OGLContext {
     __glXVisualConfigRec visual;  // the pipeline keeps a pointer to it
     OGLSurface *surface;          // last surface it was made current with
     OGLContext *next;
+    std::atomic<bool> bound;      // current on some thread
 };
 
+// Every context, for the surface operations; contexts are made and
+// destroyed on any thread. The current one is the calling thread's.
+static std::mutex allContextsLock;
 static OGLContext *allContexts;
-static OGLContext *currentContext;
+static KGL_THREAD_LOCAL OGLContext *currentContext;
 
 static bool allocBuffers(OGLSurface *s, int w, int h)
 {
@@ -132,6 +138,7 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
         delete c;
         return nullptr;
     }
+    std::lock_guard<std::mutex> hold(allContextsLock);
     c->next = allContexts;
     allContexts = c;
     return c;
@@ -139,11 +146,14 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
 
 GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
 {
+    OGLContext *old = currentContext;
     if (!ctx) {
-        __glMakeCurrent(nullptr, currentContext ? currentContext->gc : nullptr, nullptr, nullptr);
+        __glMakeCurrent(nullptr, old ? old->gc : nullptr, nullptr, nullptr);
         __oglGlobalTable = __noopProcTable;
         __oglVex7Table = __noopProcTable;
         currentContext = nullptr;
+        if (old)
+            old->bound.store(false, std::memory_order_release);
         return 1;
     }
     if (!surface)
@@ -151,9 +161,18 @@ GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
     // A colour-index context cannot draw into an RGBA surface or back.
     if (((ctx->visual.rgba != 0) != !(surface->mode & OGL_INDEX)))
         return 0;
-    OGLContext *old = currentContext;
+    // A context is current on one thread at a time: one current on another
+    // thread is refused, and this thread keeps what it had.
+    if (ctx != old) {
+        bool expected = false;
+        if (!ctx->bound.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            return 0;
+    }
+    __glSetTableVariables(ctx->gc, &__oglVex7Table, &__oglGlobalTable);
     int r = __glMakeCurrent(ctx->gc, old ? old->gc : nullptr, surface, nullptr);
     currentContext = ctx;
+    if (old && old != ctx)
+        old->bound.store(false, std::memory_order_release);
     if (ctx->surface != surface) {
         ctx->surface = surface;
         notifyBuffers(ctx, surface);
@@ -172,6 +191,7 @@ GLAPI void oglSwapBuffers(OGLSurface *surface)
 {
     if (!surface)
         return;
+    std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
             __glSwapBuffers(c->gc, surface->window);
@@ -190,6 +210,7 @@ GLAPI void oglResizeSurface(OGLSurface *surface, int width, int height)
         freeBuffers(&fresh);
         return;
     }
+    std::lock_guard<std::mutex> hold(allContextsLock);
     freeBuffers(surface);
     *surface = fresh;
     for (OGLContext *c = allContexts; c; c = c->next)
@@ -203,11 +224,14 @@ GLAPI void oglDestroyContext(OGLContext *ctx)
         return;
     if (ctx == currentContext)
         oglMakeCurrent(nullptr, nullptr);
-    for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
-        if (*p == ctx) {
-            *p = ctx->next;
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> hold(allContextsLock);
+        for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
+            if (*p == ctx) {
+                *p = ctx->next;
+                break;
+            }
+    }
     __glDestroyContext(ctx->gc);
     delete ctx;
 }
@@ -217,6 +241,7 @@ GLAPI void oglDestroySurface(OGLSurface *surface)
     if (!surface)
         return;
     // Contexts still bound to it must not draw into freed memory.
+    std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
             if (c == currentContext)

@@ -73,6 +73,21 @@ inline void pixelSpace(int w, int h)
     glLoadIdentity();
 }
 
+// One integer of glGetIntegerv, and one pointer of glGetPointerv; a query
+// that writes nothing leaves -12345 and (void *)1, so a refused query shows.
+inline GLint getInt(GLenum pname)
+{
+    GLint v = -12345;
+    glGetIntegerv(pname, &v);
+    return v;
+}
+inline const void *getPtr(GLenum pname)
+{
+    GLvoid *p = (GLvoid *)1;
+    glGetPointerv(pname, &p);
+    return p;
+}
+
 // OpenGL's integer scale of colours (and depth values): 1.0 is the largest
 // integer, -1.0 the smallest; what glGet*iv answers for a stored colour.
 inline GLint colorScale(double v)

@@ -1,13 +1,29 @@
 #!/bin/sh
-# Builds and runs every test twice: a normal build, and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the tests need (tools/install-deps.sh test), then builds and
+# runs every test twice: a normal build, with the benchmarks, and one under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in
+# both. KELPAN_JOBS sets the number of parallel jobs (default: every
+# processor).
 set -eu
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+./tools/install-deps.sh test
+jobs=${KELPAN_JOBS:-$(nproc 2>/dev/null || echo 4)}
+
+# A new build folder gets Ninja where there is one: it compiles the tests
+# while the libraries are still being built, where make waits for them. A
+# folder configured before keeps its generator.
+generator() {
+    if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+        echo "-GNinja"
+    fi
+}
+
+cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKELPAN_TESTS=ON -DKELPAN_BENCH=ON -DKELPAN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPAN_SANITIZE=ON -DKELPAN_BENCH=OFF
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPAN_SANITIZE=ON \
+    -DKELPAN_TESTS=ON -DKELPAN_BENCH=OFF -DKELPAN_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -52,7 +52,7 @@ template <unsigned S>
 void drawRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
 {
     const DrawFetchOf<S> f(gc);
-    drawFrame<DrawFetchOf<S>, TestXform<false, false>>(gc, d->mode, d->count, f,
+    drawFrame<DrawFetchOf<S>, TestXform<kW1, kNoUserPlanes>>(gc, d->mode, d->count, f,
                                                         recordArrays(*d, pc + __GL_VA_DESC_BYTES), SequentialSource{0});
 }
 
@@ -123,7 +123,7 @@ static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kDrawNames.n[64], "__glDrawArrayDLISTNoOp"),
               "the names follow the slot rule");
 
-template <bool W, bool UserPlanes>
+template <ObjectW W, PlaneTest UserPlanes>
 void drawGeneral(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc, const GeneralFetch &f)
 {
     drawFrame<GeneralFetch, TestXform<W, UserPlanes>>(gc, d->mode, d->count, f,
@@ -217,9 +217,9 @@ void __glDrawArrayDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec *d,
         return;
     const bool w = f.fourComponents(), planes = gc->state.enables.transform.clipPlanesMask != 0;
     if (w)
-        planes ? drawGeneral<true, true>(gc, d, pc, f) : drawGeneral<true, false>(gc, d, pc, f);
+        planes ? drawGeneral<kObjectW, kUserPlanes>(gc, d, pc, f) : drawGeneral<kObjectW, kNoUserPlanes>(gc, d, pc, f);
     else
-        planes ? drawGeneral<false, true>(gc, d, pc, f) : drawGeneral<false, false>(gc, d, pc, f);
+        planes ? drawGeneral<kW1, kUserPlanes>(gc, d, pc, f) : drawGeneral<kW1, kNoUserPlanes>(gc, d, pc, f);
 }
 
 // An element record is one vertex of the primitive it is replayed in (or,

@@ -1,6 +1,16 @@
 /* The vertex machine, buffer transformation, primitive assembly, matrices,
  * the viewport and the pickers of the render-mode routines: what the other
- * folders call of geometry/. */
+ * folders call of geometry/.
+ *
+ * The routine names keep their short words:
+ *   Transform[BBox][Clip]Vertex[W][_UDCP]  BBox: the bounding box is tested
+ *       first; Clip: clip coordinates are kept for the clipper (lines and
+ *       polygons; without it, points); W: the object's w is read (without
+ *       it, w = 1); _UDCP: user-defined clip planes are tested.
+ *   Flush<kind>Vertex[W]  the flush of a primitive kind: Point, Lines,
+ *       LLoop (line loop), LStrip (line strip), Stipple... (the same with
+ *       the line stipple running on), Triangles, TStrip (triangle strip),
+ *       TFan (triangle fan), Quads, QStrip (quad strip), Polygon. */
 #ifndef KELPAN_PIPE_GEOMETRY_GEOMETRY_H
 #define KELPAN_PIPE_GEOMETRY_GEOMETRY_H
 

@@ -141,9 +141,11 @@ int64_t __glCallLists_size(GLsizei n, GLenum type)
 void __glExecuteList(__glContextRec *gc, GLuint name)
 {
     __glListMachineRec *lm = &gc->list;
-    __glListRec *l = __glFindList(gc, name);
+    GLboolean held = GL_FALSE;
+    __glListRec *l = __glFindList(gc, name, &held);
     if (++lm->nesting > __GL_MAX_LIST_NESTING) {
         lm->nesting--;
+        __glReleaseList(gc, l, held);
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
@@ -216,6 +218,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     lm->decided = savedDecided;
     lm->decidedAccept = savedAccept;
     lm->decidedReject = savedReject;
+    __glReleaseList(gc, l, held);
 }
 
 void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *names)

@@ -6,6 +6,7 @@
 // 64 bits, so ranges reach 2^32 - 1 and never wrap.
 #include "kelpan/context.h"
 #include "core/entries.h"
+#include "core/share_group.h"
 #include "list/records.h"
 #include "list/list.h"
 
@@ -95,11 +96,16 @@ __glListMachineSharedRec *__glCreateListSharedState(__glContextRec *gc)
     return s;
 }
 
+// A context joins the group under its lock, also while the group has one
+// context: the count decides whether the others lock.
 __glListMachineSharedRec *__glShareListSharedState(__glContextRec *share)
 {
     __glListMachineSharedRec *s = share->list.shared;
-    if (s)
-        s->refcount++;
+    if (s) {
+        __kglLockSlot(&s->lock);
+        __atomic_store_n(&s->refcount, s->refcount + 1, __ATOMIC_RELEASE);
+        __kglUnlockSlot(&s->lock);
+    }
     return s;
 }
 
@@ -144,8 +150,14 @@ void __glFreeListState(__glContextRec *gc)
     l->shared = nullptr;
     if (!s)
         return;
-    if (--s->refcount > 0)
-        return;
+    {
+        __glGroupLock hold(s);
+        const GLint left = s->refcount - 1;
+        __atomic_store_n(&s->refcount, left, __ATOMIC_RELEASE);
+        if (left > 0)
+            return;
+    }
+    // The last context: nobody else can reach the store any more.
     if (s->hashBuckets) {
         for (int i = 0; i < __GL_LIST_HASH_BUCKETS; i++)
             for (__glListRec *x = s->hashBuckets[i]; x;) {
@@ -160,6 +172,7 @@ void __glFreeListState(__glContextRec *gc)
         free(r);
         r = n;
     }
+    __kglSemDestroy(s->lock);
     __glFree(gc, s);
 }
 
@@ -186,11 +199,8 @@ __glListRec **__glLookupList(__glContextRec *gc, GLuint name)
 
 // A program calls the same list again and again: the one found last is
 // kept (until it is unlinked) and tried before the bucket.
-__glListRec *__glFindList(__glContextRec *gc, GLuint name)
+static __glListRec *findList(__glListMachineSharedRec *s, __glContextRec *gc, GLuint name)
 {
-    __glListMachineSharedRec *s = gc->list.shared;
-    if (!s)
-        return nullptr;
     if (__glListRec *c = s->lastFound; c && c->index == name)
         return c;
     __glListRec **slot = __glLookupList(gc, name);
@@ -200,15 +210,50 @@ __glListRec *__glFindList(__glContextRec *gc, GLuint name)
     return *slot;
 }
 
-// Unlinks the list at *slot from its bucket and frees it; the one found
-// last is forgotten with it.
+__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held)
+{
+    *held = GL_FALSE;
+    __glListMachineSharedRec *s = gc->list.shared;
+    if (!s)
+        return nullptr;
+    if (!__glGroupShared(s))
+        return findList(s, gc, name);
+    // Another context may delete or replace the list while this one runs
+    // it: the hold keeps it alive until then.
+    __glGroupLock hold(s);
+    __glListRec *l = findList(s, gc, name);
+    if (l) {
+        l->users++;
+        *held = GL_TRUE;
+    }
+    return l;
+}
+
+void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held)
+{
+    if (!held)
+        return;
+    __glListMachineSharedRec *s = gc->list.shared;
+    __kglLockSlot(&s->lock);
+    const bool last = --list->users == 0 && list->deleted;
+    __kglUnlockSlot(&s->lock);
+    if (last)
+        __glFreeList(gc, list);
+}
+
+// Unlinks the list at *slot from its bucket and frees it, unless another
+// context runs it now (its last user frees it); the one found last is
+// forgotten with it.
 static void unlinkList(__glContextRec *gc, __glListRec **slot)
 {
     __glListRec *x = *slot;
     if (gc->list.shared->lastFound == x)
         gc->list.shared->lastFound = nullptr;
     *slot = x->next;
-    __glFreeList(gc, x);
+    if (x->users > 0)
+        x->deleted = GL_TRUE;
+    else
+        __glFreeList(gc, x);
 }
 
 // Unlinks and frees the list of that name; whether there was one.
@@ -311,6 +356,7 @@ void __glMarkListUsed(__glContextRec *gc, GLuint name, __glListAllocationRec *sp
 GLboolean __glPublishList(__glContextRec *gc, __glListRec *list)
 {
     __glListMachineSharedRec *s = gc->list.shared;
+    __glGroupLock hold(s);
     if (!s || !__glListBucketsReady(gc))
         return GL_FALSE;
     __glListAllocationRec *spare = nullptr;
@@ -335,6 +381,7 @@ GLuint _out_GenLists(GLsizei range)
     __glListMachineSharedRec *s = gc->list.shared;
     if (range == 0 || !s)
         return 0;
+    __glGroupLock hold(s);
     const uint64_t n = (uint64_t)range;
     if (!s->allocated) {
         s->allocated = newRange(1, (GLuint)range, nullptr);
@@ -373,6 +420,7 @@ void _out_DeleteLists(GLuint list, GLsizei range)
     __glListMachineSharedRec *s = gc->list.shared;
     if (range == 0 || !s)
         return;
+    __glGroupLock hold(s);
     const uint64_t end = (uint64_t)list + (uint64_t)range;
     __glListAllocationRec **link = &s->allocated;
     while (__glListAllocationRec *r = *link) {
@@ -430,6 +478,7 @@ GLboolean _out_IsList(GLuint list)
     __glListMachineSharedRec *s = gc->list.shared;
     if (!s)
         return GL_FALSE;
+    __glGroupLock hold(s);
     for (const __glListAllocationRec *r = s->allocated; r; r = r->next) {
         if (r->start > list)
             return GL_FALSE;

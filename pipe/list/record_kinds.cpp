@@ -1,6 +1,7 @@
 // The table of record kinds, indexed by opcode: built from the row lists of
 // every family, it is what the executor dispatches on and what the
 // optimiser's scanner classifies by.
+#include "pipe.h"
 #include "list/records.h"
 #include "list/core_rows.h"
 #include "list/state_rows.h"
@@ -118,23 +119,15 @@ constexpr const std::array<__glReplayProc, 256> &kDispatch = kTables.dispatch;
 
 extern "C" {
 // The tables as C arrays, element by element from the constexpr ones.
-#define KGL_COPY_(a, i) a[i],
-#define KGL_COPY16_(a, i) KGL_COPY_(a, i) KGL_COPY_(a, i + 1) KGL_COPY_(a, i + 2) KGL_COPY_(a, i + 3) \
-    KGL_COPY_(a, i + 4) KGL_COPY_(a, i + 5) KGL_COPY_(a, i + 6) KGL_COPY_(a, i + 7) KGL_COPY_(a, i + 8) \
-    KGL_COPY_(a, i + 9) KGL_COPY_(a, i + 10) KGL_COPY_(a, i + 11) KGL_COPY_(a, i + 12) KGL_COPY_(a, i + 13) \
-    KGL_COPY_(a, i + 14) KGL_COPY_(a, i + 15)
-#define KGL_COPY256_(a) KGL_COPY16_(a, 0) KGL_COPY16_(a, 16) KGL_COPY16_(a, 32) KGL_COPY16_(a, 48) \
-    KGL_COPY16_(a, 64) KGL_COPY16_(a, 80) KGL_COPY16_(a, 96) KGL_COPY16_(a, 112) KGL_COPY16_(a, 128) \
-    KGL_COPY16_(a, 144) KGL_COPY16_(a, 160) KGL_COPY16_(a, 176) KGL_COPY16_(a, 192) KGL_COPY16_(a, 208) \
-    KGL_COPY16_(a, 224) KGL_COPY16_(a, 240)
+#define KGL_DISPATCH_AT_(i) kDispatch[i]
+#define KGL_KIND_AT_(i) kKinds[i]
 // The executor's jump table: the replay column of the kinds, unknown
 // opcodes skipped.
-const __glReplayProc __glRecordReplay[256] = {KGL_COPY256_(kDispatch)};
+const __glReplayProc __glRecordReplay[256] = {KGL_UNROLL_256(KGL_DISPATCH_AT_, 0)};
 
-const __glRecordKind __glRecordKinds[256] = {KGL_COPY256_(kKinds)};
-#undef KGL_COPY256_
-#undef KGL_COPY16_
-#undef KGL_COPY_
+const __glRecordKind __glRecordKinds[256] = {KGL_UNROLL_256(KGL_KIND_AT_, 0)};
+#undef KGL_KIND_AT_
+#undef KGL_DISPATCH_AT_
 }
 
 // The form each row promises is the one the records have.

@@ -15,7 +15,8 @@
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
  *      the payload does not fit the short form; a SHORT record of more than
  *      32767 bytes is refused as out of memory); LEARN is what the optimiser
- *      learns from it (__glRecordLearn below); replay is
+ *      learns from it (__glRecordLearn below); replay, named __glle_<Name>
+ *      (list execute), is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
  *      Begin/End (LEARN_ARRAY), a __glRecordBoundsProc that feeds every
@@ -30,7 +31,6 @@
  *      Sizes are uint64_t: multiply counts by element sizes in 64 bits and
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
- *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
  *
  * Records replayed while a list with boxes runs see gc->useBBox set and, in
  * gc->localBBox (flags bit 0), the box of the group they belong to: a
@@ -98,6 +98,10 @@ typedef struct __glListRec {
     __glBoundingBoxRec globalBBox;
     __glBoxGroup *groups;       /* the copy's groups in order, or null */
     GLuint numGroups;
+    /* Executions that hold the list while its group is shared; one deleted
+     * or replaced meanwhile is unlinked at once and freed by the last. */
+    GLuint users;
+    GLboolean deleted;
 } __glListRec;
 
 typedef struct __glListAllocationRec {
@@ -210,8 +214,10 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
-/* The list of that name, or null; the one found last is tried first. */
-__glListRec *__glFindList(__glContextRec *gc, GLuint name);
+/* The list of that name, or null; the one found last is tried first. While
+ * the group is shared the list is held (*held set) until __glReleaseList. */
+__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held);
+void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);

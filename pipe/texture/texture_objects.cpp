@@ -7,6 +7,7 @@
 #include "core/entries.h"
 #include "core/core.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,8 @@ void __glFreeTextureMachine(__glContextRec *gc)
     RasterContext *rc = gc->rasterContext;
     __glTexObjectMachineRec *m = gc->texture;
     if (m) {
+        // The group's lists go after its objects: its lock is theirs.
+        __glGroupLock hold(gc);
         if (--m->useCount <= 0) {
             const GLuint chains = __glTexChainCount(m);
             for (GLuint i = 0; i < chains; i++) {
@@ -330,6 +333,7 @@ void _out_GenTextures(GLsizei n, GLuint *textures)
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     GLuint name = m->lastGenerated;
     for (GLsizei i = 0; i < n; i++) {
@@ -370,6 +374,7 @@ void _out_BindTexture(GLenum target, GLuint texture)
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }
+    __glGroupLock hold(gc);
     TexObject *o;
     if (texture == 0) {
         o = zero;
@@ -421,6 +426,7 @@ void _out_DeleteTextures(GLsizei n, const GLuint *textures)
         return;
     }
     __glDrawBuffered(gc);
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     TextureAttrs *ta = &gc->rasterContext->Attrs.Texture;
     TexObject **bound[3] = {&ta->Object1D, &ta->Object2D, &ta->Object3D};
@@ -450,6 +456,7 @@ GLboolean _out_IsTexture(GLuint texture)
     __GL_SETUP();
     if (texture == 0)
         return GL_FALSE;
+    __glGroupLock hold(gc);
     return FindTextureObject(gc->texture, texture) ? GL_TRUE : GL_FALSE;
 }
 
@@ -463,6 +470,7 @@ GLboolean _out_AreTexturesResident(GLsizei n, const GLuint *textures, GLboolean 
     // A first pass judges every name before anything is written: a bad
     // name changes nothing, and when all are resident the residences stay
     // as the caller left them.
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     GLboolean all = GL_TRUE;
     for (GLsizei i = 0; i < n; i++) {
@@ -492,6 +500,7 @@ void _out_PrioritizeTextures(GLsizei n, const GLuint *textures, const GLclampf *
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
+    __glGroupLock hold(gc);
     for (GLsizei i = 0; i < n; i++) {
         TexObject *o = textures[i] ? FindTextureObject(gc->texture, textures[i]) : nullptr;
         if (!o)
