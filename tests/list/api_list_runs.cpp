@@ -2,9 +2,9 @@
 // against immediate mode and against the same lists without runs
 // (_OGL_DL_OPT_LVL=4,3ff: boxes but no runs) and without any optimisation:
 // every vertex that reached the rasterizer and the feedback buffer, the
-// errors, and the current values left, bit for bit. The caller draws after
-// the list without attributes of its own, so what the list left shows in
-// its vertices too.
+// errors, and the current values (and material, under colour material)
+// left, bit for bit. The caller draws after the list without attributes of
+// its own, so what the list left shows in its vertices too.
 #include "list/run_cases.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ Result draw(const Case &c, How how, const char *level)
         if (how == How::List || how == How::InsideCallersBegin || how == How::WhileCompiling)
             compile(GL_COMPILE);
     };
-    return runDraw(c.run, prepare, [&] {
+    std::vector<GLfloat> material(8);
+    Result r = runDraw(c.run, prepare, [&] {
         switch (how) {
         case How::Immediate: runcase::group(c, d); break;
         case How::List: glCallList(1); break;
@@ -73,7 +74,13 @@ Result draw(const Case &c, How how, const char *level)
             break;
         }
         callerAfter();
+        // What colour material left of the material, once all is drawn.
+        glFinish();
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, material.data());
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, material.data() + 4);
     });
+    r.current.insert(r.current.end(), material.begin(), material.end());
+    return r;
 }
 
 TEST(ListRuns, GroupsDrawAsTheirRecordsDo)
@@ -103,7 +110,61 @@ TEST(ListRuns, CallsInEveryModeAsWithoutRuns)
             const Result plain = draw(c, how, "4,3ff");
             const Result runs = draw(c, how, nullptr);
             EXPECT_EQ(difference(runs, plain, c.compare()), "");
+            EXPECT_EQ(runs.current, plain.current);
         }
+    }
+}
+
+// Two runs under their own boxes, one in the view and one far outside it
+// (the whole-list box straddles, so each group is tested alone): the one
+// outside is stepped over and still leaves its last attributes.
+TEST(ListRuns, GroupOutsideTheViewSteppedOver)
+{
+    const Format f = fmt({3, GL_FLOAT}, {4, GL_FLOAT}, {3, GL_FLOAT}, {2, GL_FLOAT});
+    const Case in{"in", f, "TCNV", GL_TRIANGLE_STRIP, 700, {}, {}, true};
+    const Case out{"out", f, "NCTV", GL_TRIANGLES, 900, {}, {}, true};
+    const Data dIn = makeData(f, in.count, 11);
+    Data dOut = makeData(f, out.count, 12);
+    for (long i = 0; i < out.count; i++) {
+        GLfloat x;
+        std::memcpy(&x, dOut.vertex.at(i), 4);
+        x += 800.0f;
+        std::memcpy(dOut.vertex.bytes.data() + i * dOut.vertex.stride, &x, 4);
+    }
+    auto both = [&] {
+        runcase::group(in, dIn);
+        runcase::group(out, dOut);
+    };
+    const RunState lit{OGL_RGBA | OGL_DEPTH, false, [] {
+                           lightOn();
+                           glEnable(GL_TEXTURE_2D);
+                       }};
+    auto listed = [&](const char *level) {
+        if (level)
+            setenv("_OGL_DL_OPT_LVL", level, 1);
+        return runDraw(
+            lit,
+            [&] {
+                unsetenv("_OGL_DL_OPT_LVL");
+                glNewList(1, GL_COMPILE);
+                both();
+                glEndList();
+            },
+            [&] {
+                glCallList(1);
+                callerAfter();
+            });
+    };
+    const Result immediate = runDraw(lit, [] {}, [&] {
+        both();
+        callerAfter();
+    });
+    const Compare all{true, false, true, false};
+    ASSERT_FALSE(immediate.verts.empty());
+    for (const char *level : {(const char *)nullptr, "4,3ff"}) {
+        const Result r = listed(level);
+        EXPECT_EQ(difference(r, immediate, all), "");
+        EXPECT_EQ(r.current, immediate.current);
     }
 }
 
