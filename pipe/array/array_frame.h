@@ -349,10 +349,13 @@ static_assert(offsetof(__glVertexRec, state) == 0 && offsetof(__glVertexRec, nin
                   offsetof(__glVertexRec, cindex) == 3 && sizeof(PackedState) == 2,
               "the state word and the ring indices are the first four bytes of an entry");
 
-/* Defer: the current values are set once, from the last element of the
- * call (glDrawArrays and glDrawElements leave them so); glArrayElement sets
- * them per element. The lit rings take every element either way. */
-template <bool Lit, int V, int C, int T, bool N, bool Defer = false>
+/* When a call sets the current values: kFromLast once, from the last
+ * element of the call (glDrawArrays and glDrawElements leave them so), or
+ * kPerElement per element (glArrayElement). The lit rings take every
+ * element either way. */
+enum CurrentValues : bool { kPerElement = false, kFromLast = true };
+
+template <bool Lit, int V, int C, int T, bool N, CurrentValues Defer = kPerElement>
 struct FastFetch {
     static constexpr bool kW = false;
     GLubyte edge;
@@ -537,6 +540,10 @@ struct FastFetch {
         r.put(vx);
     }
 };
+
+/* The fast fetch of slot S of the fast format index. */
+template <unsigned S, CurrentValues Defer = kPerElement>
+using FastFetchOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, Defer>;
 
 /* --- the general fetch ---------------------------------------------------------- */
 

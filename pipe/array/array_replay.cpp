@@ -31,11 +31,11 @@ constexpr unsigned drawCanonical(unsigned s) { return fastCanonical(s, false); }
 constexpr bool setsNothing(unsigned s) { return slotV(s) == 0 && slotC(s) == 0 && slotN(s) == 0 && slotT(s) == 0; }
 
 template <unsigned S>
-using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0>;
+using FastOf = FastFetchOf<S>;
 // A draw record leaves the current values as glDrawArrays does, from its
 // last element: the client draw's own fetch, so both share one instance.
 template <unsigned S>
-using DrawFetchOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+using DrawFetchOf = FastFetchOf<S, kFromLast>;
 
 template <unsigned S>
 void elementRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)

@@ -62,7 +62,7 @@ constexpr unsigned canonical(unsigned s) { return fastCanonical(s, false); }
 
 // The current values left as glDrawArrays leaves them, from the last element.
 template <unsigned S>
-using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+using FastOf = FastFetchOf<S, kFromLast>;
 
 template <unsigned S>
 void boundedRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)

@@ -18,7 +18,7 @@ constexpr unsigned canonical(unsigned s) { return fastCanonical(s, false); }
 template <unsigned S, class Source>
 [[gnu::always_inline]] inline void drawFast(__glContextRec *gc, GLenum mode, GLsizei count, Source src)
 {
-    using F = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+    using F = FastFetchOf<S, kFromLast>;
     const F f(gc);
     drawFrame<F, TestXform<kW1, kNoUserPlanes>>(gc, mode, count, f, clientArrays(&gc->state.vertArray), src);
 }
