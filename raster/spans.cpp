@@ -979,11 +979,12 @@ inline __m128d fracPair(__m128d v) {
 struct LinearLevel {
     const GLubyte *texels; /* texel (0, 0), past the border */
     size_t row;            /* bytes from one row to the next */
-    long long mw, mh;      /* size - 1 both ways (powers of two) */
+    __m128i mask;          /* size - 1 both ways (powers of two, at most 2^15) */
     __m128d scale;         /* the sizes in 16384ths of a texel */
     explicit LinearLevel(const TexView &v)
-        : texels(v.texels + (size_t)((v.b * v.stride + v.b) * 4)), row((size_t)v.stride * 4), mw(v.w - 1),
-          mh(v.h - 1), scale(_mm_setr_pd((double)v.w * 16384.0, (double)v.h * 16384.0)) {}
+        : texels(v.texels + (size_t)((v.b * v.stride + v.b) * 4)), row((size_t)v.stride * 4),
+          mask(_mm_setr_epi32((int)(v.w - 1), (int)(v.h - 1), 0, 0)),
+          scale(_mm_setr_pd((double)v.w * 16384.0, (double)v.h * 16384.0)) {}
 };
 
 /* Weights are 14-bit fractions: a texel's component times its weight, and
@@ -992,25 +993,26 @@ struct LinearLevel {
 constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
-/* The sample's place on one axis in 16384ths of a texel, half a texel less
- * and one texel more (so positive, and truncation floors it): the texel
- * left of it, the one right of it (both wrapped) and the right one's weight. */
-[[gnu::always_inline]] inline void axisWeight(int u, long long mask, size_t &i0, size_t &i1, int &f) {
-    const long long i = (long long)(u >> kWeightBits) - 1;
-    i0 = (size_t)(i & mask);
-    i1 = (size_t)((i + 1) & mask);
-    f = u & (kWeightOne - 1);
-}
 
 /* The bilinear filter of one level at a sample, in fixed point: each row's
  * two texels weighed (rounded to 128ths of a step), then the two rows; the
  * four components R, G, B, A as reals in [0, 1]. */
 [[gnu::always_inline]] inline __m128 bilinear8(const LinearLevel &lv, __m128d st) {
+    /* The sample's place on each axis (s, t in lanes 0, 1) in 16384ths of
+     * a texel, half a texel less and one texel more (so positive, and
+     * truncation floors it): the texel left of it and the one right of
+     * it, both wrapped, and the right one's weight. */
     const __m128i u = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(st, lv.scale), _mm_set1_pd((double)(kWeightOne / 2))));
-    size_t i0, i1, j0, j1;
-    int fx, fy;
-    axisWeight(_mm_cvtsi128_si32(u), lv.mw, i0, i1, fx);
-    axisWeight(_mm_cvtsi128_si32(_mm_shuffle_epi32(u, 1)), lv.mh, j0, j1, fy);
+    const __m128i one = _mm_set1_epi32(1), wone = _mm_set1_epi32(kWeightOne);
+    const __m128i i = _mm_sub_epi32(_mm_srli_epi32(u, kWeightBits), one);
+    /* i0, j0, i1, j1 */
+    const __m128i at = _mm_unpacklo_epi64(_mm_and_si128(i, lv.mask), _mm_and_si128(_mm_add_epi32(i, one), lv.mask));
+    const __m128i f = _mm_and_si128(u, _mm_sub_epi32(wone, one));
+    /* the pairs (1 - f, f) of each axis, as 16-bit lanes */
+    const __m128i wxy = _mm_or_si128(_mm_slli_epi32(f, 16), _mm_sub_epi32(wone, f));
+    const __m128i wx = _mm_shuffle_epi32(wxy, 0x00), wy = _mm_shuffle_epi32(wxy, 0x55);
+    const size_t i0 = (size_t)_mm_extract_epi16(at, 0), j0 = (size_t)_mm_extract_epi16(at, 2),
+                 i1 = (size_t)_mm_extract_epi16(at, 4), j1 = (size_t)_mm_extract_epi16(at, 6);
     const GLubyte *r0 = lv.texels + j0 * lv.row, *r1 = lv.texels + j1 * lv.row;
     auto load = [](const GLubyte *p) {
         uint32_t v;
@@ -1021,7 +1023,6 @@ constexpr int kWeightOne = 1 << kWeightBits;
     /* r00 r10 g00 g10 b00 b10 a00 a10, as 16 bits each */
     const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r0 + i0 * 4), load(r0 + i1 * 4)), zero);
     const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r1 + i0 * 4), load(r1 + i1 * 4)), zero);
-    const __m128i wx = _mm_set1_epi32((fx << 16) | (kWeightOne - fx)), wy = _mm_set1_epi32((fy << 16) | (kWeightOne - fy));
     constexpr int down = kWeightBits - 7;
     const __m128i half = _mm_set1_epi32(1 << (down - 1));
     /* each row's blend in 128ths of a step: at most 255 * 128 */
@@ -1072,10 +1073,9 @@ template <int Env, int Base>
     }
     const __m128 sel = _mm_castsi128_ps(_mm_setr_epi32(m[0] ? -1 : 0, m[1] ? -1 : 0, m[2] ? -1 : 0, m[3] ? -1 : 0));
     o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
-    /* byteOf on every lane: NaN and below 0 give 0 */
-    const __m128 b = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)),
-                                           _mm_setzero_ps()),
-                                _mm_set1_ps(255.0f));
+    /* byteOf on every lane: o is in [0, 1], as everything it is made of;
+     * the packs saturate what is not */
+    const __m128 b = _mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
     const __m128i i = _mm_shuffle_epi32(_mm_cvttps_epi32(b), _MM_SHUFFLE(3, 0, 1, 2));
     const __m128i w16 = _mm_packs_epi32(i, i);
     return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
@@ -1105,6 +1105,23 @@ constexpr std::array<TexRunFn, sizeof...(I)> texRunTable(std::index_sequence<I..
     return {{texLinearRun<((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
 }
 constexpr auto kTexLinear = texRunTable(std::make_index_sequence<48>{});
+
+/* A run's words through their masks into every draw buffer from index at,
+ * four at a time. */
+inline void writeRun(const PlainFragmentKit &k, const TexRun &run, size_t at) {
+    GLuint *const dst[2] = {k.draw0 + at, k.ndraw == 2 ? k.draw1 + at : nullptr};
+    for (int b = 0; b < k.ndraw && b < 2; ++b) {
+        GLuint *const d = dst[b];
+        int i = 0;
+        for (; i + 4 <= run.n; i += 4) {
+            const __m128i w = _mm_loadu_si128((const __m128i *)(run.word + i));
+            const __m128i m = _mm_loadu_si128((const __m128i *)(run.keep + i));
+            const __m128i p = _mm_loadu_si128((const __m128i *)(d + i));
+            _mm_storeu_si128((__m128i *)(d + i), _mm_or_si128(_mm_and_si128(m, w), _mm_andnot_si128(m, p)));
+        }
+        for (; i < run.n; ++i) d[i] = (d[i] & ~run.keep[i]) | (run.word[i] & run.keep[i]);
+    }
+}
 
 /* A textured triangle with a linear filter on a repeating 2D texture,
  * written plainly: depth, colour word and texture coordinates in one pass
@@ -1139,7 +1156,18 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
     auto sum = [](const Pair p[3], double l0, double l1, double l2) {
         return Pair{l0, l0} * p[0] + Pair{l1, l1} * p[1] + Pair{l2, l2} * p[2];
     };
-    const Pair dbg = sum(vbg, d0, d1, d2), dra = sum(vra, d0, d1, d2), dst = sum(vst, d0, d1, d2);
+    auto lanes4 = [](Pair bg, Pair ra) { return _mm_movelh_ps(_mm_cvtpd_ps((__m128d)bg), _mm_cvtpd_ps((__m128d)ra)); };
+    const __m128 dc = lanes4(sum(vbg, d0, d1, d2), sum(vra, d0, d1, d2));
+    const Pair dst = sum(vst, d0, d1, d2);
+    /* Without the correction the coordinates are affine along a run: its
+     * fragments take the first one's fractions plus whole repeats enough
+     * that none goes below 0, plus their steps, where that stays well
+     * inside the filter's 32-bit texel positions (else each fragment
+     * takes its own fractions). */
+    const double as = std::fabs(dst[0]) * kChunk, at = std::fabs(dst[1]) * kChunk;
+    const bool stepped = !Persp && (2.0 * as + 3.0) * (double)tp.lv[0].w < 65536.0 &&
+                         (2.0 * at + 3.0) * (double)tp.lv[0].h < 65536.0;
+    const Pair reach = {std::floor(as) + 1.0, std::floor(at) + 1.0};
     const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
     TexRun run;
     eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *w) __attribute__((always_inline)) {
@@ -1149,8 +1177,14 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
         for (long long x0 = t.px0 + klo, hi = t.px0 + khi; x0 <= hi; x0 += kChunk) {
             const int n = (int)(std::min(hi, x0 + kChunk - 1) - x0 + 1);
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-            const Pair bg0 = sum(vbg, l0, l1, l2), ra0 = sum(vra, l0, l1, l2), st0 = sum(vst, l0, l1, l2);
+            const Pair st0 = sum(vst, l0, l1, l2);
+            /* linear coordinates step on from the run's first fractions */
+            const Pair fr0 = stepped ? (Pair)fracPair((__m128d)st0) + reach : Pair{0.0, 0.0};
             const double h0 = l0 * wv[0] + l1 * wv[1] + l2 * wv[2];
+            /* the colour (blue, green, red, alpha) in float lanes: within a
+             * step of the exact sums, and textured after all */
+            const __m128 c0 = lanes4(sum(vbg, l0, l1, l2), sum(vra, l0, l1, l2));
+            __m128 fi = _mm_setzero_ps();
             for (int i = 0; i < n; ++i, w0 += s0, w1 += s1, w2 += s2) {
                 if constexpr (Func != 0)
                     run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
@@ -1161,20 +1195,26 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                 const Pair I = {di, di};
                 Pair st = st0 + I * dst;
                 GLuint word = k.flatWord;
+                __m128 c = _mm_add_ps(c0, _mm_mul_ps(fi, dc));
+                fi = _mm_add_ps(fi, _mm_set1_ps(1.0f));
                 if constexpr (Persp) {
                     const double q = 1.0 / (h0 + di * dh);
                     const Pair Q = {q, q};
                     st *= Q;
-                    if (!flat) word = wordOf((bg0 + I * dbg) * Q, (ra0 + I * dra) * Q);
-                } else if (!flat) {
-                    word = wordOf(bg0 + I * dbg, ra0 + I * dra);
+                    c = _mm_mul_ps(c, _mm_set1_ps((float)q));
+                }
+                if (!flat) {
+                    /* rounded as roundByte rounds: the packs saturate */
+                    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
+                    const __m128i w16 = _mm_packs_epi32(v, v);
+                    word = (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
                 }
                 run.word[i] = word;
-                run.st[i] = fracPair((__m128d)st);
+                run.st[i] = stepped ? (__m128d)(fr0 + I * dst) : fracPair((__m128d)st);
             }
             run.n = n;
             sample(tp, run);
-            for (int i = 0; i < n; ++i) plainWrite(k, run.word[i], run.keep[i], row + (size_t)x0 + (size_t)i);
+            writeRun(k, run, row + (size_t)x0);
         }
     });
 }
