@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "geometry/geometry.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 #include "core/state_core.h"
 
 #include <cstdio>
@@ -388,12 +389,16 @@ int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCre
     __glInitExtension(gc, __glExtensionsNeedingPipeOnly, __glExtensionsNeedingRasterSupport,
                       nrc->Version.Extensions);
 
-    if (gc->texture) {
-        gc->texture->type = type;
-        ValidateTextureMachine(gc->texture);
+    {
+        // The objects are the share group's: other contexts may use them now.
+        __glGroupLock hold(gc);
+        if (gc->texture) {
+            gc->texture->type = type;
+            ValidateTextureMachine(gc->texture);
+        }
+        convert_alt_bound_textures(gc);
+        convert_alt_default_textures(gc);
     }
-    convert_alt_bound_textures(gc);
-    convert_alt_default_textures(gc);
     __glGenericPickRenderModeProcs(gc);
 
     gc->raster.drawable_type = type;

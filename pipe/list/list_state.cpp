@@ -12,6 +12,8 @@
 #include "list/records.h"
 #include "list/list.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,11 +208,24 @@ void placeInto(__glListSlot *slots, GLuint bits, GLuint name, __glListRec *list)
     slots[i].list = list;
 }
 
+// A large table is probed all over: on huge pages, when the host has them,
+// the probes do not each need a page-table walk.
+void *slotAlloc(size_t bytes)
+{
+    constexpr size_t kHuge = (size_t)2 << 20;
+    if (gListAlloc || bytes < kHuge)
+        return __glListAlloc(bytes);
+    void *p = std::aligned_alloc(kHuge, bytes);
+    if (p)
+        madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
 // A table of 2^bits slots holding every list; false when it cannot be had.
 bool rebuildSlots(__glListMachineSharedRec *s, GLuint bits)
 {
     const size_t n = (size_t)1 << bits;
-    auto *fresh = (__glListSlot *)__glListAlloc(n * sizeof(__glListSlot));
+    auto *fresh = (__glListSlot *)slotAlloc(n * sizeof(__glListSlot));
     if (!fresh)
         return false;
     memset(fresh, 0, n * sizeof(__glListSlot));

@@ -172,6 +172,45 @@ TEST(Threads, AContextIsCurrentOnOneThreadAtATime)
     oglDestroySurface(s);
 }
 
+// A list opened on one thread is finished on another: the compile table,
+// then the execute table, are installed in the variables of the thread the
+// context is current on, and the first thread is left with nothing.
+TEST(Threads, AListBegunOnOneThreadIsFinishedOnAnother)
+{
+    OGLSurface *s = oglCreateSurface(4, 4, OGL_RGBA);
+    OGLContext *c = oglCreateContext(s, nullptr);
+    ASSERT_EQ(oglMakeCurrent(c, s), 1);
+    glNewList(9, GL_COMPILE);
+    glColor3ub(10, 20, 30);
+    oglMakeCurrent(nullptr, nullptr);
+    glColor3ub(1, 1, 1);  // nothing current: neither compiled nor run
+    GLfloat colour[4] = {};
+    GLint listIndex = -1;
+    std::thread other([&] {
+        if (!oglMakeCurrent(c, s))
+            return;
+        glBegin(GL_POINTS);  // compiled
+        glVertex2f(0, 0);
+        glEnd();
+        glEndList();
+        glGetIntegerv(GL_LIST_INDEX, &listIndex);
+        glColor3ub(0, 0, 0);
+        glCallList(9);
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        oglMakeCurrent(nullptr, nullptr);
+    });
+    other.join();
+    EXPECT_EQ(listIndex, 0);
+    EXPECT_EQ((int)(colour[0] * 255 + 0.5f), 10);
+    EXPECT_EQ((int)(colour[2] * 255 + 0.5f), 30);
+    ASSERT_EQ(oglMakeCurrent(c, s), 1);
+    EXPECT_EQ(glIsList(9), GL_TRUE);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    oglMakeCurrent(nullptr, nullptr);
+    oglDestroyContext(c);
+    oglDestroySurface(s);
+}
+
 // A context destroyed while current on another thread stays usable there
 // until that thread lets it go, and is destroyed then.
 TEST(Threads, DestroyingAContextCurrentElsewhereWaitsForItsRelease)
