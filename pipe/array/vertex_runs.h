@@ -37,6 +37,10 @@ static_assert(sizeof(__glVertexRunHead) == 4 && offsetof(__glVertexRunHead, orde
 
 #define __GL_OP_VERTEX_RUN 209u
 #define __GL_VERTEX_RUN_HEAD_BYTES 4u
+/* The description follows the head at once: the run's payload is the head,
+ * then 72 bytes of description, then the blocks. */
+static_assert(__GL_VERTEX_RUN_HEAD_BYTES == sizeof(__glVertexRunHead) && __GL_VA_DESC_BYTES == 72,
+              "the run's payload layout");
 
 namespace kgl_array {
 
