@@ -664,6 +664,7 @@ __attribute__((target("avx2"))) void swapRBWide(const GLubyte *src, GLubyte *dst
         const __m256i w = _mm256_or_si256(_mm256_loadu_si256((const __m256i *)(src + i * 4)), fill);
         _mm256_storeu_si256((__m256i *)(dst + i * 4), _mm256_shuffle_epi8(w, order));
     }
+    _mm256_zeroupper(); /* the rest of the library is not built for the wide registers */
     swapRBPlain(src + i * 4, dst + i * 4, n - i, alphaFill);
 }
 #endif
