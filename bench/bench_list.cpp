@@ -1,8 +1,10 @@
 // Display lists against immediate mode: a lit mesh of 300,000 triangles
 // with back faces culled, drawn by immediate calls and by one compiled
 // list, side by side; and the same list placed wholly outside the view,
-// with the optimiser's boxes (the default) and without (level 0). The
-// rasterizer's polygon operation is replaced by one that draws nothing.
+// with the optimiser's boxes (the default) and without (level 0); and what
+// compiling the list costs, with the optimiser's vertex runs (the default)
+// and with boxes alone (level 4,3ff). The rasterizer's polygon operation is
+// replaced by one that draws nothing.
 // On a busy machine compare with --benchmark_repetitions=8
 // --benchmark_enable_random_interleaving=true on one pinned core.
 #include "../tests/gl_fixture.h"
@@ -131,9 +133,84 @@ void BM_MeshListOutside(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kVerts);
 }
 
+// One glCallList of an empty list among range(0) defined lists: what the
+// name lookup costs as the store grows. range(1) names, spread over the
+// whole store, are called in turn (0: every list); range(2) 1 calls them in
+// name order, 0 in a scattered order, so that no cache of the last one
+// found helps. With a fixed count of names called, the lists' own memory
+// stays the same whatever the store's size.
+void BM_CallAmong(benchmark::State &state)
+{
+    glfix::GLContext g(OGL_RGBA, 16, 16);
+    const GLuint n = (GLuint)state.range(0);
+    const GLuint called = state.range(1) ? (GLuint)state.range(1) : n;
+    const bool inOrder = state.range(2) != 0;
+    const GLuint base = glGenLists((GLsizei)n);
+    for (GLuint i = 0; i < n; i++) {
+        glNewList(base + i, GL_COMPILE);
+        glEndList();
+    }
+    std::vector<GLuint> names(called);
+    for (GLuint i = 0; i < called; i++) {
+        const uint64_t k = inOrder ? i : (uint64_t)i * 7919u % called;
+        names[i] = base + (GLuint)(k * n / called);
+    }
+    GLuint k = 0;
+    for (auto _ : state) {
+        glCallList(names[k]);
+        if (++k == called)
+            k = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// glCallLists over range(0) lists of one triangle each, all different.
+void BM_CallListsTriangles(benchmark::State &state)
+{
+    glfix::GLContext g(OGL_RGBA, 16, 16);
+    g.gc->methods.renderTriangle = noPolygons;
+    const GLsizei n = (GLsizei)state.range(0);
+    const GLuint base = glGenLists(n);
+    std::vector<GLuint> names((size_t)n);
+    for (GLsizei i = 0; i < n; i++) {
+        names[(size_t)i] = base + (GLuint)i;
+        glNewList(base + (GLuint)i, GL_COMPILE);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.5f, -0.5f);
+        glVertex2f(0.5f, -0.5f);
+        glVertex2f(0.0f, 0.5f + (float)(i % 100) * 0.001f);
+        glEnd();
+        glEndList();
+    }
+    for (auto _ : state) {
+        glCallLists(n, GL_UNSIGNED_INT, names.data());
+        glFlush();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_CallAmong)
+    ->Args({1000, 0, 0})
+    ->Args({200000, 0, 0})
+    ->Args({1000, 0, 1})
+    ->Args({200000, 0, 1})
+    ->Args({200000, 1000, 0});
+BENCHMARK(BM_CallListsTriangles)->Arg(100000)->Unit(benchmark::kMillisecond);
+// range(0): 1 with vertex runs, 0 with boxes alone.
+void BM_MeshCompile(benchmark::State &state)
+{
+    const bool runs = state.range(0) != 0;
+    auto s = makeScene(runs ? nullptr : "4,3ff");
+    state.SetLabel(runs ? "runs" : "boxes alone");
+    for (auto _ : state)
+        compile(1);
+    state.SetItemsProcessed(state.iterations() * kVerts);
+}
+
 BENCHMARK(BM_MeshImmediate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshListOutside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshCompile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

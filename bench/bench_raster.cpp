@@ -39,11 +39,38 @@ struct Surface : glfix::GLContext {
     }
 };
 
+// Where a vertex goes: at (x, y, z) of the surface, or in perspective at
+// the point of depth -d (d from 1 up) that the eye sees at (x, y), so that
+// the same pixels are covered with 1/w differing between the vertices.
+struct Placement {
+    bool perspective;
+    explicit Placement(bool p) : perspective(p)
+    {
+        if (!p)
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-1, 1, -1, 1, 1, 10);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    void vertex(float x, float y, float z, float d) const
+    {
+        if (!perspective) {
+            glVertex3f(x, y, z);
+            return;
+        }
+        const float nx = x * (2.0f / S) - 1.0f, ny = y * (2.0f / S) - 1.0f;
+        glVertex3f(nx * d, ny * d, -d);
+    }
+};
+
 // Ten lit quads over the whole surface, textured with a linear filter
-// and modulated; one item is one pixel.
-void BM_LitTexturedFill(benchmark::State &state)
+// and modulated; one item is one pixel. In perspective the quads lean
+// back, from depth 1 at the bottom to 4 at the top.
+void litTexturedFill(benchmark::State &state, bool perspective)
 {
     Surface sf;
+    const Placement at(perspective);
     std::vector<GLubyte> tex(64 * 64 * 3);
     for (size_t i = 0; i < tex.size(); i++)
         tex[i] = (GLubyte)(i * 7 + (i >> 6) * 3);
@@ -59,13 +86,13 @@ void BM_LitTexturedFill(benchmark::State &state)
             glBegin(GL_QUADS);
             glNormal3f(0.1f * (float)q, 0.2f, 1.0f);
             glTexCoord2f(0, 0);
-            glVertex2f(0, 0);
+            at.vertex(0, 0, 0, 1);
             glTexCoord2f(4, 0);
-            glVertex2f(S, 0);
+            at.vertex(S, 0, 0, 1);
             glTexCoord2f(4, 4);
-            glVertex2f(S, S);
+            at.vertex(S, S, 0, 4);
             glTexCoord2f(0, 4);
-            glVertex2f(0, S);
+            at.vertex(0, S, 0, 4);
             glEnd();
         }
         glFinish();
@@ -73,35 +100,44 @@ void BM_LitTexturedFill(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 10 * S * S);
 }
 
+void BM_LitTexturedFill(benchmark::State &state) { litTexturedFill(state, false); }
+void BM_LitTexturedFillPerspective(benchmark::State &state) { litTexturedFill(state, true); }
+
 // 100,000 small smooth-shaded triangles, depth tested; one item is one
-// triangle.
-void BM_SmallTriangles(benchmark::State &state)
+// triangle. In perspective each vertex has a depth of its own, between
+// 1.1 and 4.35 (so 1/w differs across every triangle), the same pixels covered.
+void smallTriangles(benchmark::State &state, bool perspective)
 {
     Surface sf;
+    const Placement at(perspective);
     glEnable(GL_DEPTH_TEST);
     struct V {
-        float r, g, b, x, y, z;
+        float r, g, b, x, y, z, d;
     };
     constexpr int N = 100000;
     std::vector<V> v((size_t)N * 3);
     Rng r{1};
     for (int i = 0; i < N; i++) {
-        const float x = r.next() * (S - 8), y = r.next() * (S - 8), z = r.next() * 1.8f - 0.9f;
+        const float x = r.next() * (S - 8), y = r.next() * (S - 8), z = r.next() * 1.8f - 0.9f, d = 2.0f + z;
         for (int k = 0; k < 3; k++)
-            v[(size_t)i * 3 + k] = {r.next(), r.next(), r.next(), x + r.next() * 8, y + r.next() * 8, z};
+            v[(size_t)i * 3 + k] = {r.next(), r.next(), r.next(), x + r.next() * 8, y + r.next() * 8, z,
+                                    perspective ? d * (1.0f + 0.5f * r.next()) : d};
     }
     for (auto _ : state) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glBegin(GL_TRIANGLES);
         for (const V &p : v) {
             glColor3f(p.r, p.g, p.b);
-            glVertex3f(p.x, p.y, p.z);
+            at.vertex(p.x, p.y, p.z, p.d);
         }
         glEnd();
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * N);
 }
+
+void BM_SmallTriangles(benchmark::State &state) { smallTriangles(state, false); }
+void BM_SmallTrianglesPerspective(benchmark::State &state) { smallTriangles(state, true); }
 
 // N primitives of the given kind, each of its vertices with a random
 // colour and a random place on the surface; one item is one primitive.
@@ -167,7 +203,9 @@ void BM_DrawPixels(benchmark::State &state)
 }
 
 BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LitTexturedFillPerspective)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallTrianglesPerspective)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Points)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();

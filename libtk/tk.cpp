@@ -14,7 +14,7 @@ tkWindowRec tkWindow = {
     TK_RGB | TK_SINGLE | TK_DIRECT,
     nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
-    false, false, false,
+    false, false, false, false,
     {},
 };
 
@@ -110,6 +110,7 @@ bool tkDeliverRedraw(tkWindowRec *w)
     if (!w->display)
         return false;
     w->display();
+    w->drawn = true;
     showSingle(w);
     return true;
 }
@@ -119,6 +120,7 @@ bool tkDeliverIdle(tkWindowRec *w)
     if (w->quitting || !w->idle)
         return false;
     w->idle();
+    w->drawn = true;
     showSingle(w);
     return true;
 }
@@ -219,6 +221,7 @@ TKAPI void tkSwapBuffers(void)
     tkWindowRec *w = &tkWindow;
     if (!w->surface || w->quitting)
         return;
+    w->drawn = true;
     if (w->mode & TK_DOUBLE)
         oglSwapBuffers(w->surface);
     else
@@ -234,9 +237,18 @@ TKAPI void tkQuit(void)
     if (!w->quitting) {
         w->quitting = true;
         if (w->surface && w->running && (w->backend == &tkHeadlessBackend || tkPNGRequested())) {
-            glFinish();
-            if (tkWritePNG(w, tkPNGPath()) == 0)
+            // Quitting before the first frame (Esc as the first key) leaves
+            // nothing that was asked for to show: as with TK_FRAMES=0, no
+            // image, and the run fails.
+            if (!w->drawn) {
+                fprintf(stderr, "tk: quit before the first frame was drawn; no image is written to %s\n",
+                        tkPNGPath());
                 status = 1;
+            } else {
+                glFinish();
+                if (tkWritePNG(w, tkPNGPath()) == 0)
+                    status = 1;
+            }
         }
         destroyWindow(w);
     }

@@ -30,6 +30,7 @@ struct tkWindowRec {
     bool running;         // inside tkExec
     bool redraw;          // the display callback is due
     bool quitting;        // tkQuit is tearing down: callbacks no longer run
+    bool drawn;           // a display or idle callback ran, or a frame was swapped
 
     uint32_t colorMap[256];  // 0x00RRGGBB, shown for colour-index windows
 };

@@ -1,21 +1,17 @@
 // Every gl entry point: one indirect call through the current table. The
 // variable is read afresh on each call, because a command may switch
-// tables under the caller (Begin, End, NewList, Enable ...).
+// tables under the caller (Begin, End, NewList, Enable ...). Each thread
+// has its own pair of variables, as it has its own current context; a
+// thread that never made a context current dispatches through the no-op
+// table.
 #include "kelpan/context.h"
 #include "extension_aliases.h"
 #include "opengl.h"
 
 extern "C" {
 
-__glProcTable *__oglGlobalTable;
-__glProcTable *__oglVex7Table;
-
-__attribute__((constructor)) static void oglInitTables(void)
-{
-    // No context is current until the first make-current.
-    __oglGlobalTable = __noopProcTable;
-    __oglVex7Table = __noopProcTable;
-}
+KGL_THREAD_LOCAL __glProcTable *__oglGlobalTable = __oglNoContextTable;
+KGL_THREAD_LOCAL __glProcTable *__oglVex7Table = __oglNoContextTable;
 
 #define KGL_GL_ENTRY_(index, Name, glname, Ret, params, args, flags) \
     KGL_IF_API(flags, GLAPI Ret glname params { return __oglGlobalTable->Name args; })

@@ -5,9 +5,11 @@
 #include "kelpan/context.h"
 
 extern "C" {
-/* The two current-table variables that the pipeline rewrites. */
-extern __glProcTable *__oglGlobalTable;
-extern __glProcTable *__oglVex7Table;
+/* The two current-table variables that the pipeline rewrites: the calling
+ * thread's. */
+#define __oglNoContextTable const_cast<__glProcTable *>(&__glNoContextTable)
+extern KGL_THREAD_LOCAL __glProcTable *__oglGlobalTable;
+extern KGL_THREAD_LOCAL __glProcTable *__oglVex7Table;
 }
 
 #endif

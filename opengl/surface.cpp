@@ -5,9 +5,11 @@
 #include "kelpan/context.h"
 #include "opengl.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 struct OGLSurface {
@@ -25,10 +27,19 @@ struct OGLContext {
     __glXVisualConfigRec visual;  // the pipeline keeps a pointer to it
     OGLSurface *surface;          // last surface it was made current with
     OGLContext *next;
+    std::atomic<int> use;         // kFree, kCurrent or kDoomed
 };
 
+// A context is free, current on one thread, or doomed: destroyed while
+// current on another thread, it goes when that thread releases it (as a
+// window system defers it), since that thread may be drawing with it now.
+enum { kFree, kCurrent, kDoomed };
+
+// Every context, for the surface operations; contexts are made and
+// destroyed on any thread. The current one is the calling thread's.
+static std::mutex allContextsLock;
 static OGLContext *allContexts;
-static OGLContext *currentContext;
+static KGL_THREAD_LOCAL OGLContext *currentContext;
 
 static bool allocBuffers(OGLSurface *s, int w, int h)
 {
@@ -70,6 +81,30 @@ static void notifyBuffers(OGLContext *c, OGLSurface *s)
     bi.depthBuffer = s->depth;
     bi.stencilBuffer = s->stencil;
     __glResizeNotify(c->gc, &bi);
+}
+
+static void destroyNow(OGLContext *ctx)
+{
+    {
+        std::lock_guard<std::mutex> hold(allContextsLock);
+        for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
+            if (*p == ctx) {
+                *p = ctx->next;
+                break;
+            }
+    }
+    __glDestroyContext(ctx->gc);
+    delete ctx;
+}
+
+// The calling thread lets go of the context it had current.
+static void release(OGLContext *ctx)
+{
+    if (!ctx)
+        return;
+    int expected = kCurrent;
+    if (!ctx->use.compare_exchange_strong(expected, kFree, std::memory_order_acq_rel))
+        destroyNow(ctx);  // doomed meanwhile
 }
 
 extern "C" {
@@ -132,6 +167,7 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
         delete c;
         return nullptr;
     }
+    std::lock_guard<std::mutex> hold(allContextsLock);
     c->next = allContexts;
     allContexts = c;
     return c;
@@ -139,11 +175,13 @@ GLAPI OGLContext *oglCreateContext(OGLSurface *surface, OGLContext *share)
 
 GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
 {
+    OGLContext *old = currentContext;
     if (!ctx) {
-        __glMakeCurrent(nullptr, currentContext ? currentContext->gc : nullptr, nullptr, nullptr);
+        __glMakeCurrent(nullptr, old ? old->gc : nullptr, nullptr, nullptr);
         __oglGlobalTable = __noopProcTable;
         __oglVex7Table = __noopProcTable;
         currentContext = nullptr;
+        release(old);
         return 1;
     }
     if (!surface)
@@ -151,9 +189,18 @@ GLAPI int oglMakeCurrent(OGLContext *ctx, OGLSurface *surface)
     // A colour-index context cannot draw into an RGBA surface or back.
     if (((ctx->visual.rgba != 0) != !(surface->mode & OGL_INDEX)))
         return 0;
-    OGLContext *old = currentContext;
+    // A context is current on one thread at a time: one current on another
+    // thread is refused, and this thread keeps what it had.
+    if (ctx != old) {
+        int expected = kFree;
+        if (!ctx->use.compare_exchange_strong(expected, kCurrent, std::memory_order_acquire))
+            return 0;
+    }
+    __glSetTableVariables(ctx->gc, &__oglVex7Table, &__oglGlobalTable);
     int r = __glMakeCurrent(ctx->gc, old ? old->gc : nullptr, surface, nullptr);
     currentContext = ctx;
+    if (old != ctx)
+        release(old);
     if (ctx->surface != surface) {
         ctx->surface = surface;
         notifyBuffers(ctx, surface);
@@ -172,6 +219,7 @@ GLAPI void oglSwapBuffers(OGLSurface *surface)
 {
     if (!surface)
         return;
+    std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
             __glSwapBuffers(c->gc, surface->window);
@@ -190,6 +238,7 @@ GLAPI void oglResizeSurface(OGLSurface *surface, int width, int height)
         freeBuffers(&fresh);
         return;
     }
+    std::lock_guard<std::mutex> hold(allContextsLock);
     freeBuffers(surface);
     *surface = fresh;
     for (OGLContext *c = allContexts; c; c = c->next)
@@ -203,24 +252,33 @@ GLAPI void oglDestroyContext(OGLContext *ctx)
         return;
     if (ctx == currentContext)
         oglMakeCurrent(nullptr, nullptr);
-    for (OGLContext **p = &allContexts; *p; p = &(*p)->next)
-        if (*p == ctx) {
-            *p = ctx->next;
-            break;
+    // Free: taken for destruction now. Current on another thread: doomed,
+    // and that thread destroys it on release. Already doomed: nothing more.
+    for (;;) {
+        int seen = kFree;
+        if (ctx->use.compare_exchange_strong(seen, kDoomed, std::memory_order_acquire)) {
+            destroyNow(ctx);
+            return;
         }
-    __glDestroyContext(ctx->gc);
-    delete ctx;
+        if (seen == kDoomed)
+            return;
+        if (ctx->use.compare_exchange_strong(seen, kDoomed, std::memory_order_acq_rel))
+            return;
+    }
 }
 
 GLAPI void oglDestroySurface(OGLSurface *surface)
 {
     if (!surface)
         return;
-    // Contexts still bound to it must not draw into freed memory.
+    // Contexts still bound to it must not draw into freed memory. This
+    // thread's lets go first (which may destroy it, so before the list is
+    // held).
+    if (currentContext && currentContext->surface == surface)
+        oglMakeCurrent(nullptr, nullptr);
+    std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
-            if (c == currentContext)
-                oglMakeCurrent(nullptr, nullptr);
             c->surface = nullptr;
             // A resize can only hand new buffers over (null means keep), so
             // the old ones are taken out of the record here.
@@ -247,8 +305,7 @@ GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *hei
     // drawn yet, and a finish there would be an error: nothing is done.
     if (currentContext && currentContext->surface == surface) {
         __glContextRec *gc = currentContext->gc;
-        const unsigned insideBegin = 11;
-        if (gc && gc->lastmode.s.state != insideBegin && gc->outProc && gc->outProc->Finish)
+        if (gc && !insideBeginEnd(gc) && gc->outProc && gc->outProc->Finish)
             gc->outProc->Finish();
     }
     if (width)

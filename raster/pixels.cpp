@@ -1,13 +1,33 @@
 /* Client images: layout under the pixel-store state, element conversion,
  * pixel transfer; and the pixel rectangle operations ReadPixels,
- * DrawPixels, CopyPixels and Bitmap. */
+ * DrawPixels, CopyPixels and Bitmap.
+ *
+ * A rectangle is moved a row at a time by a row routine picked once per
+ * call from the format, type and transfer state. Where every component of
+ * a pixel depends on one byte of the source alone (a framebuffer channel,
+ * a stencil value, a small index, a one-byte client element), the call
+ * first runs the general conversion on each of the 256 byte values and
+ * keeps the results in tables, so the rows cost a look-up a component and
+ * give the general path's bits by construction; a table that comes out as
+ * the identity turns into a straight copy of the bytes. Everything else
+ * takes the general conversion, element by element. */
 #include "rpriv.h"
 #include "kelpan/imagelayout.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ras {
+
+std::atomic<bool> gPixelRowsGeneral{false};
 
 namespace {
 
@@ -51,147 +71,203 @@ GLenum makeLayout(const PixelStore &ps, GLsizei width, GLsizei height, GLsizei d
     return GL_NO_ERROR;
 }
 
-const GLubyte *elemPtr(const Layout &L, int row, int col, int comp) {
-    return L.base + (size_t)row * L.rowStride + ((size_t)col * (size_t)L.ncomp + (size_t)comp) * (size_t)L.esize;
+GLubyte *rowPtr(const Layout &L, long long row) { return L.base + (size_t)row * L.rowStride; }
+
+const GLubyte *elemPtr(const Layout &L, long long row, long long col, int comp) {
+    return rowPtr(L, row) + ((size_t)col * (size_t)L.ncomp + (size_t)comp) * (size_t)L.esize;
 }
 
-void loadSwapped(const GLubyte *p, int n, bool swap, void *out) {
-    GLubyte b[4];
-    std::memcpy(b, p, (size_t)n);
-    if (swap) {
-        for (int i = 0; i < n / 2; ++i) {
-            GLubyte t = b[i];
-            b[i] = b[n - 1 - i];
-            b[n - 1 - i] = t;
-        }
-    }
-    std::memcpy(out, b, (size_t)n);
+/* Elements of 2 and 4 bytes, loaded and stored with their bytes swapped
+ * when the pixel store asks for it. */
+template <class V>
+inline V loadAs(const GLubyte *p, bool swap) {
+    using U = std::conditional_t<sizeof(V) == 2, uint16_t, uint32_t>;
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    if (swap) u = sizeof(V) == 2 ? (U)__builtin_bswap16((uint16_t)u) : (U)__builtin_bswap32((uint32_t)u);
+    return std::bit_cast<V>(u);
 }
 
-void storeSwapped(GLubyte *p, int n, bool swap, const void *in) {
-    GLubyte b[4];
-    std::memcpy(b, in, (size_t)n);
-    if (swap) {
-        for (int i = 0; i < n / 2; ++i) {
-            GLubyte t = b[i];
-            b[i] = b[n - 1 - i];
-            b[n - 1 - i] = t;
-        }
-    }
-    std::memcpy(p, b, (size_t)n);
+template <class V>
+inline void storeElem(GLubyte *p, bool swap, V v) {
+    using U = std::conditional_t<sizeof(V) == 2, uint16_t, uint32_t>;
+    U u = std::bit_cast<U>(v);
+    if (swap) u = sizeof(V) == 2 ? (U)__builtin_bswap16((uint16_t)u) : (U)__builtin_bswap32((uint32_t)u);
+    std::memcpy(p, &u, sizeof u);
 }
 
-/* One element; normalized components map to [0,1] ([-1,1] signed),
- * otherwise the integer value (indices). */
-double readElem(const Layout &L, int row, int col, int comp, bool normalize) {
-    if (L.bitmap) {
-        size_t bit = L.bitSkip + (size_t)col * (size_t)L.ncomp + (size_t)comp;
-        GLubyte byte = L.base[(size_t)row * L.rowStride + bit / 8];
-        unsigned sh = L.lsb ? (unsigned)(bit % 8) : 7u - (unsigned)(bit % 8);
-        return (double)((byte >> sh) & 1u);
-    }
-    const GLubyte *p = elemPtr(L, row, col, comp);
-    switch (L.type) {
-    case GL_UNSIGNED_BYTE: return normalize ? p[0] / 255.0 : (double)p[0];
-    case GL_BYTE: {
-        GLbyte v = (GLbyte)p[0];
-        return normalize ? (2.0 * v + 1.0) / 255.0 : (double)v;
-    }
+/* floor(x) for the arguments of the packers, which are mostly in range and
+ * positive: truncation there, the library's floor elsewhere. */
+inline double floorOf(double x) {
+    if (x >= 0.0 && x < 9.0e15) return (double)(long long)x;
+    return std::floor(x);
+}
+
+/* The bit of a GL_BITMAP image at (row, col, comp), and its byte. */
+GLubyte &bitByte(const Layout &L, long long row, long long col, int comp, unsigned &shift) {
+    size_t bit = L.bitSkip + (size_t)col * (size_t)L.ncomp + (size_t)comp;
+    shift = L.lsb ? (unsigned)(bit % 8) : 7u - (unsigned)(bit % 8);
+    return rowPtr(L, row)[bit / 8];
+}
+
+/* One element of a colour or depth image, normalized: [0,1] for unsigned
+ * types, [-1,1] for signed ones, as it stands for floats. */
+double loadNormalized(const GLubyte *p, GLenum type, bool swap) {
+    switch (type) {
+    case GL_UNSIGNED_BYTE: return p[0] / 255.0;
+    case GL_BYTE: return (2.0 * (GLbyte)p[0] + 1.0) / 255.0;
     case GL_UNSIGNED_SHORT: {
-        GLushort v;
-        loadSwapped(p, 2, L.swap, &v);
-        return normalize ? v / 65535.0 : (double)v;
+        const GLushort v = loadAs<GLushort>(p, swap);
+        return v / 65535.0;
     }
     case GL_SHORT: {
-        GLshort v;
-        loadSwapped(p, 2, L.swap, &v);
-        return normalize ? (2.0 * v + 1.0) / 65535.0 : (double)v;
+        const GLshort v = loadAs<GLshort>(p, swap);
+        return (2.0 * v + 1.0) / 65535.0;
     }
     case GL_UNSIGNED_INT: {
-        GLuint v;
-        loadSwapped(p, 4, L.swap, &v);
-        return normalize ? v / 4294967295.0 : (double)v;
+        const GLuint v = loadAs<GLuint>(p, swap);
+        return v / 4294967295.0;
     }
     case GL_INT: {
-        GLint v;
-        loadSwapped(p, 4, L.swap, &v);
-        return normalize ? (2.0 * v + 1.0) / 4294967295.0 : (double)v;
+        const GLint v = loadAs<GLint>(p, swap);
+        return (2.0 * v + 1.0) / 4294967295.0;
     }
     case GL_FLOAT: {
-        GLfloat v;
-        loadSwapped(p, 4, L.swap, &v);
+        const GLfloat v = loadAs<GLfloat>(p, swap);
         return (double)v;
     }
     default: return 0.0;
     }
 }
 
-void writeElem(const Layout &L, int row, int col, int comp, double v, bool normalized) {
-    if (L.bitmap) {
-        size_t bit = L.bitSkip + (size_t)col * (size_t)L.ncomp + (size_t)comp;
-        GLubyte &byte = L.base[(size_t)row * L.rowStride + bit / 8];
-        unsigned sh = L.lsb ? (unsigned)(bit % 8) : 7u - (unsigned)(bit % 8);
-        long long iv = satll(std::floor(v), -(1ll << 40), 1ll << 40);
-        if (iv & 1)
-            byte = (GLubyte)(byte | (1u << sh));
-        else
-            byte = (GLubyte)(byte & ~(1u << sh));
-        return;
-    }
-    GLubyte *p = (GLubyte *)elemPtr(L, row, col, comp);
-    if (!normalized) {
-        /* indices: the low bits of the integer value */
-        long long iv = satll(std::floor(v), -(1ll << 40), 1ll << 40);
-        switch (L.type) {
-        case GL_UNSIGNED_BYTE: case GL_BYTE: p[0] = (GLubyte)(iv & 0xFF); return;
-        case GL_UNSIGNED_SHORT: case GL_SHORT: {
-            GLushort s = (GLushort)(iv & 0xFFFF);
-            storeSwapped(p, 2, L.swap, &s);
-            return;
-        }
-        case GL_UNSIGNED_INT: case GL_INT: {
-            GLuint u = (GLuint)(iv & 0xFFFFFFFFll);
-            storeSwapped(p, 4, L.swap, &u);
-            return;
-        }
-        case GL_FLOAT: {
-            GLfloat f = (GLfloat)v;
-            storeSwapped(p, 4, L.swap, &f);
-            return;
-        }
-        default: return;
-        }
-    }
-    switch (L.type) {
-    case GL_UNSIGNED_BYTE: p[0] = (GLubyte)satll(std::floor(v * 255.0 + 0.5), 0, 255); return;
-    case GL_BYTE: p[0] = (GLubyte)(GLbyte)satll(std::floor((v * 255.0 - 1.0) / 2.0 + 0.5), -128, 127); return;
+/* One element of an index or stencil image as an integer; a float's
+ * integer part, held within +-2^40. */
+long long loadIndex(const GLubyte *p, GLenum type, bool swap) {
+    switch (type) {
+    case GL_UNSIGNED_BYTE: return p[0];
+    case GL_BYTE: return (GLbyte)p[0];
     case GL_UNSIGNED_SHORT: {
-        GLushort s = (GLushort)satll(std::floor(v * 65535.0 + 0.5), 0, 65535);
-        storeSwapped(p, 2, L.swap, &s);
-        return;
+        const GLushort v = loadAs<GLushort>(p, swap);
+        return v;
     }
     case GL_SHORT: {
-        GLshort s = (GLshort)satll(std::floor((v * 65535.0 - 1.0) / 2.0 + 0.5), -32768, 32767);
-        storeSwapped(p, 2, L.swap, &s);
-        return;
+        const GLshort v = loadAs<GLshort>(p, swap);
+        return v;
     }
     case GL_UNSIGNED_INT: {
-        GLuint u = (GLuint)satll(std::floor(v * 4294967295.0 + 0.5), 0, 4294967295ll);
-        storeSwapped(p, 4, L.swap, &u);
-        return;
+        const GLuint v = loadAs<GLuint>(p, swap);
+        return v;
     }
     case GL_INT: {
-        GLint i = (GLint)satll(std::floor((v * 4294967295.0 - 1.0) / 2.0 + 0.5), -2147483648ll, 2147483647ll);
-        storeSwapped(p, 4, L.swap, &i);
+        const GLint v = loadAs<GLint>(p, swap);
+        return v;
+    }
+    case GL_FLOAT: {
+        const GLfloat v = loadAs<GLfloat>(p, swap);
+        return satll(std::floor((double)v), -(1ll << 40), 1ll << 40);
+    }
+    default: return 0;
+    }
+}
+
+double readElem(const Layout &L, long long row, long long col, int comp) {
+    if (L.bitmap) {
+        unsigned sh;
+        const GLubyte byte = bitByte(L, row, col, comp, sh);
+        return (double)((byte >> sh) & 1u);
+    }
+    return loadNormalized(elemPtr(L, row, col, comp), L.type, L.swap);
+}
+
+long long readIndex(const Layout &L, long long row, long long col) {
+    if (L.bitmap) {
+        unsigned sh;
+        const GLubyte byte = bitByte(L, row, col, 0, sh);
+        return (byte >> sh) & 1u;
+    }
+    return loadIndex(elemPtr(L, row, col, 0), L.type, L.swap);
+}
+
+/* A normalized value in the client's type T, rounded to nearest. */
+template <GLenum T>
+inline void storeAs(GLubyte *p, bool swap, double v) {
+    if constexpr (T == GL_UNSIGNED_BYTE) {
+        p[0] = (GLubyte)satll(floorOf(v * 255.0 + 0.5), 0, 255);
+    } else if constexpr (T == GL_BYTE) {
+        p[0] = (GLubyte)(GLbyte)satll(floorOf((v * 255.0 - 1.0) / 2.0 + 0.5), -128, 127);
+    } else if constexpr (T == GL_UNSIGNED_SHORT) {
+        GLushort s = (GLushort)satll(floorOf(v * 65535.0 + 0.5), 0, 65535);
+        storeElem(p, swap, s);
+    } else if constexpr (T == GL_SHORT) {
+        GLshort s = (GLshort)satll(floorOf((v * 65535.0 - 1.0) / 2.0 + 0.5), -32768, 32767);
+        storeElem(p, swap, s);
+    } else if constexpr (T == GL_UNSIGNED_INT) {
+        GLuint u = (GLuint)satll(floorOf(v * 4294967295.0 + 0.5), 0, 4294967295ll);
+        storeElem(p, swap, u);
+    } else if constexpr (T == GL_INT) {
+        GLint i = (GLint)satll(floorOf((v * 4294967295.0 - 1.0) / 2.0 + 0.5), -2147483648ll, 2147483647ll);
+        storeElem(p, swap, i);
+    } else {
+        GLfloat f = (GLfloat)v;
+        storeElem(p, swap, f);
+    }
+}
+
+/* Routines by element type, in order from GL_BYTE. */
+inline int typeSlot(GLenum type) { return type >= GL_BYTE && type <= GL_FLOAT ? (int)(type - GL_BYTE) : -1; }
+
+void storeNormalized(GLubyte *p, GLenum type, bool swap, double v) {
+    switch (type) {
+    case GL_UNSIGNED_BYTE: storeAs<GL_UNSIGNED_BYTE>(p, swap, v); return;
+    case GL_BYTE: storeAs<GL_BYTE>(p, swap, v); return;
+    case GL_UNSIGNED_SHORT: storeAs<GL_UNSIGNED_SHORT>(p, swap, v); return;
+    case GL_SHORT: storeAs<GL_SHORT>(p, swap, v); return;
+    case GL_UNSIGNED_INT: storeAs<GL_UNSIGNED_INT>(p, swap, v); return;
+    case GL_INT: storeAs<GL_INT>(p, swap, v); return;
+    case GL_FLOAT: storeAs<GL_FLOAT>(p, swap, v); return;
+    default: return;
+    }
+}
+
+/* An index or stencil value in the client's type: its low bits, as many as
+ * the type holds without a sign (2^7 - 1 for GL_BYTE, 2^8 - 1 for
+ * GL_UNSIGNED_BYTE, ...); a float holds the value itself. */
+void storeIndex(GLubyte *p, GLenum type, bool swap, long long iv) {
+    const unsigned long long u = (unsigned long long)iv;
+    switch (type) {
+    case GL_UNSIGNED_BYTE: p[0] = (GLubyte)(u & 0xFFu); return;
+    case GL_BYTE: p[0] = (GLubyte)(u & 0x7Fu); return;
+    case GL_UNSIGNED_SHORT: case GL_SHORT: {
+        GLushort s = (GLushort)(u & (type == GL_SHORT ? 0x7FFFu : 0xFFFFu));
+        storeElem(p, swap, s);
+        return;
+    }
+    case GL_UNSIGNED_INT: case GL_INT: {
+        GLuint w = (GLuint)(u & (type == GL_INT ? 0x7FFFFFFFu : 0xFFFFFFFFu));
+        storeElem(p, swap, w);
         return;
     }
     case GL_FLOAT: {
-        GLfloat f = (GLfloat)v;
-        storeSwapped(p, 4, L.swap, &f);
+        GLfloat f = (GLfloat)iv;
+        storeElem(p, swap, f);
         return;
     }
     default: return;
     }
+}
+
+void writeElem(const Layout &L, long long row, long long col, int comp, double v) {
+    storeNormalized((GLubyte *)elemPtr(L, row, col, comp), L.type, L.swap, v);
+}
+
+void writeIndex(const Layout &L, long long row, long long col, long long iv) {
+    if (L.bitmap) {
+        unsigned sh;
+        GLubyte &byte = bitByte(L, row, col, 0, sh);
+        byte = (iv & 1) ? (GLubyte)(byte | (1u << sh)) : (GLubyte)(byte & ~(1u << sh));
+        return;
+    }
+    storeIndex((GLubyte *)elemPtr(L, row, col, 0), L.type, L.swap, iv);
 }
 
 double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : (v == v ? v : 0.0)); }
@@ -209,11 +285,16 @@ GLuint mapIndex(long long i, GLuint size) {
     return (GLuint)(m < 0 ? m + size : m);
 }
 
+/* Index shift and offset in 64-bit two's complement: whatever the shift
+ * and offset, the low bits that the masks and map look-ups keep are those
+ * of the exact result, and nothing overflows. */
 long long shiftOffset(const RasterContext *rc, long long i) {
-    GLint sh = rc->Attrs.Pixel.IndexShift;
-    if (sh > 0) i = sh >= 40 ? 0 : (long long)((unsigned long long)i << sh);
-    else if (sh < 0) i = -sh >= 63 ? (i < 0 ? -1 : 0) : (i >> -sh);
-    return i + rc->Attrs.Pixel.IndexOffset;
+    const GLint sh = rc->Attrs.Pixel.IndexShift;
+    unsigned long long u = (unsigned long long)i;
+    if (sh > 0) u = sh >= 64 ? 0 : u << sh;
+    else if (sh < 0) u = sh <= -63 ? (i < 0 ? ~0ull : 0) : (unsigned long long)(i >> -sh);
+    u += (unsigned long long)(long long)rc->Attrs.Pixel.IndexOffset;
+    return (long long)u;
 }
 
 /* Colour transfer: scale, bias, clamp, optional colour maps. */
@@ -230,6 +311,15 @@ void colorTransfer(const RasterContext *rc, double c[4]) {
         c[2] = clamp01(mapLookup(M.PixmapBtoBp, M.PixmapBtoBsize, c[2]));
         c[3] = clamp01(mapLookup(M.PixmapAtoAp, M.PixmapAtoAsize, c[3]));
     }
+}
+
+/* Scale 1, bias 0 and no maps: colour byte k stands for k / 255 and packs
+ * back to k in a byte, so a straight copy gives the general path's bytes
+ * without tables (the row tests compare the two). */
+bool colorTransferIsIdentity(const RasterContext *rc) {
+    const PixelAttrs &P = rc->Attrs.Pixel;
+    return !P.MapColor && P.RedScale == 1.0f && P.GreenScale == 1.0f && P.BlueScale == 1.0f && P.AlphaScale == 1.0f &&
+           P.RedBias == 0.0f && P.GreenBias == 0.0f && P.BlueBias == 0.0f && P.AlphaBias == 0.0f;
 }
 
 /* Index to RGBA through the four index maps. */
@@ -249,6 +339,9 @@ long long indexMap(const RasterContext *rc, long long i) {
     return i;
 }
 
+/* Shift, offset and the index-to-index map of a colour index. */
+long long indexTransfer(const RasterContext *rc, long long i) { return indexMap(rc, shiftOffset(rc, i)); }
+
 long long stencilTransfer(const RasterContext *rc, long long s) {
     s = shiftOffset(rc, s);
     const RasterMisc &M = rc->Misc;
@@ -256,23 +349,36 @@ long long stencilTransfer(const RasterContext *rc, long long s) {
     return s;
 }
 
-/* The RGBA a client pixel of a colour format stands for. */
-void formatToRGBA(GLenum format, const double *e, double c[4]) {
-    c[0] = c[1] = c[2] = 0.0;
-    c[3] = 1.0;
+/* Which component of a client pixel of a colour format gives each of R, G,
+ * B and A (-1: none; it takes 0, or 1 for alpha), and which channel each
+ * component of the format stands for (4: luminance, the sum of R, G, B). */
+struct FormatChannels {
+    int from[4];
+    int chan[4];
+};
+
+FormatChannels channelsOf(GLenum format) {
     switch (format) {
-    case GL_RED: c[0] = e[0]; break;
-    case GL_GREEN: c[1] = e[0]; break;
-    case GL_BLUE: c[2] = e[0]; break;
-    case GL_ALPHA: c[3] = e[0]; break;
-    case GL_LUMINANCE: c[0] = c[1] = c[2] = e[0]; break;
-    case GL_LUMINANCE_ALPHA: c[0] = c[1] = c[2] = e[0]; c[3] = e[1]; break;
-    case GL_RGB: c[0] = e[0]; c[1] = e[1]; c[2] = e[2]; break;
-    case GL_RGBA: c[0] = e[0]; c[1] = e[1]; c[2] = e[2]; c[3] = e[3]; break;
-    case kABGR: c[3] = e[0]; c[2] = e[1]; c[1] = e[2]; c[0] = e[3]; break;
-    default: break;
+    case GL_RED: return {{0, -1, -1, -1}, {0}};
+    case GL_GREEN: return {{-1, 0, -1, -1}, {1}};
+    case GL_BLUE: return {{-1, -1, 0, -1}, {2}};
+    case GL_ALPHA: return {{-1, -1, -1, 0}, {3}};
+    case GL_LUMINANCE: return {{0, 0, 0, -1}, {4}};
+    case GL_LUMINANCE_ALPHA: return {{0, 0, 0, 1}, {4, 3}};
+    case GL_RGB: return {{0, 1, 2, -1}, {0, 1, 2}};
+    case GL_RGBA: return {{0, 1, 2, 3}, {0, 1, 2, 3}};
+    case kABGR: return {{3, 2, 1, 0}, {3, 2, 1, 0}};
+    default: return {{-1, -1, -1, -1}, {0}};
     }
 }
+
+/* The RGBA a client pixel of a colour format stands for. */
+void formatToRGBA(const FormatChannels &fc, const double *e, double c[4]) {
+    for (int q = 0; q < 4; ++q) c[q] = fc.from[q] >= 0 ? e[fc.from[q]] : (q == 3 ? 1.0 : 0.0);
+}
+
+/* Component chan of an RGBA colour as a client format gives it. */
+double channelValue(const double c[4], int chan) { return chan == 4 ? clamp01(c[0] + c[1] + c[2]) : c[chan]; }
 
 bool isColorFormat(GLenum f) {
     switch (f) {
@@ -326,38 +432,362 @@ void visibleRange(double o, double z, int s0, int s1, long long n, long long &lo
 /* What a pixel rectangle writes, one value per image pixel. */
 enum class PixKind { Color, Index, Depth, Stencil };
 
-inline int perPixel(PixKind k) { return k == PixKind::Color ? 4 : 1; }
-
-/* Pixel-rectangle and bitmap fragments are fogged like any other, with the
- * factor the raster position carries. */
-void fogPixelFrag(const FB &fb, const __glVertexRec *R, Frag &f) {
-    RasterContext *rc = fb.rc;
-    if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return;
-    const FogAttrs &fa = rc->Attrs.Fog;
-    double ff = R->fog < 0.0 ? 0.0 : (R->fog > 1.0 ? 1.0 : R->fog);
-    if (!(ff == ff)) ff = 1.0;
-    if (fb.rgba) {
-        f.r = toByte(ff * f.r / 255.0 + (1.0 - ff) * fa.Red);
-        f.g = toByte(ff * f.g / 255.0 + (1.0 - ff) * fa.Green);
-        f.b = toByte(ff * f.b / 255.0 + (1.0 - ff) * fa.Blue);
-    } else {
-        f.index = (GLuint)satll(std::floor((double)f.index + (1.0 - ff) * fa.Index + 1.0 / 32.0), 0, 0xFFFFFFFFll);
-    }
-}
-
 /* Image columns [i0, i1) and rows [j0, j1) of a w x h rectangle. */
 struct Span {
     long long i0 = 0, i1 = 0, j0 = 0, j1 = 0;
     bool empty() const { return i1 <= i0 || j1 <= j0; }
 };
 
+/* Columns [lo, hi) of n that lie within [0, size) when column i sits at
+ * origin + i. */
+void insideRange(long long origin, long long n, long long size, long long &lo, long long &hi) {
+    lo = std::max<long long>(0, -origin);
+    hi = std::min<long long>(n, size - origin);
+    if (hi < lo) hi = lo;
+}
+
+/* Pixel-rectangle and bitmap fragments are fogged like any other, with the
+ * factor the raster position carries. */
+struct PixelFog {
+    bool on = false;
+    double ff = 1.0;
+    double color[3] = {0, 0, 0};
+    double index = 0.0;
+};
+
+PixelFog pixelFog(const FB &fb, const __glVertexRec *R) {
+    PixelFog pf;
+    RasterContext *rc = fb.rc;
+    if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return pf;
+    const FogAttrs &fa = rc->Attrs.Fog;
+    pf.on = true;
+    pf.ff = R->fog < 0.0 ? 0.0 : (R->fog > 1.0 ? 1.0 : R->fog);
+    if (!(pf.ff == pf.ff)) pf.ff = 1.0;
+    pf.color[0] = fa.Red;
+    pf.color[1] = fa.Green;
+    pf.color[2] = fa.Blue;
+    pf.index = fa.Index;
+    return pf;
+}
+
+/* A colour byte of channel ch (alpha is not fogged) after the fog. */
+int fogByte(const PixelFog &pf, int ch, int v) {
+    if (!pf.on || ch == 3) return v;
+    return toByte(pf.ff * v / 255.0 + (1.0 - pf.ff) * pf.color[ch]);
+}
+
+GLuint fogIndex(const PixelFog &pf, GLuint i) {
+    if (!pf.on) return i;
+    return (GLuint)satll(std::floor((double)i + (1.0 - pf.ff) * pf.index + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+}
+
+void fogPixelFrag(const FB &fb, const PixelFog &pf, Frag &f) {
+    if (fb.rgba) {
+        f.r = fogByte(pf, 0, f.r);
+        f.g = fogByte(pf, 1, f.g);
+        f.b = fogByte(pf, 2, f.b);
+    } else {
+        f.index = fogIndex(pf, f.index);
+    }
+}
+
+/* The buffer word of a colour in [0,1] (RGBA) after the fog. */
+GLuint colorWord(const PixelFog &pf, const double c[4]) {
+    return packPixel(fogByte(pf, 0, toByte(c[0])), fogByte(pf, 1, toByte(c[1])), fogByte(pf, 2, toByte(c[2])),
+                     toByte(c[3]));
+}
+
+/* Byte ch of a colour word (alpha 255 without alpha planes). */
+inline int wordByte(const FB &fb, GLuint w, int ch) {
+    switch (ch) {
+    case 0: return (int)((w >> 16) & 0xFF);
+    case 1: return (int)((w >> 8) & 0xFF);
+    case 2: return (int)(w & 0xFF);
+    default: return fb.hasAlpha ? (int)(w >> 24) : 255;
+    }
+}
+
+/* The colour a framebuffer word stands for after the read-side transfer:
+ * an RGBA visual's bytes through scale, bias and maps; a colour-index
+ * visual's index after shift and offset through the index-to-colour maps
+ * (the colour transfer comes before that look-up, which makes a colour of
+ * what was no colour). */
+void wordColor(RasterContext *rc, const FB &fb, GLuint w, double c[4]) {
+    if (fb.rgba) {
+        for (int q = 0; q < 4; ++q) c[q] = wordByte(fb, w, q) / 255.0;
+        colorTransfer(rc, c);
+    } else {
+        indexToRGBA(rc, shiftOffset(rc, (long long)(w & fb.indexMask)), c);
+    }
+}
+
+/* The values of a row of pixels, one slot per pixel of the kind. */
+struct RowVals {
+    double *color = nullptr;  /* four per pixel */
+    long long *index = nullptr;
+    double *depth = nullptr;
+};
+
+/* n framebuffer pixels from (x, y) along a row, as values of the kind
+ * asked for after the read-side transfer. Pixels outside the buffer read
+ * as 0. */
+void readRow(RasterContext *rc, const FB &fb, long long x, long long y, long long n, PixKind kind, const RowVals &out) {
+    for (long long i = 0; i < n; ++i) {
+        long long px = x + i;
+        bool in = px >= 0 && y >= 0 && px < fb.w && y < fb.h;
+        size_t idx = in ? fbIndex(fb, (int)px, (int)y) : 0;
+        switch (kind) {
+        case PixKind::Color: {
+            double *c = out.color + i * 4;
+            if (in && fb.read) {
+                wordColor(rc, fb, fb.read[idx], c);
+            } else {
+                c[0] = c[1] = c[2] = c[3] = 0.0;
+                if (fb.rgba) colorTransfer(rc, c);
+                else indexToRGBA(rc, shiftOffset(rc, 0), c);
+            }
+            break;
+        }
+        case PixKind::Index:
+            out.index[i] = indexTransfer(rc, (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0);
+            break;
+        case PixKind::Depth: {
+            double d = (in && fb.depth) ? fb.depth[idx] : 0.0;
+            out.depth[i] = clamp01(d * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
+            break;
+        }
+        case PixKind::Stencil:
+            out.index[i] = stencilTransfer(rc, (in && fb.stencil) ? fb.stencil[idx] : 0);
+            break;
+        }
+    }
+}
+
+/* Room for one row of values of a kind, allocated once per call. */
+struct RowStore {
+    std::vector<double> d;
+    std::vector<long long> n;
+    RowVals vals(PixKind kind, size_t width) {
+        RowVals v;
+        if (kind == PixKind::Color) {
+            d.resize(width * 4);
+            v.color = d.data();
+        } else if (kind == PixKind::Depth) {
+            d.resize(width);
+            v.depth = d.data();
+        } else {
+            n.resize(width);
+            v.index = n.data();
+        }
+        return v;
+    }
+};
+
+/* ---- tables of one-byte sources ---- */
+
+/* For each of the four channels of a written colour word, the final byte
+ * (after transfer, conversion and fog) for each of the 256 values of the
+ * source byte that feeds it. */
+struct ByteTables {
+    GLubyte t[4][256];
+    bool identity() const {
+        for (int ch = 0; ch < 4; ++ch)
+            for (int k = 0; k < 256; ++k)
+                if (t[ch][k] != k) return false;
+        return true;
+    }
+};
+
+/* Tables of bytes of a client element: for each output component, its
+ * bytes (swapped already) for each of the 256 values of its source byte. */
+struct ElemTables {
+    GLubyte t[4][256][4];
+};
+
+/* The colour word of four channel bytes. */
+inline GLuint wordOf(const ByteTables &T, int r, int g, int b, int a) {
+    return ((GLuint)T.t[3][a] << 24) | ((GLuint)T.t[0][r] << 16) | ((GLuint)T.t[1][g] << 8) | (GLuint)T.t[2][b];
+}
+
+/* Large enough that building the tables costs less than converting the
+ * pixels one by one. */
+bool worthTables(long long pixels) { return pixels >= 256 && !gPixelRowsGeneral.load(std::memory_order_relaxed); }
+
+/* Client RGBA bytes to colour words and back: A R G B from the most
+ * significant byte, so R and B change places in each little-endian word;
+ * four pixels a step where the vector unit is there (the compiler leaves
+ * such loops pixel by pixel at this optimisation level). Without alpha
+ * planes alpha reads 255 (alphaFill). */
+inline GLuint swapRB(GLuint w) { return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16); }
+
+void swapRBPlain(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    /* R and B sit in the two halves of each word's 0x00FF00FF part:
+     * exchanging the halves exchanges them. */
+    const __m128i ag = _mm_set1_epi32((int)0xFF00FF00u), rb = _mm_set1_epi32(0x00FF00FF);
+    const __m128i fill = _mm_set1_epi32((int)alphaFill);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w = _mm_or_si128(_mm_loadu_si128((const __m128i *)(src + i * 4)), fill);
+        __m128i x = _mm_and_si128(w, rb);
+        x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+        _mm_storeu_si128((__m128i *)(dst + i * 4), _mm_or_si128(_mm_and_si128(w, ag), x));
+    }
+#endif
+    for (; i < n; ++i) {
+        GLuint w;
+        std::memcpy(&w, src + i * 4, 4);
+        w = swapRB(w | alphaFill);
+        std::memcpy(dst + i * 4, &w, 4);
+    }
+}
+
+#if defined(__x86_64__)
+/* Eight pixels a step with one byte shuffle, where the processor has it. */
+__attribute__((target("avx2"))) void swapRBWide(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
+                                           7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i fill = _mm256_set1_epi32((int)alphaFill);
+    size_t i = 0;
+    /* 128 bytes a step, loads before stores, as the library's copy does. */
+    for (; i + 32 <= n; i += 32) {
+        const __m256i *s = (const __m256i *)(src + i * 4);
+        const __m256i a = _mm256_loadu_si256(s), b = _mm256_loadu_si256(s + 1), c = _mm256_loadu_si256(s + 2),
+                      d = _mm256_loadu_si256(s + 3);
+        __m256i *o = (__m256i *)(dst + i * 4);
+        _mm256_storeu_si256(o, _mm256_shuffle_epi8(_mm256_or_si256(a, fill), order));
+        _mm256_storeu_si256(o + 1, _mm256_shuffle_epi8(_mm256_or_si256(b, fill), order));
+        _mm256_storeu_si256(o + 2, _mm256_shuffle_epi8(_mm256_or_si256(c, fill), order));
+        _mm256_storeu_si256(o + 3, _mm256_shuffle_epi8(_mm256_or_si256(d, fill), order));
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256i w = _mm256_or_si256(_mm256_loadu_si256((const __m256i *)(src + i * 4)), fill);
+        _mm256_storeu_si256((__m256i *)(dst + i * 4), _mm256_shuffle_epi8(w, order));
+    }
+    swapRBPlain(src + i * 4, dst + i * 4, n - i, alphaFill);
+}
+#endif
+
+using SwapRBFn = void (*)(const GLubyte *, GLubyte *, size_t, GLuint);
+
+SwapRBFn pickSwapRB() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return swapRBWide;
+#endif
+    return swapRBPlain;
+}
+
+void swapRBWords(const GLubyte *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    static const SwapRBFn f = pickSwapRB();
+    f(src, dst, n, alphaFill);
+}
+
+void rgbaBytesToWords(const GLubyte *src, GLuint *dst, size_t n) { swapRBWords(src, (GLubyte *)dst, n, 0); }
+
+void wordsToRGBABytes(const GLuint *src, GLubyte *dst, size_t n, GLuint alphaFill) {
+    swapRBWords((const GLubyte *)src, dst, n, alphaFill);
+}
+
+/* ---- drawing rows into the framebuffer ---- */
+
+/* One row of what is written, one slot per image column: colour words
+ * (RGBA) or indices, after the transfer and the fog; depths; stencil
+ * values. */
+struct DrawRow {
+    GLuint *word = nullptr;
+    double *z = nullptr;
+    long long *s = nullptr;
+};
+
+/* Finished values from transferred ones. */
+void finishRow(PixKind kind, const PixelFog &pf, const RowVals &v, long long n, const DrawRow &out) {
+    for (long long i = 0; i < n; ++i) {
+        switch (kind) {
+        case PixKind::Color: out.word[i] = colorWord(pf, v.color + i * 4); break;
+        case PixKind::Index: out.word[i] = fogIndex(pf, (GLuint)(unsigned long long)v.index[i]); break;
+        case PixKind::Depth: out.z[i] = clamp01(v.depth[i]); break;
+        case PixKind::Stencil: out.s[i] = v.index[i]; break;
+        }
+    }
+}
+
+/* True when a fragment of a pixel rectangle goes to the colour buffers as
+ * it is: no test, blend or logic operation can change or stop it. */
+bool plainWrites(const FB &fb) {
+    const GLuint en = fb.rc->Attrs.Enable.bits;
+    if ((en & RENABLE_Stencil) && fb.stencil) return false;
+    if ((en & RENABLE_DepthTest) && fb.depth) return false;
+    if (fb.rgba) return !(en & (RENABLE_AlphaTest | RENABLE_Blend | RENABLE_ColorLogicOp));
+    return !(en & RENABLE_LogicOp);
+}
+
+/* The screen columns [x0[k], x1[k]) that image column i0 + k covers inside
+ * the drawable rectangle, worked out once per call. */
+struct Columns {
+    long long i0 = 0, i1 = 0;
+    std::vector<int> x0, x1;
+    bool straight = false; /* one pixel each, side by side from x0[0] */
+};
+
+Columns columnsOf(const FB &fb, double rx, double zx, long long i0, long long i1) {
+    Columns c;
+    while (i0 < i1) {
+        long long lo, hi;
+        zoomSpan(rx, zx, i0, lo, hi);
+        if (hi >= fb.x0 && lo < fb.x1) break;
+        ++i0;
+    }
+    while (i1 > i0) {
+        long long lo, hi;
+        zoomSpan(rx, zx, i1 - 1, lo, hi);
+        if (hi >= fb.x0 && lo < fb.x1) break;
+        --i1;
+    }
+    c.i0 = i0;
+    c.i1 = i1;
+    const size_t n = (size_t)(i1 - i0);
+    c.x0.resize(n);
+    c.x1.resize(n);
+    c.straight = n > 0;
+    for (size_t k = 0; k < n; ++k) {
+        long long lo, hi;
+        zoomSpan(rx, zx, i0 + (long long)k, lo, hi);
+        lo = std::max<long long>(lo, fb.x0);
+        hi = std::min<long long>(hi, (long long)fb.x1 - 1);
+        if (hi < lo) hi = lo - 1;
+        c.x0[k] = (int)lo;
+        c.x1[k] = (int)(hi + 1);
+        if (c.x1[k] != c.x0[k] + 1 || c.x0[k] != c.x0[0] + (int)k) c.straight = false;
+    }
+    return c;
+}
+
+/* Finished words of one row to screen row y of every colour buffer, under
+ * the write mask and the window's ownership. */
+void storeRow(const FB &fb, const Columns &cols, int y, const GLuint *words, GLuint mask) {
+    const size_t n = cols.x0.size();
+    for (int b = 0; b < fb.ndraw; ++b) {
+        GLuint *row = fb.draw[b] + fbIndex(fb, 0, y);
+        if (cols.straight && !fb.wclip) {
+            GLuint *d = row + cols.x0[0];
+            if (mask == ~0u) std::memcpy(d, words, n * sizeof(GLuint));
+            else for (size_t k = 0; k < n; ++k) d[k] = (d[k] & ~mask) | (words[k] & mask);
+            continue;
+        }
+        const GLubyte *own = fb.wclip ? fb.wclip + fbIndex(fb, 0, y) : nullptr;
+        for (size_t k = 0; k < n; ++k)
+            for (int x = cols.x0[k]; x < cols.x1[k]; ++x)
+                if (!own || own[x]) row[x] = (row[x] & ~mask) | (words[k] & mask);
+    }
+}
+
 /* Draws the rows of a w x h image at the raster position, one row at a
- * time: row(j, i0, i1, out) gives the values of columns [i0, i1) of row j.
- * Only the columns and rows within `limit` whose zoomed pixels can reach
- * the drawable rectangle are asked for. */
+ * time: row(j, i0, i1, out) gives the finished values of columns [i0, i1)
+ * of row j. Only the columns and rows within `limit` whose zoomed pixels
+ * can reach the drawable rectangle are asked for. */
 template <class RowFn>
 void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit, const __glVertexRec *R,
-               const __glCoord *Rwin, RowFn &&row) {
+               const __glCoord *Rwin, const PixelFog &pf, RowFn &&row) {
     FB fb;
     fbInit(fb, rc);
     double rx, ry, rz;
@@ -372,99 +802,81 @@ void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit
     v.j0 = std::max(v.j0, limit.j0);
     v.j1 = std::min(v.j1, limit.j1);
     if (v.empty()) return;
+    const Columns cols = columnsOf(fb, rx, zx, v.i0, v.i1);
+    if (cols.i1 <= cols.i0) return;
+    const size_t n = (size_t)(cols.i1 - cols.i0);
+
+    /* The fragment a pixel starts from: the raster position's colour and
+     * depth, fogged; a pixel's own value replaces the part it gives. */
     GLuint rcw = rasterColorWord(R);
-    const int per = perPixel(kind);
-    std::vector<double> vals((size_t)(v.i1 - v.i0) * (size_t)per);
+    Frag base;
+    base.z = rz;
+    base.r = (int)((rcw >> 16) & 0xFF);
+    base.g = (int)((rcw >> 8) & 0xFF);
+    base.b = (int)(rcw & 0xFF);
+    base.a = (int)(rcw >> 24);
+    base.index = rcw >> 4;
+    fogPixelFrag(fb, pf, base);
+
+    const bool plain = kind != PixKind::Stencil && plainWrites(fb);
+    const GLuint mask = fb.rgba ? rc->Attrs.Color.MaskRGBA : rc->Attrs.Color.MaskI & fb.indexMask;
+    std::vector<GLuint> words(n);
+    std::vector<double> zs(kind == PixKind::Depth ? n : 0);
+    std::vector<long long> ss(kind == PixKind::Stencil ? n : 0);
+    const DrawRow out{words.data(), zs.data(), ss.data()};
+    if (kind == PixKind::Depth) {
+        /* Depth pixels write the raster position's colour where they pass. */
+        GLuint bw = fb.rgba ? packPixel(base.r, base.g, base.b, base.a) : base.index & fb.indexMask;
+        std::fill(words.begin(), words.end(), bw);
+    }
+    const bool direct = plain && (kind == PixKind::Color || kind == PixKind::Index) && cols.straight && !fb.wclip &&
+                        mask == ~0u && fb.ndraw == 1;
+    const GLuint smax = rc->Properties.StencilMax;
+    const GLuint swm = rc->Attrs.Stencil.WriteMask & smax;
     for (long long j = v.j0; j < v.j1; ++j) {
         long long ylo, yhi;
         zoomSpan(ry, zy, j, ylo, yhi);
-        if (yhi < fb.y0 || ylo >= fb.y1) continue;
-        row(j, v.i0, v.i1, vals.data());
-        for (long long i = v.i0; i < v.i1; ++i) {
-            long long xlo, xhi;
-            zoomSpan(rx, zx, i, xlo, xhi);
-            if (xhi < fb.x0 || xlo >= fb.x1) continue;
-            const double *e = &vals[(size_t)(i - v.i0) * (size_t)per];
-            Frag f;
-            f.z = rz;
-            f.r = (int)((rcw >> 16) & 0xFF);
-            f.g = (int)((rcw >> 8) & 0xFF);
-            f.b = (int)(rcw & 0xFF);
-            f.a = (int)(rcw >> 24);
-            f.index = rcw >> 4;
-            switch (kind) {
-            case PixKind::Color:
-                f.r = toByte(e[0]);
-                f.g = toByte(e[1]);
-                f.b = toByte(e[2]);
-                f.a = toByte(e[3]);
-                break;
-            case PixKind::Index: f.index = (GLuint)satll(e[0], 0, 0xFFFFFFFFll); break;
-            case PixKind::Depth: f.z = clamp01(e[0]); break;
-            case PixKind::Stencil: break;
-            }
-            if (kind != PixKind::Stencil) fogPixelFrag(fb, R, f);
-            for (long long y = std::max<long long>(ylo, fb.y0); y <= yhi && y < fb.y1; ++y)
-                for (long long x = std::max<long long>(xlo, fb.x0); x <= xhi && x < fb.x1; ++x) {
-                    if (kind == PixKind::Stencil) {
-                        if (!fb.stencil) continue;
-                        size_t idx = fbIndex(fb, (int)x, (int)y);
+        ylo = std::max<long long>(ylo, fb.y0);
+        yhi = std::min<long long>(yhi, (long long)fb.y1 - 1);
+        if (yhi < ylo) continue;
+        if (direct && ylo == yhi) {
+            /* The row is finished where it is written. */
+            DrawRow into = out;
+            into.word = fb.draw[0] + fbIndex(fb, cols.x0[0], (int)ylo);
+            row(j, cols.i0, cols.i1, into);
+            continue;
+        }
+        row(j, cols.i0, cols.i1, out);
+        for (long long y = ylo; y <= yhi; ++y) {
+            if (kind == PixKind::Stencil) {
+                if (!fb.stencil) continue;
+                for (size_t k = 0; k < n; ++k) {
+                    const GLuint s = (GLuint)((unsigned long long)ss[k] & smax);
+                    for (int x = cols.x0[k]; x < cols.x1[k]; ++x) {
+                        size_t idx = fbIndex(fb, x, (int)y);
                         if (fb.wclip && !fb.wclip[idx]) continue;
-                        GLuint max = rc->Properties.StencilMax;
-                        GLuint wm = rc->Attrs.Stencil.WriteMask & max;
-                        GLuint s = (GLuint)((unsigned long long)satll(e[0], -(1ll << 40), 1ll << 40) & max);
-                        fb.stencil[idx] = (GLubyte)((fb.stencil[idx] & ~wm) | (s & wm));
-                    } else {
-                        writeFragment(fb, (int)x, (int)y, f, FRAG_PIXEL);
+                        fb.stencil[idx] = (GLubyte)((fb.stencil[idx] & ~swm) | (s & swm));
                     }
                 }
-        }
-    }
-}
-
-/* n framebuffer pixels from (x, y) along a row, as values of the kind
- * asked for after the read-side transfer. Pixels outside the buffer read
- * as 0. */
-void readRow(RasterContext *rc, const FB &fb, long long x, long long y, long long n, PixKind kind, bool indexAsRGBA,
-             double *out) {
-    for (long long i = 0; i < n; ++i) {
-        long long px = x + i;
-        bool in = px >= 0 && y >= 0 && px < fb.w && y < fb.h;
-        size_t idx = in ? fbIndex(fb, (int)px, (int)y) : 0;
-        switch (kind) {
-        case PixKind::Color: {
-            double c[4] = {0, 0, 0, 0};
-            if (fb.rgba) {
-                if (in && fb.read) {
-                    int b[4];
-                    unpackPixel(fb, fb.read[idx], b);
-                    for (int q = 0; q < 4; ++q) c[q] = b[q] / 255.0;
+            } else if (plain) {
+                storeRow(fb, cols, (int)y, words.data(), mask);
+            } else {
+                for (size_t k = 0; k < n; ++k) {
+                    Frag f = base;
+                    if (kind == PixKind::Color) {
+                        const GLuint cw = words[k];
+                        f.r = (int)((cw >> 16) & 0xFF);
+                        f.g = (int)((cw >> 8) & 0xFF);
+                        f.b = (int)(cw & 0xFF);
+                        f.a = (int)(cw >> 24);
+                    } else if (kind == PixKind::Index) {
+                        f.index = words[k];
+                    } else {
+                        f.z = zs[k];
+                    }
+                    for (int x = cols.x0[k]; x < cols.x1[k]; ++x) writeFragment(fb, x, (int)y, f, FRAG_PIXEL);
                 }
-                colorTransfer(rc, c);
-            } else if (indexAsRGBA) {
-                /* The colour scale, bias and maps come before the index
-                 * lookup, which makes a colour of what was no colour. */
-                long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
-                indexToRGBA(rc, shiftOffset(rc, ix), c);
             }
-            for (int q = 0; q < 4; ++q) out[i * 4 + q] = c[q];
-            break;
-        }
-        case PixKind::Index: {
-            long long ix = (in && fb.read) ? (long long)(fb.read[idx] & fb.indexMask) : 0;
-            out[i] = (double)indexMap(rc, shiftOffset(rc, ix));
-            break;
-        }
-        case PixKind::Depth: {
-            double d = (in && fb.depth) ? fb.depth[idx] : 0.0;
-            out[i] = clamp01(d * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
-            break;
-        }
-        case PixKind::Stencil: {
-            long long s = (in && fb.stencil) ? fb.stencil[idx] : 0;
-            out[i] = (double)stencilTransfer(rc, s);
-            break;
-        }
         }
     }
 }
@@ -473,44 +885,65 @@ void readRow(RasterContext *rc, const FB &fb, long long x, long long y, long lon
  * colour indices in an RGBA visual) as RGBA. */
 void unpackColorRow(RasterContext *rc, const Layout &L, GLenum format, long long j, long long i0, long long i1,
                     bool transfer, double *out) {
+    const FormatChannels fc = channelsOf(format);
     for (long long i = i0; i < i1; ++i) {
-        double c[4];
+        double *c = out + (i - i0) * 4;
         if (format == GL_COLOR_INDEX) {
             /* As on reading: the index lookup is the last colour step. */
-            long long ix = satll(std::floor(readElem(L, (int)j, (int)i, 0, false)), -(1ll << 40), 1ll << 40);
-            indexToRGBA(rc, shiftOffset(rc, ix), c);
+            indexToRGBA(rc, shiftOffset(rc, readIndex(L, j, i)), c);
         } else {
             double e[4] = {0, 0, 0, 0};
-            for (int q = 0; q < L.ncomp; ++q) e[q] = readElem(L, (int)j, (int)i, q, true);
-            formatToRGBA(format, e, c);
+            for (int q = 0; q < L.ncomp; ++q) e[q] = readElem(L, j, i, q);
+            formatToRGBA(fc, e, c);
             if (transfer) colorTransfer(rc, c);
             else for (int q = 0; q < 4; ++q) c[q] = clamp01(c[q]);
         }
-        for (int q = 0; q < 4; ++q) out[(i - i0) * 4 + q] = c[q];
     }
 }
 
 /* Columns [i0, i1) of row j of a client image of indices, depths or
  * stencil values, after the transfer of their kind. */
 void unpackValueRow(RasterContext *rc, const Layout &L, PixKind kind, long long j, long long i0, long long i1,
-                    double *out) {
+                    const RowVals &out) {
     for (long long i = i0; i < i1; ++i) {
-        double &o = out[i - i0];
-        if (kind == PixKind::Depth) {
-            o = clamp01(readElem(L, (int)j, (int)i, 0, true) * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
-        } else {
-            long long ix = satll(std::floor(readElem(L, (int)j, (int)i, 0, false)), -(1ll << 40), 1ll << 40);
-            o = (double)(kind == PixKind::Index ? indexMap(rc, shiftOffset(rc, ix)) : stencilTransfer(rc, ix));
+        switch (kind) {
+        case PixKind::Depth:
+            out.depth[i - i0] =
+                clamp01(readElem(L, j, i, 0) * rc->Attrs.Pixel.DepthScale + rc->Attrs.Pixel.DepthBias);
+            break;
+        case PixKind::Index: out.index[i - i0] = indexTransfer(rc, readIndex(L, j, i)); break;
+        case PixKind::Stencil: out.index[i - i0] = stencilTransfer(rc, readIndex(L, j, i)); break;
+        case PixKind::Color: break;
         }
     }
 }
 
-/* Columns [lo, hi) of n that lie within [0, size) when column i sits at
- * origin + i. */
-void insideRange(long long origin, long long n, long long size, long long &lo, long long &hi) {
-    lo = std::max<long long>(0, -origin);
-    hi = std::min<long long>(n, size - origin);
-    if (hi < lo) hi = lo;
+/* The final bytes of each channel of a colour drawn from one-byte client
+ * elements (or one-byte indices in an RGBA visual), by element value. */
+void clientByteTables(RasterContext *rc, GLenum format, GLenum type, const PixelFog &pf, ByteTables &T) {
+    const FormatChannels fc = channelsOf(format);
+    for (int k = 0; k < 256; ++k) {
+        const GLubyte kb = (GLubyte)k;
+        double c[4];
+        if (format == GL_COLOR_INDEX) {
+            indexToRGBA(rc, shiftOffset(rc, loadIndex(&kb, type, false)), c);
+        } else {
+            const double e = loadNormalized(&kb, type, false);
+            const double ev[4] = {e, e, e, e};
+            formatToRGBA(fc, ev, c);
+            colorTransfer(rc, c);
+        }
+        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)fogByte(pf, ch, toByte(c[ch]));
+    }
+}
+
+/* The same for colours copied from the framebuffer, by channel byte. */
+void copyByteTables(RasterContext *rc, const PixelFog &pf, ByteTables &T) {
+    for (int k = 0; k < 256; ++k) {
+        double c[4] = {k / 255.0, k / 255.0, k / 255.0, k / 255.0};
+        colorTransfer(rc, c);
+        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)fogByte(pf, ch, toByte(c[ch]));
+    }
 }
 
 } // namespace
@@ -560,8 +993,10 @@ void readColorRect(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei h
     fbInit(fb, rc);
     rgba.assign((size_t)width * (size_t)height * 4, 0.0f);
     std::vector<double> row((size_t)width * 4);
+    RowVals v;
+    v.color = row.data();
     for (GLsizei j = 0; j < height; ++j) {
-        readRow(rc, fb, x, (long long)y + j, width, PixKind::Color, true, row.data());
+        readRow(rc, fb, x, (long long)y + j, width, PixKind::Color, v);
         for (size_t q = 0; q < row.size(); ++q) rgba[(size_t)j * (size_t)width * 4 + q] = (float)row[q];
     }
 }
@@ -569,24 +1004,276 @@ void readColorRect(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei h
 namespace {
 
 /* One row of RGBA as the client's format asks for it. */
-void packColorRow(const Layout &L, GLenum format, long long j, long long i0, long long i1, const double *rgba) {
+void packColorRow(const Layout &L, const FormatChannels &fc, long long j, long long i0, long long i1,
+                  const double *rgba) {
     for (long long i = i0; i < i1; ++i) {
-        const double *k = &rgba[(i - i0) * 4];
-        double r = k[0], g = k[1], b = k[2], a = k[3];
-        double e[4];
-        switch (format) {
-        case GL_RED: e[0] = r; break;
-        case GL_GREEN: e[0] = g; break;
-        case GL_BLUE: e[0] = b; break;
-        case GL_ALPHA: e[0] = a; break;
-        case GL_LUMINANCE: e[0] = clamp01(r + g + b); break;
-        case GL_LUMINANCE_ALPHA: e[0] = clamp01(r + g + b); e[1] = a; break;
-        case GL_RGB: e[0] = r; e[1] = g; e[2] = b; break;
-        case GL_RGBA: e[0] = r; e[1] = g; e[2] = b; e[3] = a; break;
-        default: e[0] = a; e[1] = b; e[2] = g; e[3] = r; break; /* ABGR */
-        }
-        for (int q = 0; q < L.ncomp; ++q) writeElem(L, (int)j, (int)i, q, e[q], true);
+        const double *c = &rgba[(i - i0) * 4];
+        for (int q = 0; q < L.ncomp; ++q) writeElem(L, j, i, q, channelValue(c, fc.chan[q]));
     }
+}
+
+/* ---- reading rows from the framebuffer ---- */
+
+/* What one ReadPixels row routine needs, fixed for the call. */
+struct ReadJob {
+    RasterContext *rc;
+    const FB *fb;
+    const Layout *L;
+    PixKind kind;
+    FormatChannels fc;
+    GLint x, y;
+    long long i0, i1;     /* client columns read */
+    /* tables: where each component's source byte lies in a source word */
+    ElemTables *E = nullptr;
+    double (*D)[256] = nullptr; /* transferred channel values, for luminance */
+    RowStore *store = nullptr;
+    unsigned shift[4] = {0, 0, 0, 0};
+    GLuint byteMask = 0xFF;
+    GLuint alphaFill = 0;
+};
+
+using ReadRowFn = void (*)(const ReadJob &, long long j);
+
+void readGeneral(const ReadJob &r, long long j) {
+    const long long n = r.i1 - r.i0;
+    RowVals v = r.store->vals(r.kind, (size_t)n);
+    readRow(r.rc, *r.fb, (long long)r.x + r.i0, (long long)r.y + j, n, r.kind, v);
+    switch (r.kind) {
+    case PixKind::Color: packColorRow(*r.L, r.fc, j, r.i0, r.i1, v.color); break;
+    case PixKind::Depth:
+        for (long long i = r.i0; i < r.i1; ++i) writeElem(*r.L, j, i, 0, v.depth[i - r.i0]);
+        break;
+    default:
+        for (long long i = r.i0; i < r.i1; ++i) writeIndex(*r.L, j, i, v.index[i - r.i0]);
+        break;
+    }
+}
+
+/* The framebuffer row a read starts at: colour words, or stencil bytes. */
+template <class Src>
+const Src *sourceRow(const ReadJob &r, long long j) {
+    const size_t at = fbIndex(*r.fb, (int)(r.x + r.i0), (int)(r.y + j));
+    if constexpr (sizeof(Src) == 1) return r.fb->stencil + at;
+    else return r.fb->read + at;
+}
+
+/* Each component a look-up of ES bytes by its source byte. */
+template <class Src, int ES, int NC>
+void readTables(const ReadJob &r, long long j) {
+    const Src *src = sourceRow<Src>(r, j);
+    GLubyte *dst = (GLubyte *)elemPtr(*r.L, j, r.i0, 0);
+    const long long n = r.i1 - r.i0;
+    const ElemTables &E = *r.E;
+    for (long long i = 0; i < n; ++i) {
+        const GLuint w = (GLuint)src[i] | r.alphaFill;
+        for (int q = 0; q < NC; ++q) {
+            std::memcpy(dst, E.t[q][(w >> r.shift[q]) & r.byteMask], ES);
+            dst += ES;
+        }
+    }
+}
+
+/* Luminance of an RGBA visual: the sum of three transferred channels. */
+template <GLenum T>
+void readLuminance(const ReadJob &r, long long j) {
+    const GLuint *src = sourceRow<GLuint>(r, j);
+    const long long n = r.i1 - r.i0;
+    const Layout &L = *r.L;
+    GLubyte *dst = (GLubyte *)elemPtr(L, j, r.i0, 0);
+    const size_t es = (size_t)L.esize;
+    const bool swap = L.swap, alpha = L.ncomp == 2;
+    for (long long i = 0; i < n; ++i) {
+        const GLuint w = src[i] | r.alphaFill;
+        storeAs<T>(dst, swap, clamp01(r.D[0][(w >> 16) & 0xFF] + r.D[1][(w >> 8) & 0xFF] + r.D[2][w & 0xFF]));
+        dst += es;
+        if (alpha) {
+            storeAs<T>(dst, swap, r.D[3][w >> 24]);
+            dst += es;
+        }
+    }
+}
+
+void readRGBABytes(const ReadJob &r, long long j) {
+    wordsToRGBABytes(sourceRow<GLuint>(r, j), (GLubyte *)elemPtr(*r.L, j, r.i0, 0), (size_t)(r.i1 - r.i0),
+                     r.alphaFill);
+}
+
+void readRGBBytes(const ReadJob &r, long long j) {
+    const GLuint *src = sourceRow<GLuint>(r, j);
+    GLubyte *dst = (GLubyte *)elemPtr(*r.L, j, r.i0, 0);
+    const long long n = r.i1 - r.i0;
+    for (long long i = 0; i < n; ++i) {
+        const GLuint w = src[i];
+        dst[0] = (GLubyte)(w >> 16);
+        dst[1] = (GLubyte)(w >> 8);
+        dst[2] = (GLubyte)w;
+        dst += 3;
+    }
+}
+
+void readStencilBytes(const ReadJob &r, long long j) {
+    std::memcpy((GLubyte *)elemPtr(*r.L, j, r.i0, 0), sourceRow<GLubyte>(r, j), (size_t)(r.i1 - r.i0));
+}
+
+#if defined(__SSE2__)
+/* clamp01 of two doubles, to the bit: below 0 and NaN give +0, above 1
+ * gives 1, the rest (-0 included) stays. */
+inline __m128d clamp01x2(__m128d v) {
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    const __m128d big = _mm_cmpgt_pd(v, one);
+    const __m128d out = _mm_or_pd(_mm_or_pd(_mm_cmplt_pd(v, zero), _mm_cmpunord_pd(v, v)), big);
+    return _mm_or_pd(_mm_andnot_pd(out, v), _mm_and_pd(big, one));
+}
+
+/* Two depths of [0,1] as unsigned ints: floor(v * (2^32 - 1) + 0.5),
+ * the floor of the nearest integer taken back by one where it lies above. */
+inline __m128i depthToUint2(__m128d v) {
+    const __m128d magic = _mm_set1_pd(4503599627370496.0); /* 2^52 */
+    const __m128d x = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(4294967295.0)), _mm_set1_pd(0.5));
+    const __m128d t = _mm_add_pd(x, magic);
+    const __m128i over = _mm_castpd_si128(_mm_cmpgt_pd(_mm_sub_pd(t, magic), x));
+    return _mm_shuffle_epi32(_mm_add_epi64(_mm_castpd_si128(t), over), _MM_SHUFFLE(2, 0, 2, 0));
+}
+#endif
+
+/* Depths: the transfer in doubles, no call per pixel; four at a time for
+ * floats and unsigned ints in the machine's byte order. */
+template <GLenum T>
+void readDepth(const ReadJob &r, long long j) {
+    const FB &fb = *r.fb;
+    const GLfloat *src = fb.depth + fbIndex(fb, (int)(r.x + r.i0), (int)(r.y + j));
+    const double scale = r.rc->Attrs.Pixel.DepthScale, bias = r.rc->Attrs.Pixel.DepthBias;
+    GLubyte *dst = (GLubyte *)elemPtr(*r.L, j, r.i0, 0);
+    const long long n = r.i1 - r.i0;
+    const bool swap = r.L->swap;
+    constexpr size_t es = T == GL_BYTE || T == GL_UNSIGNED_BYTE ? 1 : T == GL_SHORT || T == GL_UNSIGNED_SHORT ? 2 : 4;
+    long long i = 0;
+#if defined(__SSE2__)
+    /* Scale 1 and bias +0 leave a depth as it is (-0 becomes +0), so only
+     * the clamp is left; an unsigned int cannot tell -0 from +0, so its
+     * clamp is a plain minimum and maximum (NaN giving 0 in both). */
+    const bool plain = scale == 1.0 && bias == 0.0 && !std::signbit(bias);
+    const __m128d S = _mm_set1_pd(scale), B = _mm_set1_pd(bias), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    if constexpr (T == GL_FLOAT) {
+        if (plain && !swap) {
+            const __m128 zf = _mm_setzero_ps(), of = _mm_set1_ps(1.0f);
+            for (; i + 4 <= n; i += 4)
+                _mm_storeu_ps((float *)(dst + (size_t)i * 4), _mm_min_ps(_mm_max_ps(_mm_loadu_ps(src + i), zf), of));
+        }
+        for (; !swap && i + 4 <= n; i += 4) {
+            const __m128 f = _mm_loadu_ps(src + i);
+            const __m128d lo = clamp01x2(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(f), S), B));
+            const __m128d hi = clamp01x2(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), S), B));
+            _mm_storeu_ps((float *)(dst + (size_t)i * 4), _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+        }
+    }
+    if constexpr (T == GL_UNSIGNED_INT) {
+        for (; !swap && i + 4 <= n; i += 4) {
+            const __m128 f = _mm_loadu_ps(src + i);
+            __m128d lo = _mm_cvtps_pd(f), hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+            if (!plain) {
+                lo = _mm_add_pd(_mm_mul_pd(lo, S), B);
+                hi = _mm_add_pd(_mm_mul_pd(hi, S), B);
+            }
+            lo = _mm_min_pd(_mm_max_pd(lo, zero), one);
+            hi = _mm_min_pd(_mm_max_pd(hi, zero), one);
+            _mm_storeu_si128((__m128i *)(dst + (size_t)i * 4), _mm_unpacklo_epi64(depthToUint2(lo), depthToUint2(hi)));
+        }
+    }
+#endif
+    for (; i < n; ++i) storeAs<T>(dst + (size_t)i * es, swap, clamp01(src[i] * scale + bias));
+}
+
+constexpr ReadRowFn kDepthRows[] = {readDepth<GL_BYTE>,          readDepth<GL_UNSIGNED_BYTE>, readDepth<GL_SHORT>,
+                                    readDepth<GL_UNSIGNED_SHORT>, readDepth<GL_INT>,           readDepth<GL_UNSIGNED_INT>,
+                                    readDepth<GL_FLOAT>};
+constexpr ReadRowFn kLuminanceRows[] = {readLuminance<GL_BYTE>,          readLuminance<GL_UNSIGNED_BYTE>,
+                                        readLuminance<GL_SHORT>,         readLuminance<GL_UNSIGNED_SHORT>,
+                                        readLuminance<GL_INT>,           readLuminance<GL_UNSIGNED_INT>,
+                                        readLuminance<GL_FLOAT>};
+
+template <class Src, int ES>
+constexpr ReadRowFn kTableRows[5] = {nullptr, readTables<Src, ES, 1>, readTables<Src, ES, 2>, readTables<Src, ES, 3>,
+                                     readTables<Src, ES, 4>};
+
+ReadRowFn tableRow(bool bytes, int es, int nc) {
+    if (bytes) return es == 1 ? kTableRows<GLubyte, 1>[nc] : es == 2 ? kTableRows<GLubyte, 2>[nc] : kTableRows<GLubyte, 4>[nc];
+    return es == 1 ? kTableRows<GLuint, 1>[nc] : es == 2 ? kTableRows<GLuint, 2>[nc] : kTableRows<GLuint, 4>[nc];
+}
+
+bool tablesAreIdentity(const ElemTables &E, int nc) {
+    for (int q = 0; q < nc; ++q)
+        for (int k = 0; k < 256; ++k)
+            if (E.t[q][k][0] != k) return false;
+    return true;
+}
+
+/* The row routine of a read, and the tables it uses filled in. */
+ReadRowFn pickReadRow(ReadJob &r, long long rows, ElemTables &E, double (&D)[4][256]) {
+    const FB &fb = *r.fb;
+    const Layout &L = *r.L;
+    RasterContext *rc = r.rc;
+    if (L.bitmap) return readGeneral;
+    if (r.kind == PixKind::Depth)
+        return gPixelRowsGeneral.load(std::memory_order_relaxed) ? readGeneral : kDepthRows[typeSlot(L.type)];
+    if (!worthTables((r.i1 - r.i0) * rows)) return readGeneral;
+    const bool index8 = !fb.rgba && fb.indexMask <= 0xFF;
+    r.E = &E;
+    r.D = D;
+    const int nc = L.ncomp;
+    auto fill = [&](int q, int k, auto &&store) { store(E.t[q][k]); };
+    switch (r.kind) {
+    case PixKind::Stencil:
+        for (int k = 0; k < 256; ++k)
+            fill(0, k, [&](GLubyte *p) { storeIndex(p, L.type, L.swap, stencilTransfer(rc, k)); });
+        if (L.type == GL_UNSIGNED_BYTE && tablesAreIdentity(E, 1)) return readStencilBytes;
+        return tableRow(true, L.esize, 1);
+    case PixKind::Index:
+        if (!index8) return readGeneral;
+        r.byteMask = fb.indexMask;
+        for (int k = 0; k < 256; ++k)
+            fill(0, k, [&](GLubyte *p) { storeIndex(p, L.type, L.swap, indexTransfer(rc, k)); });
+        return tableRow(false, L.esize, 1);
+    case PixKind::Color: break;
+    default: return readGeneral;
+    }
+    if (!fb.rgba) {
+        if (!index8) return readGeneral;
+        r.byteMask = fb.indexMask;
+        for (int k = 0; k < 256; ++k) {
+            double c[4];
+            wordColor(rc, fb, (GLuint)k, c);
+            for (int q = 0; q < nc; ++q)
+                fill(q, k, [&](GLubyte *p) { storeNormalized(p, L.type, L.swap, channelValue(c, r.fc.chan[q])); });
+        }
+        return tableRow(false, L.esize, nc);
+    }
+    static constexpr unsigned kShift[4] = {16, 8, 0, 24};
+    r.alphaFill = fb.hasAlpha ? 0u : 0xFF000000u;
+    const int *chan = r.fc.chan;
+    const bool rgbOrder = chan[0] == 0 && chan[1] == 1 && chan[2] == 2 && (nc == 3 || chan[3] == 3);
+    if (L.type == GL_UNSIGNED_BYTE && rgbOrder && colorTransferIsIdentity(rc))
+        return nc == 4 ? readRGBABytes : readRGBBytes;
+    for (int k = 0; k < 256; ++k) {
+        double c[4] = {k / 255.0, k / 255.0, k / 255.0, k / 255.0};
+        colorTransfer(rc, c);
+        for (int ch = 0; ch < 4; ++ch) D[ch][k] = c[ch];
+    }
+    bool luminance = false;
+    for (int q = 0; q < nc; ++q) {
+        const int ch = r.fc.chan[q];
+        if (ch == 4) {
+            luminance = true;
+            continue;
+        }
+        r.shift[q] = kShift[ch];
+        for (int k = 0; k < 256; ++k)
+            fill(q, k, [&](GLubyte *p) { storeNormalized(p, L.type, L.swap, D[ch][k]); });
+    }
+    if (luminance) return kLuminanceRows[typeSlot(L.type)];
+    if (L.type == GL_UNSIGNED_BYTE && rgbOrder && nc >= 3 && tablesAreIdentity(E, nc))
+        return nc == 4 ? readRGBABytes : readRGBBytes;
+    return tableRow(false, L.esize, nc);
 }
 
 } // namespace
@@ -600,10 +1287,11 @@ bool packColorImage(RasterContext *rc, const PixelStore &ps, GLsizei width, GLsi
         return false;
     }
     if (L.bitmap) return false;
+    const FormatChannels fc = channelsOf(format);
     std::vector<double> row((size_t)width * 4);
     for (GLsizei j = 0; j < height; ++j) {
         for (size_t q = 0; q < row.size(); ++q) row[q] = rgba[(size_t)j * (size_t)width * 4 + q];
-        packColorRow(L, format, j, 0, width, row.data());
+        packColorRow(L, fc, j, 0, width, row.data());
     }
     return true;
 }
@@ -620,7 +1308,6 @@ void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     }
     bool rgbaVisual = priv(rc)->rgba;
     PixKind kind;
-    bool normalized = false;
     if (isColorFormat(format)) {
         if (L.bitmap) return;
         kind = PixKind::Color;
@@ -633,7 +1320,6 @@ void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
         case GL_DEPTH_COMPONENT:
             if (L.bitmap) return;
             kind = PixKind::Depth;
-            normalized = true;
             break;
         case GL_STENCIL_INDEX: kind = PixKind::Stencil; break;
         default: return;
@@ -647,15 +1333,17 @@ void opReadPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     insideRange(x, width, fb.w, in.i0, in.i1);
     insideRange(y, height, fb.h, in.j0, in.j1);
     if (in.empty()) return;
-    const int per = perPixel(kind);
-    std::vector<double> row((size_t)(in.i1 - in.i0) * (size_t)per);
-    for (long long j = in.j0; j < in.j1; ++j) {
-        readRow(rc, fb, (long long)x + in.i0, (long long)y + j, in.i1 - in.i0, kind, true, row.data());
-        if (kind == PixKind::Color)
-            packColorRow(L, format, j, in.i0, in.i1, row.data());
-        else
-            for (long long i = in.i0; i < in.i1; ++i) writeElem(L, (int)j, (int)i, 0, row[(size_t)(i - in.i0)], normalized);
-    }
+    ReadJob r{rc, &fb, &L, kind, channelsOf(format), x, y, in.i0, in.i1};
+    /* A source the buffer does not have reads as 0: the general rows know. */
+    const bool haveSource = kind == PixKind::Color || kind == PixKind::Index ? fb.read != nullptr
+                            : kind == PixKind::Depth                        ? fb.depth != nullptr
+                                                                            : fb.stencil != nullptr;
+    RowStore store;
+    r.store = &store;
+    ElemTables E;
+    double D[4][256];
+    ReadRowFn row = haveSource ? pickReadRow(r, in.j1 - in.j0, E, D) : readGeneral;
+    for (long long j = in.j0; j < in.j1; ++j) row(r, j);
 }
 
 void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels,
@@ -675,22 +1363,48 @@ void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum forma
         if (e == GL_OUT_OF_MEMORY) setError(rc, e);
         return;
     }
+    PixKind kind;
+    if (isColorFormat(format) || (format == GL_COLOR_INDEX && rgbaVisual)) kind = PixKind::Color;
+    else if (format == GL_COLOR_INDEX) kind = PixKind::Index;
+    else if (format == GL_DEPTH_COMPONENT) kind = PixKind::Depth;
+    else if (format == GL_STENCIL_INDEX) kind = PixKind::Stencil;
+    else return;
+    FB fb;
+    fbInit(fb, rc);
+    const PixelFog pf = kind == PixKind::Stencil ? PixelFog{} : pixelFog(fb, R);
     const Span all{0, width, 0, height};
-    if (isColorFormat(format) || (format == GL_COLOR_INDEX && rgbaVisual)) {
-        drawImage(rc, PixKind::Color, width, height, all, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
-            unpackColorRow(rc, L, format, j, i0, i1, true, out);
+    const bool straight = format == GL_RGBA && type == GL_UNSIGNED_BYTE && !pf.on && colorTransferIsIdentity(rc);
+    if (straight && !gPixelRowsGeneral.load(std::memory_order_relaxed)) {
+        drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+            rgbaBytesToWords(elemPtr(L, j, i0, 0), out.word, (size_t)(i1 - i0));
         });
         return;
     }
-    PixKind kind;
-    switch (format) {
-    case GL_COLOR_INDEX: kind = PixKind::Index; break;
-    case GL_DEPTH_COMPONENT: kind = PixKind::Depth; break;
-    case GL_STENCIL_INDEX: kind = PixKind::Stencil; break;
-    default: return;
+    if (kind == PixKind::Color && !L.bitmap && L.esize == 1 && worthTables((long long)width * height)) {
+        ByteTables T;
+        clientByteTables(rc, format, type, pf, T);
+        const FormatChannels fc = channelsOf(format);
+        int src[4];
+        for (int ch = 0; ch < 4; ++ch) src[ch] = format == GL_COLOR_INDEX || fc.from[ch] < 0 ? 0 : fc.from[ch];
+        const int nc = L.ncomp;
+        if (format == GL_RGBA && T.identity()) {
+            drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+                rgbaBytesToWords(elemPtr(L, j, i0, 0), out.word, (size_t)(i1 - i0));
+            });
+            return;
+        }
+        drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+            const GLubyte *p = elemPtr(L, j, i0, 0);
+            for (long long i = 0; i < i1 - i0; ++i, p += nc) out.word[i] = wordOf(T, p[src[0]], p[src[1]], p[src[2]], p[src[3]]);
+        });
+        return;
     }
-    drawImage(rc, kind, width, height, all, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
-        unpackValueRow(rc, L, kind, j, i0, i1, out);
+    RowStore store;
+    drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+        RowVals v = store.vals(kind, (size_t)(i1 - i0));
+        if (kind == PixKind::Color) unpackColorRow(rc, L, format, j, i0, i1, true, v.color);
+        else unpackValueRow(rc, L, kind, j, i0, i1, v);
+        finishRow(kind, pf, v, i1 - i0, out);
     });
 }
 
@@ -751,8 +1465,27 @@ void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     snap.read = kind == PixKind::Color || kind == PixKind::Index ? grab(fb.read, words) : nullptr;
     snap.depth = kind == PixKind::Depth ? grab(fb.depth, depths) : nullptr;
     snap.stencil = kind == PixKind::Stencil ? grab(fb.stencil, stencils) : nullptr;
-    drawImage(rc, kind, width, height, src, R, Rwin, [&](long long j, long long i0, long long i1, double *out) {
-        readRow(rc, snap, i0 - src.i0, j - src.j0, i1 - i0, kind, false, out);
+    const PixelFog pf = kind == PixKind::Stencil ? PixelFog{} : pixelFog(fb, R);
+    if (kind == PixKind::Color && snap.read && worthTables((long long)(n * rows))) {
+        ByteTables T;
+        copyByteTables(rc, pf, T);
+        const GLuint alphaFill = fb.hasAlpha ? 0u : 0xFF000000u;
+        const bool same = T.identity();
+        drawImage(rc, kind, width, height, src, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+            const GLuint *s = snap.read + fbIndex(snap, (int)(i0 - src.i0), (int)(j - src.j0));
+            for (long long i = 0; i < i1 - i0; ++i) {
+                const GLuint w = s[i] | alphaFill;
+                out.word[i] = same ? w : wordOf(T, (int)((w >> 16) & 0xFF), (int)((w >> 8) & 0xFF), (int)(w & 0xFF),
+                                                (int)(w >> 24));
+            }
+        });
+        return;
+    }
+    RowStore store;
+    drawImage(rc, kind, width, height, src, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+        RowVals v = store.vals(kind, (size_t)(i1 - i0));
+        readRow(rc, snap, i0 - src.i0, j - src.j0, i1 - i0, kind, v);
+        finishRow(kind, pf, v, i1 - i0, out);
     });
 }
 
@@ -787,14 +1520,14 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     f.b = (int)(w & 0xFF);
     f.a = (int)(w >> 24);
     f.index = w >> 4;
-    fogPixelFrag(fb, R, f);
+    fogPixelFrag(fb, pixelFog(fb, R), f);
     /* Only the bits that land in the drawable rectangle are looked at. */
     Span v;
     insideRange(x0 - fb.x0, width, fb.x1 - fb.x0, v.i0, v.i1);
     insideRange(y0 - fb.y0, height, fb.y1 - fb.y0, v.j0, v.j1);
     for (long long j = v.j0; j < v.j1; ++j)
         for (long long i = v.i0; i < v.i1; ++i)
-            if (readElem(L, (int)j, (int)i, 0, false) != 0.0) writeFragment(fb, (int)(x0 + i), (int)(y0 + j), f, FRAG_PIXEL);
+            if (readIndex(L, j, i) != 0) writeFragment(fb, (int)(x0 + i), (int)(y0 + j), f, FRAG_PIXEL);
 }
 
 } // namespace ras

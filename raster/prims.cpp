@@ -21,6 +21,10 @@ struct Ctx {
     bool tex;
     bool fog;
     bool offset;      /* polygon offset of filled polygons */
+    /* the vertices of the call differ in 1/w, every one usable: only then
+     * may a primitive's data need the perspective correction (a vertex at
+     * the clip-space origin, whose 1/w is 0, leaves the call linear) */
+    bool persp;
     TexDeriv td;      /* of the primitive being drawn */
     SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
@@ -32,6 +36,7 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
     cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
+    cx.persp = false;
     spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
@@ -85,14 +90,19 @@ void toWindow(const Ctx &cx, const ViewMap &vm, const __glVertexRec *v, WV &o) {
     o.c[3] = (double)(w >> 24);
     o.idx = cx.fb.rgba ? 0.0 : (double)w / 16.0; /* read in colour-index mode only */
     o.fog = v->fog;
+    o.oow = v->ndc.w;
     if (cx.tex) {
         double q = v->texture.w;
         if (q == 0.0 || !(q == q)) q = 1.0;
+        o.tc[0] = v->texture.x;
+        o.tc[1] = v->texture.y;
+        o.tc[2] = v->texture.z;
+        o.tc[3] = q;
         o.s = v->texture.x / q;
         o.t = v->texture.y / q;
         o.r = v->texture.z / q;
     } else {
-        o.s = o.t = o.r = 0.0; /* read by nothing */
+        o.s = o.t = o.r = 0.0; /* read by nothing, as tc */
     }
     o.src = v;
     sixteenths(o.x, o.y, o.qx, o.qy);
@@ -216,6 +226,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         khi = std::min(count - 1, first - lo);
     }
     if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
+    const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
     for (long long k = klo; k <= khi; ++k) {
         long long i = first + k * step;
         if (stipple && !stippleBit(cx)) continue;
@@ -226,6 +237,11 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         double b = b0 + t * db;
         Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
+        /* the other data at the point of the segment in eye space */
+        if (persp) {
+            const double a = (1.0 - t) * p.oow, c = t * q.oow;
+            t = c / (a + c);
+        }
         const WV *cs = flatColor;
         /* Infinite ends leave no minor coordinate (NaN): no pixel. */
         const double mb = std::floor(b - (w - 1) / 2.0);
@@ -238,9 +254,16 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
             v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
         if (cx.fog) v.fog = p.fog + t * (q.fog - p.fog);
         if (cx.tex) {
-            v.s = p.s + t * (q.s - p.s);
-            v.t = p.t + t * (q.t - p.t);
-            v.r = p.r + t * (q.r - p.r);
+            if (proj) {
+                const double iq = 1.0 / (p.tc[3] + t * (q.tc[3] - p.tc[3]));
+                v.s = (p.tc[0] + t * (q.tc[0] - p.tc[0])) * iq;
+                v.t = (p.tc[1] + t * (q.tc[1] - p.tc[1])) * iq;
+                v.r = (p.tc[2] + t * (q.tc[2] - p.tc[2])) * iq;
+            } else {
+                v.s = p.s + t * (q.s - p.s);
+                v.t = p.t + t * (q.t - p.t);
+                v.r = p.r + t * (q.r - p.r);
+            }
         }
         Frag f;
         shade(cx, v, f);
@@ -348,6 +371,8 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     t.b = b;
     t.c = c;
     t.prov = prov;
+    t.persp = cx.persp && (a->oow != b->oow || b->oow != c->oow);
+    t.proj = cx.tex && !(a->tc[3] == b->tc[3] && b->tc[3] == c->tc[3]);
     /* Every sample the fill tests lies within the vertices' box or at
      * most seven pixels past it, so an edge function there stays below
      * 2 * 1024 * 1136, far inside 32 bits. */
@@ -385,10 +410,20 @@ std::vector<WV> &scratch() {
     return v;
 }
 
-void toWindowAll(const Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
+void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
     out.resize((size_t)n);
     const ViewMap vm(cx.rc->Attrs.Viewport);
-    for (GLint i = 0; i < n; ++i) toWindow(cx, vm, first + i, out[(size_t)i]);
+    /* the least and the greatest 1/w (a NaN is passed over, or makes the
+     * call linear where it comes first; a triangle with one gets weights
+     * that are NaN, which every consumer takes as 0) */
+    GLfloat lo = first->ndc.w, hi = lo;
+    for (GLint i = 0; i < n; ++i) {
+        const GLfloat w = first[i].ndc.w;
+        lo = w < lo ? w : lo;
+        hi = w > hi ? w : hi;
+        toWindow(cx, vm, first + i, out[(size_t)i]);
+    }
+    cx.persp = lo != hi && lo > 0.0f && hi < HUGE_VALF;
 }
 
 bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }

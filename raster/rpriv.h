@@ -172,6 +172,9 @@ size_t imageRowStride(const PixelStore &ps, GLsizei width, GLenum format, GLenum
 /* A rectangle of the read buffer as RGBA floats after the colour
  * transfer; outside the buffer 0. */
 void readColorRect(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei height, std::vector<float> &rgba);
+/* Tests: true sends every pixel rectangle through the general conversion,
+ * element by element, so that the row routines can be compared with it. */
+extern std::atomic<bool> gPixelRowsGeneral;
 
 } // namespace ras
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,7 +24,9 @@ namespace ras {
 
 constexpr int kChunk = 64;
 
-/* The fragments of one run of a row that are still alive. */
+/* The fragments of one run of a row that are still alive: l0, l1, l2 are
+ * the weights of the three vertices' colours, fog and texture coordinates
+ * (depth's own window-space weights where the vertices share 1/w). */
 struct Chunk {
     int n = 0;
     long long x[kChunk];
@@ -147,7 +150,48 @@ struct RowCover {
     }
 };
 
+/* Calls run(py, klo, khi, w) for every row of t in band band of bands
+ * (bands of eight rows dealt out in turn) that has a covered run: klo and
+ * khi its first and last offsets from px0, w the edge functions at px0 of
+ * the row. */
+template <class F>
+[[gnu::always_inline]] inline void eachRun(const Tri &t, int band, int bands, F &&run) {
+    const RowCover cover(t);
+    long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
+    for (long long py = t.py0; py <= t.py1; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
+        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
+        long long klo, khi;
+        cover.run(w, klo, khi);
+        if (klo > khi) continue;
+        run(py, klo, khi, (const long long *)w);
+    }
+}
+
 namespace {
+
+/* The weights of everything but depth at a fragment, from its window-space
+ * weights: each times its vertex's 1/w, over their sum, so that the data
+ * vary as they do on the primitive in eye space. The sum is positive: the
+ * weights are at least 0 inside and add up to 1, the 1/w are positive. */
+[[gnu::always_inline]] inline void perspWeights(double &l0, double &l1, double &l2, double wa, double wb, double wc) {
+    const double a = l0 * wa, b = l1 * wb, c = l2 * wc;
+    const double inv = 1.0 / (a + b + c);
+    l0 = a * inv;
+    l1 = b * inv;
+    l2 = c * inv;
+}
+
+#if defined(__SSE2__)
+/* perspWeights on two fragments, lane for lane. */
+[[gnu::always_inline]] inline void perspWeights2(__m128d &L0, __m128d &L1, __m128d &L2, __m128d WA, __m128d WB,
+                                                 __m128d WC) {
+    const __m128d a = _mm_mul_pd(L0, WA), b = _mm_mul_pd(L1, WB), c = _mm_mul_pd(L2, WC);
+    const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), _mm_add_pd(_mm_add_pd(a, b), c));
+    L0 = _mm_mul_pd(a, inv);
+    L1 = _mm_mul_pd(b, inv);
+    L2 = _mm_mul_pd(c, inv);
+}
+#endif
 
 /* k / 255.0 for every byte, the very quotient the per-fragment code
  * divides out. */
@@ -199,20 +243,25 @@ struct WordColour {
 
 /* The smooth colour of a fragment, packed, from its weights each in both
  * lanes of a pair. */
-inline GLuint smoothWordL(Pair L0, Pair L1, Pair L2, const WordColour &a, const WordColour &b, const WordColour &c) {
+/* The colour word of components in byte units, (blue, green) (red,
+ * alpha), each rounded as roundByte rounds. */
+inline GLuint wordOf(Pair bg, Pair ra) {
 #if defined(__SSE2__)
     const Pair lo = {0.0, 0.0}, hi = {255.0, 255.0};
-    const Pair bg = minPair(maxPair(L0 * a.bg + L1 * b.bg + L2 * c.bg + 0.5, lo), hi);
-    const Pair ra = minPair(maxPair(L0 * a.ra + L1 * b.ra + L2 * c.ra + 0.5, lo), hi);
+    bg = minPair(maxPair(bg + 0.5, lo), hi);
+    ra = minPair(maxPair(ra + 0.5, lo), hi);
     /* four bytes in place: blue, green, red, alpha */
     const __m128i v = _mm_unpacklo_epi64(_mm_cvttpd_epi32((__m128d)bg), _mm_cvttpd_epi32((__m128d)ra));
     const __m128i w16 = _mm_packs_epi32(v, v);
     return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
 #else
-    const IntPair bg = roundPair(L0 * a.bg + L1 * b.bg + L2 * c.bg);
-    const IntPair ra = roundPair(L0 * a.ra + L1 * b.ra + L2 * c.ra);
-    return ((GLuint)ra[1] << 24) | ((GLuint)ra[0] << 16) | ((GLuint)bg[1] << 8) | (GLuint)bg[0];
+    const IntPair b = roundPair(bg), r = roundPair(ra);
+    return ((GLuint)r[1] << 24) | ((GLuint)r[0] << 16) | ((GLuint)b[1] << 8) | (GLuint)b[0];
 #endif
+}
+
+inline GLuint smoothWordL(Pair L0, Pair L1, Pair L2, const WordColour &a, const WordColour &b, const WordColour &c) {
+    return wordOf(L0 * a.bg + L1 * b.bg + L2 * c.bg, L0 * a.ra + L1 * b.ra + L2 * c.ra);
 }
 
 inline GLuint smoothWord(double l0, double l1, double l2, const WordColour &a, const WordColour &b,
@@ -261,11 +310,12 @@ inline __m128 depthPass4(__m128 z, __m128 d) {
 }
 #endif
 
-/* Func 0: no depth test. */
-template <int Func, bool Write>
+/* Func 0: no depth test. Persp: the weights kept are corrected. */
+template <int Func, bool Write, bool Persp>
 void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long long x0, long long x1, long long w0,
               long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const double wa = t.a->oow, wb = t.b->oow, wc = t.c->oow;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
     /* no depth test: there may be no depth buffer to point into */
     GLfloat *zrow = Func != 0 ? ss.fb->depth + (size_t)py * (size_t)ss.fb->w : nullptr;
@@ -280,6 +330,7 @@ void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long lon
             if (!depthPass<Func>(z, zrow[x])) continue;
             if (Write) zrow[x] = z;
         }
+        if constexpr (Persp) perspWeights(l0, l1, l2, wa, wb, wc);
         ch.x[n] = x;
         ch.l0[n] = l0;
         ch.l1[n] = l1;
@@ -291,16 +342,19 @@ void depthRun(const SpanSet &ss, Chunk &ch, const Tri &t, long long py, long lon
 
 /* The general path keeps every covered fragment with its depth and leaves
  * the tests to writeFragment. */
+template <bool Persp>
 void coverRun(const Tri &t, Chunk &ch, long long x0, long long x1, long long w0, long long w1, long long w2) {
     const double inv = t.inv, az = t.a->z, bz = t.b->z, cz = t.c->z, zoff = t.zoff;
+    const double wa = t.a->oow, wb = t.b->oow, wc = t.c->oow;
     int n = 0;
     for (long long x = x0; x <= x1; ++x, w0 += t.step[0], w1 += t.step[1], w2 += t.step[2]) {
         double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
         ch.x[n] = x;
+        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
+        if constexpr (Persp) perspWeights(l0, l1, l2, wa, wb, wc);
         ch.l0[n] = l0;
         ch.l1[n] = l1;
         ch.l2[n] = l2;
-        ch.z[n] = l0 * az + l1 * bz + l2 * cz + zoff;
         ++n;
     }
     ch.n = n;
@@ -352,13 +406,29 @@ void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
 
 using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
 
+/* s, t and r at a fragment of a triangle whose vertices differ in q: each
+ * interpolated as given, then divided by the interpolated q. */
+[[gnu::always_inline]] inline void projCoords(const Tri &t, double l0, double l1, double l2, double &s, double &tt,
+                                              double &r) {
+    const double *const a = t.a->tc, *const b = t.b->tc, *const c = t.c->tc;
+    const double iq = 1.0 / (l0 * a[3] + l1 * b[3] + l2 * c[3]);
+    s = (l0 * a[0] + l1 * b[0] + l2 * c[0]) * iq;
+    tt = (l0 * a[1] + l1 * b[1] + l2 * c[1]) * iq;
+    r = (l0 * a[2] + l1 * b[2] + l2 * c[2]) * iq;
+}
+
 /* Anything the span sampler does not take: texApply per fragment. */
 void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
-        double s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
-        double tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
-        double r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        double s, tt, r;
+        if (t.proj) {
+            projCoords(t, l0, l1, l2, s, tt, r);
+        } else {
+            s = l0 * t.a->s + l1 * t.b->s + l2 * t.c->s;
+            tt = l0 * t.a->t + l1 * t.b->t + l2 * t.c->t;
+            r = l0 * t.a->r + l1 * t.b->r + l2 * t.c->r;
+        }
         Frag f;
         f.r = ch.r[i];
         f.g = ch.g[i];
@@ -486,14 +556,20 @@ inline void envApply(const Texel2 &c, const double cc[4], int &r, int &g, int &b
     a = iba[1];
 }
 
-template <bool Linear, bool Two, int Env, int Base>
+template <bool Linear, bool Two, int Env, int Base, bool Proj>
 void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     const double as = t.a->s, bs = t.b->s, cs = t.c->s, at = t.a->t, bt = t.b->t, ct = t.c->t;
     const Pair keep = {1.0 - tp.fr, 1.0 - tp.fr}, take = {tp.fr, tp.fr};
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
-        const double s = l0 * as + l1 * bs + l2 * cs;
-        const double tt = l0 * at + l1 * bt + l2 * ct;
+        double s, tt;
+        if constexpr (Proj) {
+            double r;
+            projCoords(t, l0, l1, l2, s, tt, r);
+        } else {
+            s = l0 * as + l1 * bs + l2 * cs;
+            tt = l0 * at + l1 * bt + l2 * ct;
+        }
         Texel2 c = sample2D<Linear>(tp.lv[0], s, tt);
         if constexpr (Two) {
             const Texel2 c2 = sample2D<Linear>(tp.lv[1], s, tt);
@@ -504,16 +580,17 @@ void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     }
 }
 
-/* texFast instances by [linear][two][env][base]. */
+/* texFast instances by [proj][linear][two][env][base]. */
 template <size_t... I>
 constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
-    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+    return {{texFast<((I / 48) & 1) != 0, ((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6), (I >= 96)>...}};
 }
-constexpr auto kTexFast = texTable(std::make_index_sequence<96>{});
+constexpr auto kTexFast = texTable(std::make_index_sequence<192>{});
 
-TexFn texPick(const TexPrim &tp) {
+TexFn texPick(const TexPrim &tp, bool proj) {
     if (!tp.fast) return texGeneral;
-    return kTexFast[(size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+    return kTexFast[(size_t)(proj ? 96 : 0) + (size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) +
+                    (size_t)tp.env * 6 + (size_t)tp.base];
 }
 
 /* ---- fog ---- */
@@ -578,15 +655,16 @@ void writeGeneral(const SpanSet &ss, const Chunk &ch, long long py) {
     }
 }
 
-using DepthFn = decltype(SpanSet::depth);
+using DepthFn = std::remove_extent_t<decltype(SpanSet::depth)>;
 
 constexpr int kFuncs[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
-template <size_t... I>
+template <bool Persp, size_t... I>
 constexpr std::array<DepthFn, 2 * sizeof...(I)> depthTable(std::index_sequence<I...>) {
-    return {{depthRun<kFuncs[I], false>..., depthRun<kFuncs[I], true>...}};
+    return {{depthRun<kFuncs[I], false, Persp>..., depthRun<kFuncs[I], true, Persp>...}};
 }
-constexpr auto kDepth = depthTable(std::make_index_sequence<8>{});
+constexpr std::array<DepthFn, 16> kDepth[2] = {depthTable<false>(std::make_index_sequence<8>{}),
+                                                depthTable<true>(std::make_index_sequence<8>{})};
 
 /* What one fragment of a plain fill needs besides its weights, taken
  * into locals by each fill (see fillPlain). */
@@ -597,6 +675,7 @@ struct PlainFragmentKit {
     double az, bz, cz, zoff;
     WordColour ca, cb, cc;
     GLuint flatWord;
+    double wa, wb, wc;   /* the vertices' 1/w */
 };
 
 template <bool Flat>
@@ -607,7 +686,8 @@ inline PlainFragmentKit plainKit(const SpanSet &ss, const Tri &t)
         flatWord = pack(roundByte(t.prov->c[0]), roundByte(t.prov->c[1]), roundByte(t.prov->c[2]),
                         roundByte(t.prov->c[3]));
     return {ss.rc->Attrs.Color.MaskRGBA, ss.fb->ndraw, ss.fb->draw[0], ss.fb->draw[1], t.a->z, t.b->z, t.c->z,
-            t.zoff, WordColour(t.a->c), WordColour(t.b->c), WordColour(t.c->c), flatWord};
+            t.zoff, WordColour(t.a->c), WordColour(t.b->c), WordColour(t.c->c), flatWord, t.a->oow, t.b->oow,
+            t.c->oow};
 }
 
 /* One fragment of a plain fill, from its weights: its depth tested and
@@ -615,9 +695,8 @@ inline PlainFragmentKit plainKit(const SpanSet &ss, const Tri &t)
  * toss, and a failing fragment rewrites what is there), then its colour
  * word written through the colour mask. zp is its depth (null without a
  * depth test), at its index in the colour buffers. */
-template <int Func, bool Write, bool Flat>
-[[gnu::always_inline]] inline void plainFragment(const PlainFragmentKit &k, double l0, double l1, double l2,
-                                                 GLfloat *zp, size_t at)
+template <int Func, bool Write>
+[[gnu::always_inline]] inline GLuint depthKeep(const PlainFragmentKit &k, double l0, double l1, double l2, GLfloat *zp)
 {
     GLuint keep = k.mask;
     if constexpr (Func != 0) {
@@ -633,11 +712,13 @@ template <int Func, bool Write, bool Flat>
         }
         keep &= pass;
     }
-    GLuint nw;
-    if constexpr (Flat)
-        nw = k.flatWord;
-    else
-        nw = smoothWord(l0, l1, l2, k.ca, k.cb, k.cc);
+    return keep;
+}
+
+/* The colour word of a fragment through the keep mask of depthKeep, into
+ * every draw buffer at index at. */
+[[gnu::always_inline]] inline void plainWrite(const PlainFragmentKit &k, GLuint nw, GLuint keep, size_t at)
+{
     if (k.ndraw >= 1) {
         GLuint &px = k.draw0[at];
         px = (px & ~keep) | (nw & keep);
@@ -648,6 +729,21 @@ template <int Func, bool Write, bool Flat>
     }
 }
 
+template <int Func, bool Write, bool Flat, bool Persp>
+[[gnu::always_inline]] inline void plainFragment(const PlainFragmentKit &k, double l0, double l1, double l2,
+                                                 GLfloat *zp, size_t at)
+{
+    const GLuint keep = depthKeep<Func, Write>(k, l0, l1, l2, zp);
+    GLuint nw;
+    if constexpr (Flat) {
+        nw = k.flatWord;
+    } else {
+        if constexpr (Persp) perspWeights(l0, l1, l2, k.wa, k.wb, k.wc);
+        nw = smoothWord(l0, l1, l2, k.ca, k.cb, k.cc);
+    }
+    plainWrite(k, nw, keep, at);
+}
+
 #if defined(__SSE2__)
 /* A triangle of at most 8 x 8 pixel centres (and edge functions in 32
  * bits): its coverage is one 64-bit mask, row by row from py0, made
@@ -655,7 +751,7 @@ template <int Func, bool Write, bool Flat>
  * triangle's rows are short and of every length, so walking them run by
  * run costs more in mispredicted loop ends than the fragments do. Each
  * fragment is computed exactly as fillPlain's single step computes it. */
-template <int Func, bool Write, bool Flat>
+template <int Func, bool Write, bool Flat, bool Persp>
 void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
     const FB &fb = *ss.fb;
     const PlainFragmentKit k = plainKit<Flat>(ss, t);
@@ -704,20 +800,20 @@ void fillTiny(const SpanSet &ss, const Tri &t, int band, int bands) {
         const long long x = px0 + j;
         const size_t row = (size_t)(py0 + r) * width;
         const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
-        plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? depth + row + (size_t)x : nullptr,
-                                         row + (size_t)x);
+        plainFragment<Func, Write, Flat, Persp>(k, l0, l1, l2, Func != 0 ? depth + row + (size_t)x : nullptr,
+                                                row + (size_t)x);
     }
 }
 #endif
 
 /* Untextured, unfogged, plainly written triangles (the commonest kind of
  * small one): depth, colour and the write in one pass over each run, with
- * no chunk in between. */
-template <int Func, bool Write, bool Flat>
+ * no chunk in between. Persp: smooth colours with corrected weights. */
+template <int Func, bool Write, bool Flat, bool Persp>
 void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
 #if defined(__SSE2__)
     if (t.small && t.px1 - t.px0 < 8 && t.py1 - t.py0 < 8) {
-        fillTiny<Func, Write, Flat>(ss, t, band, bands);
+        fillTiny<Func, Write, Flat, Persp>(ss, t, band, bands);
         return;
     }
 #endif
@@ -726,27 +822,21 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
      * records, and would make it read them again for every fragment. */
     const FB &fb = *ss.fb;
     const PlainFragmentKit k = plainKit<Flat>(ss, t);
-    const auto &[mask, ndraw, draw0, draw1, az, bz, cz, zoff, ca, cb, cc, flatWord] = k;
+    const auto &[mask, ndraw, draw0, draw1, az, bz, cz, zoff, ca, cb, cc, flatWord, wa, wb, wc] = k;
     GLfloat *const depth = fb.depth;
     const size_t width = (size_t)fb.w;
     const double inv = t.inv;
     const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
-    const long long r0 = t.rowStep[0], r1 = t.rowStep[1], r2 = t.rowStep[2];
-    const long long px0 = t.px0, py1 = t.py1;
-    const RowCover cover(t);
+    const long long px0 = t.px0;
 #if defined(__SSE2__)
     const bool pairs = t.small;
     const __m128d INV = _mm_set1_pd(inv), AZ = _mm_set1_pd(az), BZ = _mm_set1_pd(bz), CZ = _mm_set1_pd(cz),
-                  ZOFF = _mm_set1_pd(zoff), ONE = _mm_set1_pd(1.0);
+                  ZOFF = _mm_set1_pd(zoff), ONE = _mm_set1_pd(1.0), WA = _mm_set1_pd(wa), WB = _mm_set1_pd(wb),
+                  WC = _mm_set1_pd(wc);
     const __m128i D0 = _mm_set1_epi32((int)(2 * s0)), D1 = _mm_set1_epi32((int)(2 * s1)),
                   D2 = _mm_set1_epi32((int)(2 * s2));
 #endif
-    long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
-    for (long long py = t.py0; py <= py1; ++py, w[0] += r0, w[1] += r1, w[2] += r2) {
-        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
-        long long klo, khi;
-        cover.run(w, klo, khi);
-        if (klo > khi) continue;
+    eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *w) __attribute__((always_inline)) {
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
         const size_t row = (size_t)py * width;
         GLfloat *zrow = Func != 0 ? depth + row : nullptr; /* without a depth test there may be no buffer */
@@ -760,8 +850,8 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             __m128i V1 = _mm_setr_epi32((int)w1, (int)(w1 + s1), 0, 0);
             __m128i V2 = _mm_setr_epi32((int)w2, (int)(w2 + s2), 0, 0);
             for (; x < x1; x += 2) {
-                const __m128d L0 = _mm_mul_pd(_mm_cvtepi32_pd(V0), INV), L1 = _mm_mul_pd(_mm_cvtepi32_pd(V1), INV),
-                              L2 = _mm_mul_pd(_mm_cvtepi32_pd(V2), INV);
+                __m128d L0 = _mm_mul_pd(_mm_cvtepi32_pd(V0), INV), L1 = _mm_mul_pd(_mm_cvtepi32_pd(V1), INV),
+                        L2 = _mm_mul_pd(_mm_cvtepi32_pd(V2), INV);
                 V0 = _mm_add_epi32(V0, D0);
                 V1 = _mm_add_epi32(V1, D1);
                 V2 = _mm_add_epi32(V2, D2);
@@ -786,6 +876,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
                 if constexpr (Flat) {
                     nwA = nwB = flatWord;
                 } else {
+                    if constexpr (Persp) perspWeights2(L0, L1, L2, WA, WB, WC);
                     nwA = smoothWordL((Pair)_mm_unpacklo_pd(L0, L0), (Pair)_mm_unpacklo_pd(L1, L1),
                                       (Pair)_mm_unpacklo_pd(L2, L2), ca, cb, cc);
                     nwB = smoothWordL((Pair)_mm_unpackhi_pd(L0, L0), (Pair)_mm_unpackhi_pd(L1, L1),
@@ -802,7 +893,7 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
                     px[1] = (px[1] & ~keepB) | (nwB & keepB);
                 }
             }
-            if (x > x1) continue;
+            if (x > x1) return;
             const long long k = x - (px0 + klo);
             w0 += s0 * k;
             w1 += s1 * k;
@@ -813,19 +904,22 @@ void fillPlain(const SpanSet &ss, const Tri &t, int band, int bands) {
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             /* Depth decides by a mask, not a branch: random depths make the
              * branch a coin toss, and a failing fragment rewrites what is there. */
-            plainFragment<Func, Write, Flat>(k, l0, l1, l2, Func != 0 ? zrow + x : nullptr, row + (size_t)x);
+            plainFragment<Func, Write, Flat, Persp>(k, l0, l1, l2, Func != 0 ? zrow + x : nullptr, row + (size_t)x);
         }
-    }
+    });
 }
 
-using FillFn = decltype(SpanSet::fill);
 
-template <bool Flat, size_t... I>
+using FillFn = std::remove_extent_t<decltype(SpanSet::fill)>;
+
+/* A flat colour needs no correction: its corrected instance is the linear one. */
+template <bool Flat, bool Persp, size_t... I>
 constexpr std::array<FillFn, 2 * sizeof...(I)> plainTable(std::index_sequence<I...>) {
-    return {{fillPlain<kFuncs[I], false, Flat>..., fillPlain<kFuncs[I], true, Flat>...}};
+    return {{fillPlain<kFuncs[I], false, Flat, Persp && !Flat>..., fillPlain<kFuncs[I], true, Flat, Persp && !Flat>...}};
 }
-constexpr auto kPlainSmooth = plainTable<false>(std::make_index_sequence<8>{});
-constexpr auto kPlainFlat = plainTable<true>(std::make_index_sequence<8>{});
+constexpr std::array<FillFn, 16> kPlain[2][2] = {
+    {plainTable<false, false>(std::make_index_sequence<8>{}), plainTable<false, true>(std::make_index_sequence<8>{})},
+    {plainTable<true, false>(std::make_index_sequence<8>{}), plainTable<true, true>(std::make_index_sequence<8>{})}};
 
 /* One point or line fragment, for the states the fast fill takes without
  * blending: writeFragment's depth test and plain write, with nothing
@@ -853,6 +947,248 @@ constexpr std::array<PutFn, 2 * sizeof...(I)> putTable(std::index_sequence<I...>
 }
 constexpr auto kPut = putTable(std::make_index_sequence<8>{});
 
+constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fillPlain<0, false, false, true>},
+                                        {fillPlain<0, false, true, false>, fillPlain<0, false, true, false>}};
+
+/* ---- textured fill with a linear filter ---- */
+
+#if defined(__SSE2__)
+/* The fragments of one run of a textured fill between its stages: each
+ * one's colour word (textured in place), the mask it is written through
+ * (its depth test's), and the fractions of s and t past their floors,
+ * which is all a repeating texture needs of them. */
+struct TexRun {
+    int n = 0;
+    GLuint word[kChunk];
+    GLuint keep[kChunk];
+    __m128d st[kChunk];
+};
+
+/* v - floor(v) on both lanes of a coordinate pair clamped as texelCoord
+ * clamps it (NaN giving 0), in [0, 1]. */
+inline __m128d fracPair(__m128d v) {
+    v = _mm_andnot_pd(_mm_cmpunord_pd(v, v), v);
+    v = _mm_max_pd(_mm_min_pd(v, _mm_set1_pd(1e6)), _mm_set1_pd(-1e6));
+    const __m128d i = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+    /* truncation rounds a negative value up: one less there */
+    const __m128d fl = _mm_sub_pd(i, _mm_and_pd(_mm_cmpgt_pd(i, v), _mm_set1_pd(1.0)));
+    return _mm_sub_pd(v, fl);
+}
+
+/* One level of a repeating 2D texture as the fixed-point filter reads it. */
+struct LinearLevel {
+    const GLubyte *texels; /* texel (0, 0), past the border */
+    size_t row;            /* bytes from one row to the next */
+    long long mw, mh;      /* size - 1 both ways (powers of two) */
+    __m128d scale;         /* the sizes in 16384ths of a texel */
+    explicit LinearLevel(const TexView &v)
+        : texels(v.texels + (size_t)((v.b * v.stride + v.b) * 4)), row((size_t)v.stride * 4), mw(v.w - 1),
+          mh(v.h - 1), scale(_mm_setr_pd((double)v.w * 16384.0, (double)v.h * 16384.0)) {}
+};
+
+/* Weights are 14-bit fractions: a texel's component times its weight, and
+ * a row's blend in 128ths of a step times a weight, fit the 16-bit lanes
+ * and 32-bit sums of the multiply-add. */
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+/* The sample's place on one axis in 16384ths of a texel, half a texel less
+ * and one texel more (so positive, and truncation floors it): the texel
+ * left of it, the one right of it (both wrapped) and the right one's weight. */
+[[gnu::always_inline]] inline void axisWeight(int u, long long mask, size_t &i0, size_t &i1, int &f) {
+    const long long i = (long long)(u >> kWeightBits) - 1;
+    i0 = (size_t)(i & mask);
+    i1 = (size_t)((i + 1) & mask);
+    f = u & (kWeightOne - 1);
+}
+
+/* The bilinear filter of one level at a sample, in fixed point: each row's
+ * two texels weighed (rounded to 128ths of a step), then the two rows; the
+ * four components R, G, B, A as reals in [0, 1]. */
+[[gnu::always_inline]] inline __m128 bilinear8(const LinearLevel &lv, __m128d st) {
+    const __m128i u = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(st, lv.scale), _mm_set1_pd((double)(kWeightOne / 2))));
+    size_t i0, i1, j0, j1;
+    int fx, fy;
+    axisWeight(_mm_cvtsi128_si32(u), lv.mw, i0, i1, fx);
+    axisWeight(_mm_cvtsi128_si32(_mm_shuffle_epi32(u, 1)), lv.mh, j0, j1, fy);
+    const GLubyte *r0 = lv.texels + j0 * lv.row, *r1 = lv.texels + j1 * lv.row;
+    auto load = [](const GLubyte *p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128((int)v);
+    };
+    const __m128i zero = _mm_setzero_si128();
+    /* r00 r10 g00 g10 b00 b10 a00 a10, as 16 bits each */
+    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r0 + i0 * 4), load(r0 + i1 * 4)), zero);
+    const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r1 + i0 * 4), load(r1 + i1 * 4)), zero);
+    const __m128i wx = _mm_set1_epi32((fx << 16) | (kWeightOne - fx)), wy = _mm_set1_epi32((fy << 16) | (kWeightOne - fy));
+    constexpr int down = kWeightBits - 7;
+    const __m128i half = _mm_set1_epi32(1 << (down - 1));
+    /* each row's blend in 128ths of a step: at most 255 * 128 */
+    const __m128i ht = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(top, wx), half), down);
+    const __m128i hb = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(bot, wx), half), down);
+    const __m128i v = _mm_madd_epi16(_mm_or_si128(ht, _mm_slli_epi32(hb, 16)), wy);
+    /* v is the filtered value in steps times 128 * 16384 */
+    return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)(1.0 / (128.0 * kWeightOne * 255.0))));
+}
+
+/* The texture environment on one fragment's colour word with the filtered
+ * texel c (R, G, B, A in [0, 1]), as envApply applies it. */
+template <int Env, int Base>
+[[gnu::always_inline]] inline GLuint envWord(GLuint word, __m128 c, __m128 cc) {
+    constexpr bool hc = Base != 0;
+    constexpr bool ha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
+    const __m128i zero = _mm_setzero_si128();
+    /* the word's bytes are B, G, R, A: lanes 0 and 2 change places */
+    const __m128i bgra = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)word), zero), zero);
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_shuffle_epi32(bgra, _MM_SHUFFLE(3, 0, 1, 2))),
+                                _mm_set1_ps((float)(1.0 / 255.0)));
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 o;
+    bool m[4] = {hc, hc, hc, ha}; /* the lanes the environment changes */
+    if constexpr (Env == 3) { /* replace */
+        o = c;
+    } else if constexpr (Env == 1) { /* decal */
+        m[3] = false;
+        if constexpr (Base == 4) {
+            o = c;
+        } else if constexpr (Base == 5) {
+            const __m128 A = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
+            o = _mm_add_ps(_mm_mul_ps(f, _mm_sub_ps(one, A)), _mm_mul_ps(c, A));
+        } else {
+            m[0] = m[1] = m[2] = false;
+            o = f;
+        }
+    } else if constexpr (Env == 2) { /* blend */
+        o = _mm_add_ps(_mm_mul_ps(f, _mm_sub_ps(one, c)), _mm_mul_ps(cc, c));
+        if constexpr (Base != 3 && ha) {
+            /* alpha other than intensity's is modulated */
+            const __m128 mod = _mm_mul_ps(f, c);
+            const __m128 last = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+            o = _mm_or_ps(_mm_and_ps(last, mod), _mm_andnot_ps(last, o));
+        }
+    } else { /* modulate */
+        o = _mm_mul_ps(f, c);
+    }
+    const __m128 sel = _mm_castsi128_ps(_mm_setr_epi32(m[0] ? -1 : 0, m[1] ? -1 : 0, m[2] ? -1 : 0, m[3] ? -1 : 0));
+    o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
+    /* byteOf on every lane: NaN and below 0 give 0 */
+    const __m128 b = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)),
+                                           _mm_setzero_ps()),
+                                _mm_set1_ps(255.0f));
+    const __m128i i = _mm_shuffle_epi32(_mm_cvttps_epi32(b), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i w16 = _mm_packs_epi32(i, i);
+    return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+}
+
+/* The filter and the environment over one run: its words textured in place.
+ * Instances that compile to the same code are kept apart: g++ 12 folds
+ * them into one another and has left a folded one with an empty body,
+ * which textured nothing. */
+template <bool Two, int Env, int Base>
+__attribute__((no_icf)) void texLinearRun(const TexPrim &tp, TexRun &run) {
+    const LinearLevel l0(tp.lv[0]), l1(tp.lv[Two ? 1 : 0]);
+    const __m128 cc = _mm_setr_ps((float)tp.cc[0], (float)tp.cc[1], (float)tp.cc[2], (float)tp.cc[3]);
+    const __m128 keep = _mm_set1_ps((float)(1.0 - tp.fr)), take = _mm_set1_ps((float)tp.fr);
+    for (int i = 0; i < run.n; ++i) {
+        __m128 c = bilinear8(l0, run.st[i]);
+        if constexpr (Two) c = _mm_add_ps(_mm_mul_ps(keep, c), _mm_mul_ps(take, bilinear8(l1, run.st[i])));
+        run.word[i] = envWord<Env, Base>(run.word[i], c, cc);
+    }
+}
+
+using TexRunFn = void (*)(const TexPrim &, TexRun &);
+
+/* texLinearRun instances by [two][env][base]. */
+template <size_t... I>
+constexpr std::array<TexRunFn, sizeof...(I)> texRunTable(std::index_sequence<I...>) {
+    return {{texLinearRun<((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+}
+constexpr auto kTexLinear = texRunTable(std::make_index_sequence<48>{});
+
+/* A textured triangle with a linear filter on a repeating 2D texture,
+ * written plainly: depth, colour word and texture coordinates in one pass
+ * over each run of a row, the filter over the run, then the write. Depth
+ * is computed per fragment as every fill computes it; colour and texture
+ * coordinates step along the run from its first fragment (their sums over
+ * the weights being affine in x, or their products with 1/w for Persp,
+ * divided by the interpolated 1/w at each fragment). */
+template <int Func, bool Write, bool Persp>
+void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
+    const TexRunFn sample = kTexLinear[(size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+    const FB &fb = *ss.fb;
+    const bool flat = t.prov != nullptr;
+    const PlainFragmentKit k = flat ? plainKit<true>(ss, t) : plainKit<false>(ss, t);
+    GLfloat *const depth = fb.depth;
+    const size_t width = (size_t)fb.w;
+    const double inv = t.inv;
+    const long long s0 = t.step[0], s1 = t.step[1], s2 = t.step[2];
+    /* each vertex's data (times its 1/w for Persp): colour (blue, green)
+     * (red, alpha) and (s, t); flat colours are not interpolated */
+    const WV *const v[3] = {t.a, t.b, t.c};
+    Pair vbg[3], vra[3], vst[3];
+    const double wv[3] = {Persp ? t.a->oow : 1.0, Persp ? t.b->oow : 1.0, Persp ? t.c->oow : 1.0};
+    for (int i = 0; i < 3; ++i) {
+        const Pair h = {wv[i], wv[i]};
+        vbg[i] = Pair{v[i]->c[2], v[i]->c[1]} * h;
+        vra[i] = Pair{v[i]->c[0], v[i]->c[3]} * h;
+        vst[i] = Pair{v[i]->s, v[i]->t} * h;
+    }
+    /* a sum over the weights at weights l, and its change per pixel */
+    const double d0 = (double)s0 * inv, d1 = (double)s1 * inv, d2 = (double)s2 * inv;
+    auto sum = [](const Pair p[3], double l0, double l1, double l2) {
+        return Pair{l0, l0} * p[0] + Pair{l1, l1} * p[1] + Pair{l2, l2} * p[2];
+    };
+    const Pair dbg = sum(vbg, d0, d1, d2), dra = sum(vra, d0, d1, d2), dst = sum(vst, d0, d1, d2);
+    const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
+    TexRun run;
+    eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *w) __attribute__((always_inline)) {
+        long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
+        const size_t row = (size_t)py * width;
+        GLfloat *zrow = Func != 0 ? depth + row : nullptr; /* without a depth test there may be no buffer */
+        for (long long x0 = t.px0 + klo, hi = t.px0 + khi; x0 <= hi; x0 += kChunk) {
+            const int n = (int)(std::min(hi, x0 + kChunk - 1) - x0 + 1);
+            const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
+            const Pair bg0 = sum(vbg, l0, l1, l2), ra0 = sum(vra, l0, l1, l2), st0 = sum(vst, l0, l1, l2);
+            const double h0 = l0 * wv[0] + l1 * wv[1] + l2 * wv[2];
+            for (int i = 0; i < n; ++i, w0 += s0, w1 += s1, w2 += s2) {
+                if constexpr (Func != 0)
+                    run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
+                                                         zrow + x0 + i);
+                else
+                    run.keep[i] = k.mask;
+                const double di = (double)i;
+                const Pair I = {di, di};
+                Pair st = st0 + I * dst;
+                GLuint word = k.flatWord;
+                if constexpr (Persp) {
+                    const double q = 1.0 / (h0 + di * dh);
+                    const Pair Q = {q, q};
+                    st *= Q;
+                    if (!flat) word = wordOf((bg0 + I * dbg) * Q, (ra0 + I * dra) * Q);
+                } else if (!flat) {
+                    word = wordOf(bg0 + I * dbg, ra0 + I * dra);
+                }
+                run.word[i] = word;
+                run.st[i] = fracPair((__m128d)st);
+            }
+            run.n = n;
+            sample(tp, run);
+            for (int i = 0; i < n; ++i) plainWrite(k, run.word[i], run.keep[i], row + (size_t)x0 + (size_t)i);
+        }
+    });
+}
+
+using TexFillFn = std::remove_extent_t<decltype(SpanSet::texFill)>;
+
+template <bool Persp, size_t... I>
+constexpr std::array<TexFillFn, 2 * sizeof...(I)> texFillTable(std::index_sequence<I...>) {
+    return {{fillTex<kFuncs[I], false, Persp>..., fillTex<kFuncs[I], true, Persp>...}};
+}
+constexpr std::array<TexFillFn, 16> kTexFill[2] = {texFillTable<false>(std::make_index_sequence<8>{}),
+                                                    texFillTable<true>(std::make_index_sequence<8>{})};
+#endif
+
 } // namespace
 
 void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
@@ -868,9 +1204,10 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
     ss.fast = fb.rgba && !fb.wclip && !(en & (RENABLE_PolyStipple | RENABLE_AlphaTest)) &&
               !((en & RENABLE_Stencil) && fb.stencil);
     ss.put = writeFragment;
+    ss.texFill[0] = ss.texFill[1] = nullptr;
     if (!ss.fast) {
-        ss.depth = nullptr;
-        ss.fill = nullptr;
+        ss.depth[0] = ss.depth[1] = nullptr;
+        ss.fill[0] = ss.fill[1] = nullptr;
         ss.write = writeGeneral;
         return;
     }
@@ -881,44 +1218,58 @@ void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fo
         for (int i = 0; i < 8; ++i)
             if ((int)A.Depth.Func == kFuncs[i]) f = i;
         const size_t k = (size_t)f + (A.Depth.WriteEnable ? 8 : 0);
-        ss.depth = kDepth[k];
-        ss.fill = (tex || fog || blended) ? nullptr : (flat ? kPlainFlat[k] : kPlainSmooth[k]);
+        for (int p = 0; p < 2; ++p) {
+            ss.depth[p] = kDepth[p][k];
+            ss.fill[p] = (tex || fog || blended) ? nullptr : kPlain[flat][p][k];
+#if defined(__SSE2__)
+            if (tex && !fog && !blended) ss.texFill[p] = kTexFill[p][k];
+#endif
+        }
         if (!blended) ss.put = kPut[k];
     } else {
-        ss.depth = depthRun<0, false>;
-        ss.fill = (tex || fog || blended) ? nullptr : (flat ? fillPlain<0, false, true> : fillPlain<0, false, false>);
+        ss.depth[0] = depthRun<0, false, false>;
+        ss.depth[1] = depthRun<0, false, true>;
+        for (int p = 0; p < 2; ++p) ss.fill[p] = (tex || fog || blended) ? nullptr : kPlainNoDepth[flat][p];
+#if defined(__SSE2__)
+        if (tex && !fog && !blended) {
+            ss.texFill[0] = fillTex<0, false, false>;
+            ss.texFill[1] = fillTex<0, false, true>;
+        }
+#endif
         if (!blended) ss.put = putFragment<0, false>;
     }
 }
 
 void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
-    if (ss.fill) {
-        ss.fill(ss, t, band, bands);
+    if (const FillFn fill = ss.fill[t.persp]) {
+        fill(ss, t, band, bands);
         return;
     }
     TexPrim tp;
     TexFn texFn = nullptr;
     if (ss.tex) {
         texPrepare(ss.rc, t.td, tp);
-        texFn = texPick(tp);
+        /* a linear filter on a repeating 2D texture, written plainly,
+         * takes the fixed-point filter; every other filter stays exact */
+        if (const auto fill = ss.texFill[t.persp]; fill && tp.fast && tp.linear && !t.proj) {
+            fill(ss, t, tp, band, bands);
+            return;
+        }
+        texFn = texPick(tp, t.proj);
     }
+    const DepthFn depth = ss.depth[t.persp];
+    const auto cover = t.persp ? coverRun<true> : coverRun<false>;
     Chunk ch;
-    const RowCover cover(t);
-    long long wr[3] = {t.row0[0], t.row0[1], t.row0[2]};
-    for (long long py = t.py0; py <= t.py1; ++py, wr[0] += t.rowStep[0], wr[1] += t.rowStep[1], wr[2] += t.rowStep[2]) {
-        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
-        long long klo, khi;
-        cover.run(wr, klo, khi);
-        if (klo > khi) continue;
+    eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *wr) {
         const long long lo = t.px0 + klo, hi = t.px0 + khi;
         long long w[3];
         for (int k = 0; k < 3; ++k) w[k] = wr[k] + t.step[k] * klo;
         for (long long x0 = lo; x0 <= hi; x0 += kChunk) {
             const long long x1 = std::min(hi, x0 + kChunk - 1);
             if (ss.fast)
-                ss.depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
+                depth(ss, ch, t, py, x0, x1, w[0], w[1], w[2]);
             else
-                coverRun(t, ch, x0, x1, w[0], w[1], w[2]);
+                cover(t, ch, x0, x1, w[0], w[1], w[2]);
             for (int k = 0; k < 3; ++k) w[k] += t.step[k] * (x1 - x0 + 1);
             if (!ch.n) continue;
             if (ss.fb->rgba) {
@@ -930,7 +1281,7 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
             }
             ss.write(ss, ch, py);
         }
-    }
+    });
 }
 
 namespace {

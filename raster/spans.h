@@ -18,6 +18,8 @@ struct WV {
     double idx;       /* colour index (RGBA: unused) */
     double fog;
     double s, t, r;   /* texture coordinates divided by q */
+    double tc[4];     /* s, t, r, q as given, q 1 where it is 0 or not a number */
+    double oow;       /* 1 / clip w, which weighs everything but depth */
     const __glVertexRec *src;
     long long qx, qy; /* x and y in sixteenths of a pixel */
 };
@@ -35,6 +37,8 @@ struct Tri {
     long long row0[3];              /* the edge functions at the sample of (px0, py0) */
     long long rowStep[3];           /* their change from one row to the next */
     long long px0, px1, py0, py1;
+    bool persp;                     /* 1/w differs between the vertices: weights corrected per fragment */
+    bool proj;                      /* q differs between the vertices: s, t, r divided by q per fragment */
     double inv;                     /* 1 / twice the area, in sixteenths squared */
     double zoff;
     TexDeriv td;
@@ -69,11 +73,15 @@ struct SpanSet {
     const FB *fb = nullptr;
     bool tex = false, fog = false, flat = false;
     bool fast = false;               /* depth first, then colour, then the plain or blended write */
-    void (*depth)(const SpanSet &, struct Chunk &, const Tri &, long long py, long long x0, long long x1,
-                  long long w0, long long w1, long long w2) = nullptr;
+    /* Each by Tri::persp: the second corrects the weights of a triangle
+     * whose vertices differ in 1/w, the first is the linear one. */
+    void (*depth[2])(const SpanSet &, struct Chunk &, const Tri &, long long py, long long x0, long long x1,
+                     long long w0, long long w1, long long w2) = {nullptr, nullptr};
     void (*write)(const SpanSet &, const struct Chunk &, long long py) = nullptr;
     /* the whole triangle in one routine, where one fits the state; else null */
-    void (*fill)(const SpanSet &, const Tri &, int band, int bands) = nullptr;
+    void (*fill[2])(const SpanSet &, const Tri &, int band, int bands) = {nullptr, nullptr};
+    /* the same for a triangle with a linear filter on a repeating 2D texture */
+    void (*texFill[2])(const SpanSet &, const Tri &, const TexPrim &, int band, int bands) = {nullptr, nullptr};
     /* a point or line fragment, inside the drawable rectangle, textured and fogged */
     PutFn put = nullptr;
 };

@@ -15,7 +15,6 @@ namespace ras {
 
 namespace {
 
-constexpr unsigned kMaxBands = 8; /* the machine is shared; more threads buy little past this */
 
 class Workers {
 public:
@@ -66,7 +65,6 @@ private:
             if (k > 0 && (n == 0 || k < n)) n = k;
         }
 #endif
-        if (n > kMaxBands) n = kMaxBands;
         try {
             for (unsigned i = 1; i < n; ++i) threads_.emplace_back([this, i] { loop((int)i); });
         } catch (...) {

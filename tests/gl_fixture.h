@@ -11,6 +11,7 @@
 #include "kelpan/context.h"
 #include "kelpan/rtest.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -70,6 +71,35 @@ inline void pixelSpace(int w, int h)
     glOrtho(0, w, 0, h, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// One integer of glGetIntegerv, and one pointer of glGetPointerv; a query
+// that writes nothing leaves -12345 and (void *)1, so a refused query shows.
+inline GLint getInt(GLenum pname)
+{
+    GLint v = -12345;
+    glGetIntegerv(pname, &v);
+    return v;
+}
+inline const void *getPtr(GLenum pname)
+{
+    GLvoid *p = (GLvoid *)1;
+    glGetPointerv(pname, &p);
+    return p;
+}
+
+// OpenGL's integer scale of colours (and depth values): 1.0 is the largest
+// integer, -1.0 the smallest; what glGet*iv answers for a stored colour.
+inline GLint colorScale(double v)
+{
+    const double t = std::floor((4294967295.0 * v - 1.0) * 0.5 + 0.5);
+    if (std::isnan(t))
+        return 0;
+    if (t >= 2147483647.0)
+        return 2147483647;
+    if (t <= -2147483648.0)
+        return -2147483647 - 1;
+    return (GLint)t;
 }
 
 // The lines of a text file (a trace, say); none when it cannot be read.

@@ -166,11 +166,25 @@ typedef struct __glSelectMachineRec {
 struct __glListRec;
 struct __glListAllocationRec;
 
+/* What the contexts of one share group have in common: the list store, and
+ * the lock of the group's names and objects (lists and texture objects).
+ * refcount is the number of contexts in the group; the lock is taken only
+ * while it is above 1 (share_group.h). */
+/* A slot of the table of lists: empty while list is null. */
+typedef struct __glListSlot {
+    GLuint name;
+    struct __glListRec *list;
+} __glListSlot;
+
 typedef struct __glListMachineSharedRec {
-    struct __glListRec **hashBuckets;          /* 1021 buckets, null until the first list */
-    struct __glListAllocationRec *allocated;   /* reserved names, ascending ranges */
+    __glListSlot *slots;                       /* 2^slotBits slots, null until the first list */
+    struct __glListAllocationRec *allocated;   /* reserved names: the root of the tree of ranges */
+    GLuint slotBits;
+    GLuint lists;                              /* lists in the table */
+    GLuint rangeSeed;                          /* the tree's priority generator */
     GLint refcount;
     struct __glListRec *lastFound;             /* the list glCallList found last, or null */
+    volatile uintptr_t lock;                   /* a KglSem, made on first use */
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {
@@ -295,9 +309,19 @@ struct __glContextRec {
     GLboolean tracing;
     void *Q7GCbackptr;
 };
+/* lastmode.s.state between glBegin and glEnd; outside them it holds the
+ * mode of the last primitive (0-9, 10 for move and draw). */
+constexpr GLubyte __GL_INSIDE_BEGIN_END = 11;
+inline bool insideBeginEnd(const __glContextRec *gc) { return gc->lastmode.s.state == __GL_INSIDE_BEGIN_END; }
+
+/* Initial-exec thread-local storage: one load per access and no call
+ * (__thread promises no dynamic initialisation, so no wrapper is called). */
+#define KGL_THREAD_LOCAL __thread __attribute__((tls_model("initial-exec")))
 
 typedef struct __glGlobal {
-    __glContextRec *context;
+    /* The calling thread's current context: each thread has its own, as in
+     * every window-system binding of OpenGL. The rest is process-wide. */
+    KGL_EXPORT static KGL_THREAD_LOCAL __glContextRec *context;
     ___glProcTables *procs;
     void (*beginPrim[11])(GLenum mode);
     void (*endPrim[11])(void);
@@ -309,8 +333,10 @@ extern "C" {
 
 /* Exports to the API library. */
 KGL_EXPORT extern __glGlobal __gl;
-KGL_EXPORT extern __glProcTable *__GlobalProcTable;
+/* The calling thread's current table (the no-op table with nothing current). */
+KGL_EXPORT extern KGL_THREAD_LOCAL __glProcTable *__GlobalProcTable;
 KGL_EXPORT extern __glProcTable *__noopProcTable;
+KGL_EXPORT extern const __glProcTable __glNoContextTable; /* the table __noopProcTable holds */
 KGL_EXPORT extern __glProcTable *__vex7ProcTable;
 KGL_EXPORT extern __glProcTable *__vex7ProcTable_cmap;
 KGL_EXPORT extern const char hello[];
@@ -320,6 +346,10 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
                                              __glErrorCallback errorCallback);
 KGL_EXPORT void __glDestroyContext(__glContextRec *gc);
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error);
+/* Points the context at the calling thread's current-table variables; made
+ * before __glMakeCurrent on a thread other than the one it was created on. */
+KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7procTable,
+                                      __glProcTable **globalProcTable);
 KGL_EXPORT int __glCopyContext(__glContextRec *src, __glContextRec *dst, GLuint mask);
 KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window);
 KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *info);
@@ -350,6 +380,8 @@ void __glPickProcTables(__glContextRec *gc);
 ___glProcTables *__glCreateProcTables(__glInitProcTableCallback cb, int rgba, __glContextRec *gc);
 ___glProcTables *__glFindProcTables(void *model, long rgba);
 void __glFreeProcTables(___glProcTables *t);
+GLboolean __glCopyTables(__glContextRec *gc, const ProcTables *from, ProcTables *to);
+void __glFreeTables(ProcTables *p);
 void dd_InitProcedureTables(__glProcTable *pProc, int trace);
 extern const char __glExtensionsNeedingPipeOnly[];
 extern const char __glExtensionsNeedingRasterSupport[];

@@ -22,6 +22,9 @@ typedef void (*__glClipParamProc)(__glContextRec *gc, __glVertexRec *dst, const 
                                   const __glVertexRec *b, GLfloat t);
 typedef void (*__glCopyVertexProc)(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to);
 typedef void (*__glContextProc)(__glContextRec *gc);
+/* Validation of a run of consecutive buffer entries whose coordinate slots
+ * are consecutive. */
+typedef void (*__glValidateProc)(__glContextRec *gc, __glVertexRec *first, GLint n);
 
 typedef struct __glTransformers {
     __glTransformProc transformPrim[11];
@@ -75,6 +78,7 @@ typedef struct __glMethodsRec {
     RenPointsFn FeedbackPoint;
     RenLinesFn FeedbackLine;
     RenPolygonsFn FeedbackTriangle;
+    RenPolygonsFn PolygonPoints;   /* polygons in point mode: each one's vertices to PrenderPoint[0] */
 
     __glClipParamProc lineClipParam;
     __glClipParamProc polyClipParam;
@@ -128,6 +132,15 @@ typedef struct __glMethodsRec {
     RenGetTexLevelParameterivFn Alt_GetTexLevelParameteriv;
     RenGetTexLevelParameterfvFn Alt_GetTexLevelParameterfv;
     RenDestroyContextFn Alt_DestroyContext;
+
+    /* The pickers and the validation table of the vertex machine, set when
+     * it is initialised: the folders whose state feeds them (lighting, fog,
+     * clipping) re-pick and validate through these, so that they never call
+     * back into the folders that drive them. */
+    __glContextProc computeNeeds;
+    __glContextProc pickRenderModeProcs;
+    __glContextProc pickParameterClipProcs;
+    const __glValidateProc *validateVertex; /* 128 entries, by need bits */
 } __glMethodsRec;
 
 #endif

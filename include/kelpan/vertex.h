@@ -22,7 +22,8 @@ typedef struct __glVertexRec {
     GLubyte gindex;            /* slot in the obj/clip/window/eye arrays */
     GLbyte count;              /* first vertex of a strip/fan/loop/polygon: its vertex count */
     GLuint clipCode;           /* outcode; 0 = inside */
-    __glCoord ndc;             /* x/w, y/w, z/w, 1/w; only for unclipped vertices */
+    __glCoord ndc;             /* x/w, y/w, z/w, 1/w; what the rasterizer is handed has them all, and
+                                * weighs its data across a primitive by the 1/w */
     PackedColorPipe frontColor;
     PackedColorPipe *color;    /* what the renderer uses: &frontColor or &backColor */
     PackedColorPipe backColor;

@@ -17,7 +17,7 @@ constexpr unsigned canonical(unsigned s) { return fastCanonical(s, true); }
 template <unsigned S>
 void arrayElementFast(__glContextRec *gc, GLint index)
 {
-    using F = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0>;
+    using F = FastFetchOf<S>;
     const F f(gc);
     const ArraySet a = clientArrays(&gc->state.vertArray);
     if constexpr (slotV(S) == V_NONE)

@@ -1,9 +1,9 @@
 /* The vertex-array family: one fetch template, the source policies and one
  * batch frame, shared by glArrayElement, glDrawArrays and glDrawElements.
  *
- * How the pieces fit, and how to add a family (the display-list replays of
- * array records are meant to be added this way, without a second copy of
- * any routine):
+ * How the pieces fit, and how a family is added (the display-list replays
+ * of array records, plain and bounded, are built this way, without a second
+ * copy of any routine):
  *
  *  - An ArraySet says where element e of each array lies: base + e * skip.
  *    clientArrays() makes one from the client state. A packed block of a
@@ -33,12 +33,12 @@
  *    appendElement<Fetch>(gc, fetch, arrays, e, four) is the one-vertex form of
  *    glArrayElement.
  *
- *  Bounded replay: classify the record's box once per call (move the buffer
- *  transformers' classifyBox into assembly.h beside transformOne, so both
- *  use one copy); outside: Begin and End only (drawNothing);
- *  inside: drawFrame<Fetch, InsideXform>; straddling: drawFrame<Fetch,
- *  TestXform<...>>, the normal loop. Tables for such a family come from the
- *  same slot rule (fastCanonical, makeRoutineName) with their own prefix.
+ *  Bounded replay (array/bounded_replay.cpp) classifies the record's box
+ *  once per call with the buffer transformers' own classifyBox (assembly.h):
+ *  outside, Begin and End only (drawNothing); inside, drawFrame<Fetch,
+ *  InsideXform>; straddling, drawFrame<Fetch, TestXform<...>>, the normal
+ *  loop. Each family's table comes from the same slot rule (fastCanonical,
+ *  makeRoutineName) with its own prefix.
  */
 #ifndef KELPAN_ARRAY_FRAME_H
 #define KELPAN_ARRAY_FRAME_H
@@ -58,7 +58,6 @@ namespace kgl_array {
 using kgl_conv::Comp;
 
 constexpr int kBufferSize = __GL_VERTEX_BUFFER_SIZE;
-constexpr int kPrimInside = 11;
 
 /* --- the fast format index ---------------------------------------------------- */
 
@@ -350,10 +349,13 @@ static_assert(offsetof(__glVertexRec, state) == 0 && offsetof(__glVertexRec, nin
                   offsetof(__glVertexRec, cindex) == 3 && sizeof(PackedState) == 2,
               "the state word and the ring indices are the first four bytes of an entry");
 
-/* Defer: the current values are set once, from the last element of the
- * call (glDrawArrays and glDrawElements leave them so); glArrayElement sets
- * them per element. The lit rings take every element either way. */
-template <bool Lit, int V, int C, int T, bool N, bool Defer = false>
+/* When a call sets the current values: kFromLast once, from the last
+ * element of the call (glDrawArrays and glDrawElements leave them so), or
+ * kPerElement per element (glArrayElement). The lit rings take every
+ * element either way. */
+enum CurrentValues : bool { kPerElement = false, kFromLast = true };
+
+template <bool Lit, int V, int C, int T, bool N, CurrentValues Defer = kPerElement>
 struct FastFetch {
     static constexpr bool kW = false;
     GLubyte edge;
@@ -538,6 +540,10 @@ struct FastFetch {
         r.put(vx);
     }
 };
+
+/* The fast fetch of slot S of the fast format index. */
+template <unsigned S, CurrentValues Defer = kPerElement>
+using FastFetchOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, Defer>;
 
 /* --- the general fetch ---------------------------------------------------------- */
 
@@ -824,7 +830,7 @@ template <class Fetch>
                                                  bool four)
 {
     __glVertexMachineRec *vx = &gc->vertex;
-    if (gc->lastmode.s.state != kPrimInside) {
+    if (!insideBeginEnd(gc)) {
         f.template attributes<false>(gc, vx, a, e, nullptr);
         return;
     }
@@ -840,19 +846,28 @@ template <class Fetch>
 
 /* --- the batch frame --------------------------------------------------------------- */
 
+/* The switches of the transform policies: the object's w or w = 1, user
+ * clip planes tested or not. */
+using kgl_geom::ObjectW;
+using kgl_geom::kW1;
+using kgl_geom::kObjectW;
+using kgl_geom::PlaneTest;
+using kgl_geom::kNoUserPlanes;
+using kgl_geom::kUserPlanes;
+
 /* A transform policy: n consecutive buffer entries from v (fresh: just
  * fetched); returns how many are inside. */
-template <bool W, bool UDCP>
+template <ObjectW W, PlaneTest UDCP>
 struct TestXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
                                             const kgl_geom::RunMatrix &m, GLuint mask, bool fresh)
     {
-        return kgl_geom::transformRun<true, W, UDCP>(gc, v, n, m, mask, fresh);
+        return kgl_geom::transformRun<kgl_geom::kClipCoords, W, UDCP>(gc, v, n, m, mask, fresh);
     }
 };
 
-template <bool W>
+template <ObjectW W>
 struct InsideXform {
     static constexpr bool kW = W;
     [[gnu::always_inline]] static GLint run(__glContextRec *gc, __glVertexRec *v, GLint n,
@@ -860,7 +875,7 @@ struct InsideXform {
     {
         if constexpr (W) {
             for (GLint i = 0; i < n; ++i)
-                kgl_geom::transformInside<true, W>(gc, v + i, m.m);
+                kgl_geom::transformInside<kgl_geom::kClipCoords, W>(gc, v + i, m.m);
         } else {
             kgl_geom::transformRunInside(gc, v, n, m, fresh);
         }

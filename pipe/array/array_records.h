@@ -21,6 +21,8 @@
 
 extern "C" {
 
+struct __glBoxScan;
+
 typedef struct __glVertexArraysRec {
     GLenum mode;
     GLint first;
@@ -240,6 +242,10 @@ inline bool drawNeedsGeneral(const __glContextRec *gc, GLuint fast)
         return true;
     return !(fast & F_LIT) && (fast & F_N) && (gc->vertex.needs & __GL_NEED_NORM);
 }
+
+/* What the optimiser learns of n packed positions of a record of slow
+ * format word `slow`: each one in object coordinates. */
+GLboolean boundPositions(struct __glBoxScan *s, GLuint slow, const GLubyte *v, ptrdiff_t n);
 
 } // namespace kgl_array
 

@@ -31,11 +31,11 @@ constexpr unsigned drawCanonical(unsigned s) { return fastCanonical(s, false); }
 constexpr bool setsNothing(unsigned s) { return slotV(s) == 0 && slotC(s) == 0 && slotN(s) == 0 && slotT(s) == 0; }
 
 template <unsigned S>
-using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0>;
+using FastOf = FastFetchOf<S>;
 // A draw record leaves the current values as glDrawArrays does, from its
 // last element: the client draw's own fetch, so both share one instance.
 template <unsigned S>
-using DrawFetchOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+using DrawFetchOf = FastFetchOf<S, kFromLast>;
 
 template <unsigned S>
 void elementRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
@@ -52,7 +52,7 @@ template <unsigned S>
 void drawRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
 {
     const DrawFetchOf<S> f(gc);
-    drawFrame<DrawFetchOf<S>, TestXform<false, false>>(gc, d->mode, d->count, f,
+    drawFrame<DrawFetchOf<S>, TestXform<kW1, kNoUserPlanes>>(gc, d->mode, d->count, f,
                                                         recordArrays(*d, pc + __GL_VA_DESC_BYTES), SequentialSource{0});
 }
 
@@ -123,7 +123,7 @@ static_assert(sameName(kElementNames.n[1], "__glArrayElementDLISTV2F") &&
                   sameName(kDrawNames.n[64], "__glDrawArrayDLISTNoOp"),
               "the names follow the slot rule");
 
-template <bool W, bool UserPlanes>
+template <ObjectW W, PlaneTest UserPlanes>
 void drawGeneral(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc, const GeneralFetch &f)
 {
     drawFrame<GeneralFetch, TestXform<W, UserPlanes>>(gc, d->mode, d->count, f,
@@ -217,9 +217,9 @@ void __glDrawArrayDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec *d,
         return;
     const bool w = f.fourComponents(), planes = gc->state.enables.transform.clipPlanesMask != 0;
     if (w)
-        planes ? drawGeneral<true, true>(gc, d, pc, f) : drawGeneral<true, false>(gc, d, pc, f);
+        planes ? drawGeneral<kObjectW, kUserPlanes>(gc, d, pc, f) : drawGeneral<kObjectW, kNoUserPlanes>(gc, d, pc, f);
     else
-        planes ? drawGeneral<false, true>(gc, d, pc, f) : drawGeneral<false, false>(gc, d, pc, f);
+        planes ? drawGeneral<kW1, kUserPlanes>(gc, d, pc, f) : drawGeneral<kW1, kNoUserPlanes>(gc, d, pc, f);
 }
 
 // An element record is one vertex of the primitive it is replayed in (or,

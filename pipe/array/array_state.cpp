@@ -90,6 +90,47 @@ bool checkPointer(__glContextRec *gc, bool sizeOk, GLsizei stride, GLsizei count
     return true;
 }
 
+// Where one array's client state lives in the record; size and type are
+// null for the arrays that have none.
+using VA = __glVertArrayStateRec;
+struct ArrayFields {
+    const GLvoid *VA::*ptr;
+    GLsizei VA::*stride;
+    GLsizei VA::*count;
+    GLint VA::*skip;
+    GLint VA::*size;
+    GLenum VA::*type;
+};
+constexpr ArrayFields kVertexFields{&VA::vertexPtr, &VA::vertexStride, &VA::vertexCount,
+                                    &VA::vertexSkip, &VA::vertexSize, &VA::vertexType};
+constexpr ArrayFields kNormalFields{&VA::normalPtr, &VA::normalStride, &VA::normalCount,
+                                    &VA::normalSkip, nullptr,         &VA::normalType};
+constexpr ArrayFields kColorFields{&VA::colorPtr, &VA::colorStride, &VA::colorCount,
+                                   &VA::colorSkip, &VA::colorSize,  &VA::colorType};
+constexpr ArrayFields kIndexFields{&VA::indexPtr, &VA::indexStride, &VA::indexCount,
+                                   &VA::indexSkip, nullptr,         &VA::indexType};
+constexpr ArrayFields kTexCoordFields{&VA::texCoordPtr,  &VA::texCoordStride, &VA::texCoordCount,
+                                      &VA::texCoordSkip, &VA::texCoordSize,   &VA::texCoordType};
+constexpr ArrayFields kEdgeFlagFields{&VA::edgeFlagPtr, &VA::edgeFlagStride, &VA::edgeFlagCount,
+                                      &VA::edgeFlagSkip, nullptr,           nullptr};
+
+// What every pointer command stores once its checks pass: the size and
+// type, the stride, the count (EXT forms only), the pointer and the step
+// between elements (elementBytes for a packed array).
+void storeArray(VA *va, const ArrayFields &f, GLint size, GLenum type, GLsizei stride, GLsizei count,
+                const GLvoid *p, bool ext, GLint elementBytes)
+{
+    if (f.size)
+        va->*f.size = size;
+    if (f.type)
+        va->*f.type = type;
+    va->*f.stride = stride;
+    if (ext)
+        va->*f.count = count;
+    va->*f.ptr = p;
+    va->*f.skip = skipOf(stride, elementBytes);
+}
+
 void vertexPointer(GLint size, GLenum type, GLsizei stride, GLsizei count, const GLvoid *p, bool ext)
 {
     __glContextRec *gc = __gl.context;
@@ -97,13 +138,7 @@ void vertexPointer(GLint size, GLenum type, GLsizei stride, GLsizei count, const
     if (!checkPointer(gc, size >= 2 && size <= 4, stride, count, t != 0))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->vertexSize = size;
-    va->vertexType = type;
-    va->vertexStride = stride;
-    if (ext)
-        va->vertexCount = count;
-    va->vertexPtr = p;
-    va->vertexSkip = skipOf(stride, size * __glTypeSize(type));
+    storeArray(va, kVertexFields, size, type, stride, count, p, ext, size * __glTypeSize(type));
     GLuint fast = 0x100;
     if (type == GL_FLOAT && size == 2)
         fast = 1;
@@ -119,12 +154,7 @@ void normalPointer(GLenum type, GLsizei stride, GLsizei count, const GLvoid *p, 
     if (!checkPointer(gc, true, stride, count, code != 0))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->normalType = type;
-    va->normalStride = stride;
-    if (ext)
-        va->normalCount = count;
-    va->normalPtr = p;
-    va->normalSkip = skipOf(stride, 3 * __glTypeSize(type));
+    storeArray(va, kNormalFields, 3, type, stride, count, p, ext, 3 * __glTypeSize(type));
     setFields(va, kFastNormal, type == GL_FLOAT ? 0x10u : 0x400u, kSlowNormal, code << 4);
 }
 
@@ -135,13 +165,7 @@ void colorPointer(GLint size, GLenum type, GLsizei stride, GLsizei count, const 
     if (!checkPointer(gc, size == 3 || size == 4, stride, count, t != 0))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->colorSize = size;
-    va->colorType = type;
-    va->colorStride = stride;
-    if (ext)
-        va->colorCount = count;
-    va->colorPtr = p;
-    va->colorSkip = skipOf(stride, size * __glTypeSize(type));
+    storeArray(va, kColorFields, size, type, stride, count, p, ext, size * __glTypeSize(type));
     // In colour-index mode the colour array is stored but feeds nothing.
     if (!gc->raster.rgbMode)
         return;
@@ -162,12 +186,7 @@ void indexPointer(GLenum type, GLsizei stride, GLsizei count, const GLvoid *p, b
     if (!checkPointer(gc, true, stride, count, code != 0))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->indexType = type;
-    va->indexStride = stride;
-    if (ext)
-        va->indexCount = count;
-    va->indexPtr = p;
-    va->indexSkip = skipOf(stride, __glTypeSize(type));
+    storeArray(va, kIndexFields, 1, type, stride, count, p, ext, __glTypeSize(type));
     if (gc->raster.rgbMode)
         return;
     setFields(va, kFastColor, 0x200, kSlowColor, code << 7);
@@ -180,13 +199,7 @@ void texCoordPointer(GLint size, GLenum type, GLsizei stride, GLsizei count, con
     if (!checkPointer(gc, size >= 1 && size <= 4, stride, count, t != 0))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->texCoordSize = size;
-    va->texCoordType = type;
-    va->texCoordStride = stride;
-    if (ext)
-        va->texCoordCount = count;
-    va->texCoordPtr = p;
-    va->texCoordSkip = skipOf(stride, size * __glTypeSize(type));
+    storeArray(va, kTexCoordFields, size, type, stride, count, p, ext, size * __glTypeSize(type));
     GLuint fast = 0x800;
     if (type == GL_FLOAT && size == 2)
         fast = 1u << 5;
@@ -201,11 +214,7 @@ void edgeFlagPointer(GLsizei stride, GLsizei count, const GLvoid *p, bool ext)
     if (!checkPointer(gc, true, stride, count, true))
         return;
     __glVertArrayStateRec *va = &gc->state.vertArray;
-    va->edgeFlagStride = stride;
-    if (ext)
-        va->edgeFlagCount = count;
-    va->edgeFlagPtr = p;
-    va->edgeFlagSkip = skipOf(stride, 1);
+    storeArray(va, kEdgeFlagFields, 1, 0, stride, count, p, ext, 1);
     setFields(va, kFastEdge, kFastEdge, kSlowEdge, kSlowEdge);
 }
 

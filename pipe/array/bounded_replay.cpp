@@ -42,7 +42,7 @@ inline BoxPath boxPath(__glContextRec *gc)
 // The box policy over the frame. A user clip plane says nothing a box
 // could know: such records come here only through the general routine, on
 // the ordinary loop with user clip codes.
-template <class Fetch, bool W, bool UserPlanes>
+template <class Fetch, ObjectW W, PlaneTest UserPlanes>
 inline void drawBounded(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc, const Fetch &f)
 {
     const BoxPath path = UserPlanes ? BoxPath::Straddle : boxPath(gc);
@@ -62,13 +62,13 @@ constexpr unsigned canonical(unsigned s) { return fastCanonical(s, false); }
 
 // The current values left as glDrawArrays leaves them, from the last element.
 template <unsigned S>
-using FastOf = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+using FastOf = FastFetchOf<S, kFromLast>;
 
 template <unsigned S>
 void boundedRecord(__glContextRec *gc, const __glVertexArraysRec *d, const GLubyte *pc)
 {
     const FastOf<S> f(gc);
-    drawBounded<FastOf<S>, false, false>(gc, d, pc, f);
+    drawBounded<FastOf<S>, kW1, kNoUserPlanes>(gc, d, pc, f);
 }
 
 template <unsigned S>
@@ -127,11 +127,11 @@ void __glDrawArrayBBoxDLISTGeneral(__glContextRec *gc, const __glVertexArraysRec
         return;
     const bool w = f.fourComponents(), planes = gc->state.enables.transform.clipPlanesMask != 0;
     if (w)
-        planes ? drawBounded<GeneralFetch, true, true>(gc, d, pc, f)
-               : drawBounded<GeneralFetch, true, false>(gc, d, pc, f);
+        planes ? drawBounded<GeneralFetch, kObjectW, kUserPlanes>(gc, d, pc, f)
+               : drawBounded<GeneralFetch, kObjectW, kNoUserPlanes>(gc, d, pc, f);
     else
-        planes ? drawBounded<GeneralFetch, false, true>(gc, d, pc, f)
-               : drawBounded<GeneralFetch, false, false>(gc, d, pc, f);
+        planes ? drawBounded<GeneralFetch, kW1, kUserPlanes>(gc, d, pc, f)
+               : drawBounded<GeneralFetch, kW1, kNoUserPlanes>(gc, d, pc, f);
 }
 
 } // extern "C"

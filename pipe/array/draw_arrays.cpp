@@ -18,9 +18,9 @@ constexpr unsigned canonical(unsigned s) { return fastCanonical(s, false); }
 template <unsigned S, class Source>
 [[gnu::always_inline]] inline void drawFast(__glContextRec *gc, GLenum mode, GLsizei count, Source src)
 {
-    using F = FastFetch<slotLit(S) != 0, (int)slotV(S), (int)slotC(S), (int)slotT(S), slotN(S) != 0, true>;
+    using F = FastFetchOf<S, kFromLast>;
     const F f(gc);
-    drawFrame<F, TestXform<false, false>>(gc, mode, count, f, clientArrays(&gc->state.vertArray), src);
+    drawFrame<F, TestXform<kW1, kNoUserPlanes>>(gc, mode, count, f, clientArrays(&gc->state.vertArray), src);
 }
 
 template <unsigned S>
@@ -129,14 +129,14 @@ void drawGeneral(__glContextRec *gc, GLenum mode, GLsizei count, Source src)
     const bool user = gc->state.enables.transform.clipPlanesMask != 0;
     if (f.fourComponents()) {
         if (user)
-            drawFrame<GeneralFetch, TestXform<true, true>>(gc, mode, count, f, a, src);
+            drawFrame<GeneralFetch, TestXform<kObjectW, kUserPlanes>>(gc, mode, count, f, a, src);
         else
-            drawFrame<GeneralFetch, TestXform<true, false>>(gc, mode, count, f, a, src);
+            drawFrame<GeneralFetch, TestXform<kObjectW, kNoUserPlanes>>(gc, mode, count, f, a, src);
     } else {
         if (user)
-            drawFrame<GeneralFetch, TestXform<false, true>>(gc, mode, count, f, a, src);
+            drawFrame<GeneralFetch, TestXform<kW1, kUserPlanes>>(gc, mode, count, f, a, src);
         else
-            drawFrame<GeneralFetch, TestXform<false, false>>(gc, mode, count, f, a, src);
+            drawFrame<GeneralFetch, TestXform<kW1, kNoUserPlanes>>(gc, mode, count, f, a, src);
     }
 }
 

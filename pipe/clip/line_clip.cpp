@@ -4,7 +4,6 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "clip/clip_util.h"
-#include "geometry/geometry.h"
 #include "clip/clip.h"
 
 using namespace kgl_clip;
@@ -31,7 +30,7 @@ inline void validateEndpoint(__glContextRec *gc, __glVertexRec *v)
 {
     if (v->state.Select.validated)
         return;
-    __glValidateVertexTable[(gc->vertex.needs | __GL_NEED_FRONT) & 0x7F](gc, v, 1);
+    gc->methods.validateVertex[(gc->vertex.needs | __GL_NEED_FRONT) & 0x7F](gc, v, 1);
     v->state.Select.validated = 1;
 }
 

@@ -5,7 +5,6 @@
 // GL_POLYGON.
 #include "kelpan/context.h"
 #include "clip/clip_util.h"
-#include "geometry/geometry.h"
 #include "clip/clip.h"
 
 using namespace kgl_clip;
@@ -131,7 +130,7 @@ void __glDoPolygonClip(__glContextRec *gc, __glVertexRec **list, GLint n, GLuint
     for (GLint i = 0; i < n; i++) {
         __glVertexRec *v = list[i];
         if (!v->state.Select.validated) {
-            __glValidateVertexTable[vneeds](gc, v, 1);
+            gc->methods.validateVertex[vneeds](gc, v, 1);
             v->state.Select.validated = 1;
         }
     }

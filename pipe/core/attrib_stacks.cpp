@@ -163,11 +163,11 @@ static void repickAfterRestore(__glContextRec *gc, GLbitfield m)
     }
     GLuint lightMask = 0;
     if (m & GL_ENABLE_BIT)
-        lightMask |= 3;
+        lightMask |= VAL_ENABLE | VAL_LIGHTS;
     if (m & GL_LIGHTING_BIT)
-        lightMask |= 7;
+        lightMask |= VAL_ENABLE | VAL_LIGHTS | VAL_MATERIAL;
     if (m & GL_TRANSFORM_BIT)
-        lightMask |= 2;
+        lightMask |= VAL_LIGHTS;
     if (m & (GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT))
         __glGenericPickRenderModeProcs(gc);
     if (lightMask)

@@ -12,6 +12,7 @@
 #include "feedback/feedback.h"
 #include "list/list.h"
 #include "array/array.h"
+#include "core/share_group.h"
 #include "core/state_core.h"
 
 #include <cstdio>
@@ -135,7 +136,7 @@ __glProcTable *__glApiTable(__glContextRec *gc)
         return gc->procTables.trace;
     if (gc->list.openList && !gc->tracing)
         return gc->procTables.com;
-    return gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
+    return insideBeginEnd(gc) ? gc->inProc : gc->outProc;
 }
 
 void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
@@ -143,9 +144,11 @@ void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
     gc->raster.rgbMode = visual->rgba ? GL_TRUE : GL_FALSE;
     gc->raster.colorIndexMode = visual->rgba ? GL_FALSE : GL_TRUE;
 
+    // The context dispatches through its own copy of its visual kind's set
+    // (made once, at creation).
     ___glProcTables *set = __glFindProcTables(gc->model, visual->rgba);
-    if (set) {
-        ProcTables *t = &set->tables;
+    if (set && (gc->procTables.out[0] || __glCopyTables(gc, &set->tables, &gc->procTables))) {
+        ProcTables *t = &gc->procTables;
         int lit = gc->state.enables.lighting.lighting ? 1 : 0;
         gc->execProc = t->out[lit];
         if (gc->inProc) {
@@ -156,7 +159,6 @@ void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
             t->out[lit]->Begin = gc->outProc->Begin;
             gc->outProc = t->out[lit];
         }
-        gc->procTables = *t;
         // Only the current context may steer the API library's tables; a
         // context configured while another one is current leaves them alone.
         if (gc == __gl.context) {
@@ -256,7 +258,7 @@ static GLboolean __glInitializeContext(__glContextRec *gc, __glErrorCallback cb)
     gc->vendor = (GLubyte *)"ZOR";
     gc->version = (GLubyte *)"1.1.0";
 
-    __glValidateLighting(gc, 255);
+    __glValidateLighting(gc, VAL_ALL);
     __glGenericPickAllProcs(gc);
     __glGenericPickRenderModeProcs(gc);
 
@@ -330,6 +332,7 @@ void __glFillOpPtrs(__glContextRec *gc, OpPtrs *o) { fillOpPtrs(gc, o); }
 
 static void releaseRecord(__glContextRec *gc)
 {
+    __glFreeTables(&gc->procTables);
     __kglFreePages(gc, sizeof(__glContextRec));
 }
 
@@ -344,9 +347,36 @@ static void __glCleanContext(__glContextRec *gc)
     if (gc == __gl.context)
         __gl.context = nullptr;
     __glFreeEvaluatorState(gc);
+    // The texture objects first: they are guarded by the lock of the share
+    // group that the list store carries.
+    __glFreeTextureMachine(gc);
     __glFreeListState(gc);
     __glFreeAttributeState(gc);
-    __glFreeTextureMachine(gc);
+}
+
+// The table sets are process-wide and built by the first context of the
+// process; contexts may be created on several threads at once.
+static volatile KglSem gTableSetsLock = 0;
+
+static bool tableSetsReady(void *model, __glContextRec *gc)
+{
+    __kglLockSlot(&gTableSetsLock);
+    bool ok = __glFindProcTables(model, 1) != nullptr;
+    if (!ok) {
+        ___glProcTables *ci = __glCreateProcTables(dd_InitProcedureTables, 0, gc);
+        ___glProcTables *rgb = ci ? __glCreateProcTables(dd_InitProcedureTables, 1, gc) : nullptr;
+        ok = ci && rgb;
+        if (ok) {
+            ci->next = __gl.procs;
+            rgb->next = ci;
+            __gl.procs = rgb;
+        } else {
+            __glFreeProcTables(ci);
+            __glFreeProcTables(rgb);
+        }
+    }
+    __kglUnlockSlot(&gTableSetsLock);
+    return ok;
 }
 
 KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glContextRec *share_list,
@@ -380,24 +410,17 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
                       rc->Version.Extensions);
 
     void *model = (void *)dd_InitProcedureTables;
-    if (!__glFindProcTables(model, visual->rgba)) {
-        ___glProcTables *ci = __glCreateProcTables(dd_InitProcedureTables, 0, gc);
-        ___glProcTables *rgb = ci ? __glCreateProcTables(dd_InitProcedureTables, 1, gc) : nullptr;
-        if (!ci || !rgb) {
-            __glFreeProcTables(ci);
-            __glFreeProcTables(rgb);
-            freePixelMaps(gc);
-            __glFree(gc, gc->extensions);
-            gc->methods.DestroyContext(rc);
-            releaseRecord(gc);
-            return nullptr;
-        }
-        ci->next = __gl.procs;
-        rgb->next = ci;
-        __gl.procs = rgb;
+    if (tableSetsReady(model, gc)) {
+        gc->model = model;
+        __glConfigureContext(gc, visual);
     }
-    gc->model = model;
-    __glConfigureContext(gc, visual);
+    if (!gc->procTables.out[0]) {
+        freePixelMaps(gc);
+        __glFree(gc, gc->extensions);
+        gc->methods.DestroyContext(rc);
+        releaseRecord(gc);
+        return nullptr;
+    }
 
     if (!__glInitializeContext(gc, errorCallback))
         goto fail;
@@ -421,7 +444,10 @@ KGL_EXPORT __glContextRec *__glCreateContext(__glXVisualConfigRec *visual, __glC
     // worse moment; refuse it now.
     if (!gc->list.shared || !gc->texture)
         goto fail;
-    gc->texture->useCount++;
+    {
+        __glGroupLock hold(gc);
+        gc->texture->useCount++;
+    }
     __glInitTrace(gc);
     // The new context begins with no error of its own making.
     gc->error = GL_NO_ERROR;
@@ -472,10 +498,30 @@ void __glChangeContext(__glContextRec *gc, int)
     gc->vertex.needs &= ~(GLuint)__GL_NEED_W;
     // The line-loop and line-strip flushers follow the stipple enable.
     __glPickLineStippleFlushers(gc);
-    if (gc->texture && gc->texture->type != gc->raster.drawable_type) {
-        gc->texture->type = gc->raster.drawable_type;
-        ValidateTextureMachine(gc->texture);
+    if (gc->texture) {
+        __glGroupLock hold(gc);
+        if (gc->texture->type != gc->raster.drawable_type) {
+            gc->texture->type = gc->raster.drawable_type;
+            ValidateTextureMachine(gc->texture);
+        }
     }
+}
+
+// The API library's current-table variables are per thread: a context
+// made current on a thread steers that thread's pair. Where the execute
+// variables stood in for the API ones (not while a list is compiled into
+// the context's own execProc) they follow.
+KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7procTable,
+                                      __glProcTable **globalProcTable)
+{
+    if (!gc || !vex7procTable || !globalProcTable)
+        return;
+    if (gc->execVex7ProcPtr == gc->vex7ProcPtr)
+        gc->execVex7ProcPtr = vex7procTable;
+    if (gc->execGlobalProcPtr == gc->globalProcPtr)
+        gc->execGlobalProcPtr = globalProcTable;
+    gc->vex7ProcPtr = vex7procTable;
+    gc->globalProcPtr = globalProcTable;
 }
 
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error)

@@ -23,16 +23,6 @@
 #define KGL_ENTRY_E(f) f KGL_EAT_
 #define KGL_ENTRY_NOP(Name) ::kgl::nop_for(decltype(__glProcTable::Name){})
 #define KGL_ENTRY_INVALID(Name) ::kgl::invalid_for(decltype(__glProcTable::Name){})
-// Not built yet: a typed do-nothing placeholder.
-#define KGL_PENDING_(Name) ::kgl::nop_for(decltype(__glProcTable::Name){})
-#define KGL_ENTRY_P_OUT(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_INV(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_IN(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_COM(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_RGB(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_IDXRGB(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_VCOLOR(Name) KGL_PENDING_(Name)
-#define KGL_ENTRY_P_E(f) KGL_PENDING_
 
 #define KGL_OUT_INIT_(i, Name, o, in, c) .Name = KGL_ENTRY(Name, o),
 #define KGL_IN_INIT_(i, Name, o, in, c) .Name = KGL_ENTRY(Name, in),
@@ -57,14 +47,16 @@ static constexpr __glProcTable make_dummy()
 static const __glProcTable dummyProcTable = make_dummy();
 static const __glProcTable dummyVex7ProcTable = make_dummy();
 static const __glProcTable dummyVex7ProcTable_cmap = make_dummy();
-static const __glProcTable dummyNoopProcTable = make_dummy();
+// What a thread with nothing current dispatches through; exported whole so
+// that the API library's per-thread variables can start out at it.
+KGL_EXPORT extern const __glProcTable __glNoContextTable = make_dummy();
 
 // The tables are never written through these variables' targets; the casts
 // only give the exported variables their C type.
-KGL_EXPORT __glProcTable *__GlobalProcTable = const_cast<__glProcTable *>(&dummyProcTable);
+KGL_EXPORT KGL_THREAD_LOCAL __glProcTable *__GlobalProcTable = const_cast<__glProcTable *>(&dummyProcTable);
 KGL_EXPORT __glProcTable *__vex7ProcTable = const_cast<__glProcTable *>(&dummyVex7ProcTable);
 KGL_EXPORT __glProcTable *__vex7ProcTable_cmap = const_cast<__glProcTable *>(&dummyVex7ProcTable_cmap);
-KGL_EXPORT __glProcTable *__noopProcTable = const_cast<__glProcTable *>(&dummyNoopProcTable);
+KGL_EXPORT __glProcTable *__noopProcTable = const_cast<__glProcTable *>(&__glNoContextTable);
 
 // --- variant records ---------------------------------------------------------
 #define KGL_VP_ONE_(member, Slot, V) _in_##Slot##_##V,
@@ -72,6 +64,10 @@ KGL_EXPORT __glProcTable *__noopProcTable = const_cast<__glProcTable *>(&dummyNo
     static const _vertexProcedures V##_vertexProcs = {KGL_VERTEX_SLOTS_V(KGL_VP_ONE_, V)};
 KGL_VERTEX_VARIANTS(KGL_VARIANT_RECORD_)
 
+// Indexed by vertex state: __GL_VS_EDGE 1 + __GL_VS_MAT 2 + __GL_VS_LIT 4 +
+// __GL_VS_TEX 8. Null (0 and 2): the inside table's own plain vertex
+// entries. Colour material without lighting has no entries of its own
+// (3 holds the Edge ones, 10 Tex, 11 EdgeTex).
 KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
     nullptr,               &Edge_vertexProcs,    nullptr,              &Edge_vertexProcs,
     &Lit_vertexProcs,      &EdgeLit_vertexProcs, &MatLit_vertexProcs,  &EdgeMatLit_vertexProcs,
@@ -86,6 +82,10 @@ KGL_EXPORT extern const _vertexProcedures *const _in_ProcTables_Vertex[16] = {
 static _colorProcedures rgbColorProcs = {KGL_COLOR_SLOTS(KGL_CP_RGB_)};
 static const _colorProcedures litColorProcs = {KGL_COLOR_SLOTS(KGL_CP_LIT_)};
 
+// Indexed by vertex state, as above: the plain RGBA colour entries (0) and
+// the lit ones (every state with __GL_VS_LIT). Null: the state keeps the
+// plain entries its table was copied with (1, 8, 9; 2, 3, 10 and 11 share
+// the tables of 0, 1, 8 and 9).
 KGL_EXPORT extern const _colorProcedures *const _ProcTables_Color[16] = {
     &rgbColorProcs, nullptr,        nullptr,        nullptr,        &litColorProcs, &litColorProcs,
     &litColorProcs, &litColorProcs, nullptr,        nullptr,        nullptr,        nullptr,
@@ -160,21 +160,55 @@ static __glProcTable *copyTable(__glContextRec *gc, const __glProcTable *from)
     return t;
 }
 
-void __glFreeProcTables(___glProcTables *node)
+// Colour material without lighting has nothing of its own: these inside
+// tables are the ones of the state without the material bit.
+static bool aliasedInside(int i) { return i == 2 || i == 3 || i == 10 || i == 11; }
+static void aliasInside(ProcTables *p)
 {
-    if (!node)
-        return;
-    ProcTables *p = &node->tables;
+    p->in[2] = p->in[0];
+    p->in[3] = p->in[1];
+    p->in[10] = p->in[8];
+    p->in[11] = p->in[9];
+}
+
+void __glFreeTables(ProcTables *p)
+{
     __glFree(nullptr, p->out[0]);
     __glFree(nullptr, p->out[1]);
     __glFree(nullptr, p->com);
     __glFree(nullptr, p->trace);
-    for (int i = 0; i < 16; i++) {
-        if (i == 2 || i == 3 || i == 10 || i == 11)
-            continue;  // shared with another index
-        __glFree(nullptr, p->in[i]);
-    }
+    for (int i = 0; i < 16; i++)
+        if (!aliasedInside(i))
+            __glFree(nullptr, p->in[i]);
+    memset(p, 0, sizeof *p);
+}
+
+void __glFreeProcTables(___glProcTables *node)
+{
+    if (!node)
+        return;
+    __glFreeTables(&node->tables);
     __glFree(nullptr, node);
+}
+
+// A context's own copy of a table set. The tables carry per-context
+// entries (the Begin and End of the last primitive kind, the list
+// replay's Begin), so contexts current on different threads at once must
+// not dispatch through the same ones.
+GLboolean __glCopyTables(__glContextRec *gc, const ProcTables *from, ProcTables *to)
+{
+    memset(to, 0, sizeof *to);
+    bool ok = (to->out[0] = copyTable(gc, from->out[0])) && (to->out[1] = copyTable(gc, from->out[1])) &&
+              (to->com = copyTable(gc, from->com)) && (to->trace = copyTable(gc, from->trace));
+    for (int i = 0; ok && i < 16; i++)
+        if (!aliasedInside(i))
+            ok = (to->in[i] = copyTable(gc, from->in[i])) != nullptr;
+    if (!ok) {
+        __glFreeTables(to);
+        return GL_FALSE;
+    }
+    aliasInside(to);
+    return GL_TRUE;
 }
 
 ___glProcTables *__glCreateProcTables(__glInitProcTableCallback cb, int rgba, __glContextRec *gc)
@@ -221,7 +255,7 @@ ___glProcTables *__glCreateProcTables(__glInitProcTableCallback cb, int rgba, __
         __glMakeCmapProcTable(p->in[0]);
     cb(p->in[0], 0);
     for (int i = 1; i < 16; i++) {
-        if (i == 2 || i == 3 || i == 10 || i == 11)
+        if (aliasedInside(i))
             continue;
         if (!(p->in[i] = copyTable(gc, p->in[0])))
             goto fail;
@@ -229,11 +263,7 @@ ___glProcTables *__glCreateProcTables(__glInitProcTableCallback cb, int rgba, __
         if (rgba)
             SetColorProcs(p->in[i], _ProcTables_Color[i]);
     }
-    // Colour material without lighting has nothing of its own.
-    p->in[2] = p->in[0];
-    p->in[3] = p->in[1];
-    p->in[10] = p->in[8];
-    p->in[11] = p->in[9];
+    aliasInside(p);
     return node;
 
 fail:
@@ -285,12 +315,10 @@ void __glPickProcTables(__glContextRec *gc)
 
     __glProcTable *in = gc->procTables.in[vs & 0xF];
     __glProcTable *out = gc->procTables.out[gc->state.enables.lighting.lighting ? 1 : 0];
-    // The tables are shared by every context of a visual kind, but the Begin
-    // and End slots carry the last primitive kind of whoever used them last;
-    // each context re-installs its own on every switch. A context that is
-    // not current leaves the shared slots and the API library's variables
-    // alone: the current context may be dispatching through them, and
-    // making this one current re-installs its own (__glChangeContext).
+    // The Begin and End slots carry the last primitive kind: the table
+    // picked takes them over. A context that is not current leaves them and
+    // the API library's variables alone: making it current re-installs its
+    // own (__glChangeContext).
     if (gc == __gl.context) {
         if (gc->inProc)
             in->End = gc->inProc->End;

@@ -272,12 +272,12 @@ static ApplyResult applyCap(__glContextRec *gc, GLenum cap, bool on)
             gc->vertex.materialNeeds = __GL_NEED_FRONT;
         }
         __glGenericPickRenderModeProcs(gc);
-        __glValidateLighting(gc, 1);
+        __glValidateLighting(gc, VAL_ENABLE);
         break;
     case GL_COLOR_MATERIAL:
         if (on || was)
             __glChangeMaterialColor(gc, &gc->vertex.matcolor[gc->vertex.nC]);
-        __glValidateLighting(gc, 8);
+        __glValidateLighting(gc, VAL_COLORMAT);
         break;
     case GL_FOG:
         if (on)
@@ -286,7 +286,7 @@ static ApplyResult applyCap(__glContextRec *gc, GLenum cap, bool on)
             gc->vertex.needs &= ~(GLuint)(__GL_NEED_EYE | __GL_NEED_FOG);
         break;
     case GL_NORMALIZE:
-        __glValidateLighting(gc, 2);
+        __glValidateLighting(gc, VAL_LIGHTS);
         break;
     case GL_TEXTURE_GEN_S: case GL_TEXTURE_GEN_T: case GL_TEXTURE_GEN_R: case GL_TEXTURE_GEN_Q:
         __glPickTexGenProcs(gc);
@@ -296,7 +296,7 @@ static ApplyResult applyCap(__glContextRec *gc, GLenum cap, bool on)
         break;
     default:
         if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + 8)
-            __glValidateLighting(gc, 2);
+            __glValidateLighting(gc, VAL_LIGHTS);
         break;
     }
     return APPLY_DONE;

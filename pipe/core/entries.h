@@ -1,6 +1,17 @@
 /* Declarations of every dispatch entry, by the naming scheme of the tables:
  * each name gets exactly the type of its slot. Declaring a name that no
- * module defines costs nothing; referencing it fails at link time. */
+ * module defines costs nothing; referencing it fails at link time.
+ *
+ * The prefixes say which table an entry serves:
+ *   _out_    outside glBegin/glEnd only;
+ *   _in_     between glBegin and glEnd (the vertex variants add a suffix:
+ *            _Color, _Edge, _Lit, _MatLit, _Tex and their combinations);
+ *   _inv_    the same entry inside and outside glBegin/glEnd;
+ *   _com_    compiles the command into the list being built;
+ *   _trace_  logs the command, then calls the table it stands in for.
+ * The colour entries add _RGB (RGBA), _RGB_lit (with lighting), _RGB_Sat
+ * (saturating) and _cmap (colour index). The display-list replays of the
+ * records are __glle_<Name> (list execute; see list/records.h). */
 #ifndef KELPAN_ENTRIES_H
 #define KELPAN_ENTRIES_H
 

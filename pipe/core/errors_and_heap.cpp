@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+KGL_THREAD_LOCAL __glContextRec *__glGlobal::context = nullptr;
+
 extern "C" {
 
 KGL_EXPORT __glGlobal __gl = {
-    nullptr,
     nullptr,
     {__glBeginPoints, __glBeginLines, __glBeginLLoop, __glBeginLStrip, __glBeginTriangles, __glBeginTStrip,
      __glBeginTFan, __glBeginQuads, __glBeginQStrip, __glBeginPolygon, __glBeginMoveDrawLStrip},

@@ -38,8 +38,7 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
     // vertices go to the back buffer first (a primitive still between Begin
     // and End cannot be drawn yet; a context that is not current keeps its
     // buffer until it is current again).
-    const GLubyte insideBegin = 11;
-    if (gc == __gl.context && gc->lastmode.s.state != insideBegin && gc->vertex.nV > 0) {
+    if (gc == __gl.context && !insideBeginEnd(gc) && gc->vertex.nV > 0) {
         __kglLock();
         gc->methods.transformBuffer(gc, gc->vertex.nV);
         __kglUnlock();

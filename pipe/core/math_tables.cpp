@@ -1,6 +1,7 @@
 // Seed tables of the reciprocal square root and the callable forms of the
 // matrix and vector routines.
 #include "kelpan/xmath.h"
+#include "pipe.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,21 +33,11 @@ constexpr GLuint mantissaEntry(unsigned i)
 
 } // namespace
 
-#define KGL_E4(i) exponentEntry(i), exponentEntry(i + 1), exponentEntry(i + 2), exponentEntry(i + 3)
-#define KGL_E16(i) KGL_E4(i), KGL_E4(i + 4), KGL_E4(i + 8), KGL_E4(i + 12)
-#define KGL_E64(i) KGL_E16(i), KGL_E16(i + 16), KGL_E16(i + 32), KGL_E16(i + 48)
-#define KGL_M4(i) mantissaEntry(i), mantissaEntry(i + 1), mantissaEntry(i + 2), mantissaEntry(i + 3)
-#define KGL_M16(i) KGL_M4(i), KGL_M4(i + 4), KGL_M4(i + 8), KGL_M4(i + 12)
-#define KGL_M64(i) KGL_M16(i), KGL_M16(i + 16), KGL_M16(i + 32), KGL_M16(i + 48)
-
 extern "C" {
 
-constinit const GLubyte ExponentTBL[256] = {KGL_E64(0u), KGL_E64(64u), KGL_E64(128u),
-                                            KGL_E64(192u)};
+constinit const GLubyte ExponentTBL[256] = {KGL_UNROLL_256(exponentEntry, 0u)};
 
-constinit const GLuint MantissaTBL[512] = {KGL_M64(0u),   KGL_M64(64u),  KGL_M64(128u),
-                                           KGL_M64(192u), KGL_M64(256u), KGL_M64(320u),
-                                           KGL_M64(384u), KGL_M64(448u)};
+constinit const GLuint MantissaTBL[512] = {KGL_UNROLL_512(mantissaEntry, 0u)};
 
 void __glMakeIdentity(__glMatrixRec *m) { inlineMakeIdentity(m); }
 

@@ -16,7 +16,10 @@
 #include "fragment/fragment.h"
 #include "core/state_core.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 using kgl_state::colorToInt;
@@ -66,335 +69,375 @@ inline GLfloat byteScale()
     return f;
 }
 
-// The names of the rasterizer's record and the context that __glDoGet
-// answers; returns false for a name it does not know (or an extension name
-// whose extension is absent).
-bool collect(__glContextRec *gc, GLenum pname, Collected &o)
-{
-    RasterContext *rc = gc->rasterContext;
-    const RasterAttrs *ra = &rc->Attrs;
-    const PixelClientAttrs *ps = &rc->Client.Pixel;
-    const RasterMisc *mi = &rc->Misc;
-    const RasterProperties *pr = &rc->Properties;
-    const __glAttribute *st = &gc->state;
-    const __glVertexMachineRec *vx = &gc->vertex;
-    const __glRasterMachineRec *rm = &gc->raster;
-    const __glVertArrayStateRec *va = &st->vertArray;
-    const __glExtensions ext = gc->extensionFlags;
+// Where a reader finds a name's values: the context, and the parts of it and
+// of the rasterizer's record that the names read.
+struct Src {
+    __glContextRec *gc;
+    RasterContext *rc;
+    const RasterAttrs *ra;
+    const PixelClientAttrs *ps;
+    const RasterMisc *mi;
+    const RasterProperties *pr;
+    const __glAttribute *st;
+    const __glVertexMachineRec *vx;
+    const __glRasterMachineRec *rm;
+    const __glVertArrayStateRec *va;
+};
 
-    switch (pname) {
+// The extension a name belongs to: while it is absent the name is unknown.
+enum Need { kAlways, kBlendMinMax, kTexture3D };
+
+// One name the collector answers, and how its values are read (pname is
+// the name, for readers that serve several).
+using Reader = void (*)(const Src &s, GLenum pname, Collected &o);
+struct GetEntry {
+    GLenum pname;
+    Reader read;
+    Need need = kAlways;
+};
+
+// The readers that serve several names.
+void readMatrix(const Src &s, GLenum pname, Collected &o)
+{
+    const __glMatrixRec *m = pname == GL_MODELVIEW_MATRIX    ? &s.gc->transform.modelView->matrix
+                             : pname == GL_PROJECTION_MATRIX ? &s.gc->transform.projection->matrix
+                                                             : &s.gc->transform.texture->matrix;
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            o.F(m->matrix[r][c]);
+}
+
+void readImageStore3D(const Src &s, GLenum pname, Collected &o)
+{
+    o.I(pname == GL_PACK_SKIP_IMAGES_EXT     ? s.ps->PackSkipImages
+        : pname == GL_PACK_IMAGE_HEIGHT_EXT ? s.ps->PackImageHeight
+        : pname == GL_UNPACK_SKIP_IMAGES_EXT ? s.ps->UnpackSkipImages
+                                              : s.ps->UnpackImageHeight);
+}
+
+#define KGL_READ []([[maybe_unused]] const Src &s, [[maybe_unused]] GLenum pname, Collected &o)
+// Every name of the rasterizer's record and of the context that __glDoGet
+// answers, grouped by where it lives and the class it is kept in.
+constexpr GetEntry kGetTable[] = {
     // --- context state, integer class
-    case GL_LIST_MODE: o.I(gc->list.openList ? (GLint)gc->list.mode : 0); break;
-    case GL_LIST_BASE: o.I((GLint)st->list.listBase); break;
-    case GL_LIST_INDEX: o.I(gc->list.openList ? (GLint)gc->list.openListName : 0); break;
-    case GL_MAX_LIST_NESTING: o.I(64); break;
-    case GL_POLYGON_MODE: o.I((GLint)st->polygon.frontMode); o.I((GLint)st->polygon.backMode); break;
-    case GL_CULL_FACE_MODE: o.I((GLint)st->polygon.cull); break;
-    case GL_FRONT_FACE: o.I((GLint)st->polygon.frontFaceDirection); break;
-    case GL_SHADE_MODEL: o.I((GLint)st->light.shadingModel); break;
-    case GL_COLOR_MATERIAL_FACE: o.I((GLint)st->light.colorMaterialFace); break;
-    case GL_COLOR_MATERIAL_PARAMETER: o.I((GLint)st->light.colorMaterialParam); break;
-    case GL_FOG_MODE: o.I((GLint)st->fog.mode); break;
-    case GL_MATRIX_MODE: o.I((GLint)st->transform.matrixMode); break;
-    case GL_AUX_BUFFERS: o.I(rm->auxBuffers); break;
-    case GL_RENDER_MODE: o.I((GLint)gc->renderMode); break;
-    case GL_INDEX_BITS: o.I(rm->colorIndexBits); break;
-    case GL_RED_BITS: o.I(rm->redBits); break;
-    case GL_GREEN_BITS: o.I(rm->greenBits); break;
-    case GL_BLUE_BITS: o.I(rm->blueBits); break;
-    case GL_ALPHA_BITS: o.I(rm->alphaBits); break;
-    case GL_DEPTH_BITS: o.I(rm->depthSize); break;
-    case GL_STENCIL_BITS: o.I(rm->stencilSize); break;
-    case GL_ACCUM_RED_BITS: o.I(rm->redAccumBits); break;
-    case GL_ACCUM_GREEN_BITS: o.I(rm->greenAccumBits); break;
-    case GL_ACCUM_BLUE_BITS: o.I(rm->blueAccumBits); break;
-    case GL_ACCUM_ALPHA_BITS: o.I(rm->alphaAccumBits); break;
-    case GL_MAP1_GRID_SEGMENTS: o.I(st->evaluator.u1.n); break;
-    case GL_MAP2_GRID_SEGMENTS: o.I(st->evaluator.u2.n); o.I(st->evaluator.v2.n); break;
-    case GL_VERTEX_ARRAY_SIZE: o.I(va->vertexSize); break;
-    case GL_VERTEX_ARRAY_TYPE: o.I((GLint)va->vertexType); break;
-    case GL_VERTEX_ARRAY_STRIDE: o.I(va->vertexStride); break;
-    case GL_VERTEX_ARRAY_COUNT_EXT: o.I(va->vertexCount); break;
-    case GL_NORMAL_ARRAY_TYPE: o.I((GLint)va->normalType); break;
-    case GL_NORMAL_ARRAY_STRIDE: o.I(va->normalStride); break;
-    case GL_NORMAL_ARRAY_COUNT_EXT: o.I(va->normalCount); break;
-    case GL_COLOR_ARRAY_SIZE: o.I(va->colorSize); break;
-    case GL_COLOR_ARRAY_TYPE: o.I((GLint)va->colorType); break;
-    case GL_COLOR_ARRAY_STRIDE: o.I(va->colorStride); break;
-    case GL_COLOR_ARRAY_COUNT_EXT: o.I(va->colorCount); break;
-    case GL_INDEX_ARRAY_TYPE: o.I((GLint)va->indexType); break;
-    case GL_INDEX_ARRAY_STRIDE: o.I(va->indexStride); break;
-    case GL_INDEX_ARRAY_COUNT_EXT: o.I(va->indexCount); break;
-    case GL_TEXTURE_COORD_ARRAY_SIZE: o.I(va->texCoordSize); break;
-    case GL_TEXTURE_COORD_ARRAY_TYPE: o.I((GLint)va->texCoordType); break;
-    case GL_TEXTURE_COORD_ARRAY_STRIDE: o.I(va->texCoordStride); break;
-    case GL_TEXTURE_COORD_ARRAY_COUNT_EXT: o.I(va->texCoordCount); break;
-    case GL_EDGE_FLAG_ARRAY_STRIDE: o.I(va->edgeFlagStride); break;
-    case GL_EDGE_FLAG_ARRAY_COUNT_EXT: o.I(va->edgeFlagCount); break;
-    case GL_FEEDBACK_BUFFER_SIZE: o.I(gc->feedback.resultLength); break;
-    case GL_FEEDBACK_BUFFER_TYPE: o.I((GLint)gc->feedback.type); break;
-    case GL_SELECTION_BUFFER_SIZE: o.I(gc->select.resultLength); break;
-    case GL_VIEWPORT:
+    {GL_LIST_MODE, KGL_READ { o.I(s.gc->list.openList ? (GLint)s.gc->list.mode : 0); }},
+    {GL_LIST_BASE, KGL_READ { o.I((GLint)s.st->list.listBase); }},
+    {GL_LIST_INDEX, KGL_READ { o.I(s.gc->list.openList ? (GLint)s.gc->list.openListName : 0); }},
+    {GL_MAX_LIST_NESTING, KGL_READ { o.I(64); }},
+    {GL_POLYGON_MODE, KGL_READ { o.I((GLint)s.st->polygon.frontMode); o.I((GLint)s.st->polygon.backMode); }},
+    {GL_CULL_FACE_MODE, KGL_READ { o.I((GLint)s.st->polygon.cull); }},
+    {GL_FRONT_FACE, KGL_READ { o.I((GLint)s.st->polygon.frontFaceDirection); }},
+    {GL_SHADE_MODEL, KGL_READ { o.I((GLint)s.st->light.shadingModel); }},
+    {GL_COLOR_MATERIAL_FACE, KGL_READ { o.I((GLint)s.st->light.colorMaterialFace); }},
+    {GL_COLOR_MATERIAL_PARAMETER, KGL_READ { o.I((GLint)s.st->light.colorMaterialParam); }},
+    {GL_FOG_MODE, KGL_READ { o.I((GLint)s.st->fog.mode); }},
+    {GL_MATRIX_MODE, KGL_READ { o.I((GLint)s.st->transform.matrixMode); }},
+    {GL_AUX_BUFFERS, KGL_READ { o.I(s.rm->auxBuffers); }},
+    {GL_RENDER_MODE, KGL_READ { o.I((GLint)s.gc->renderMode); }},
+    {GL_INDEX_BITS, KGL_READ { o.I(s.rm->colorIndexBits); }},
+    {GL_RED_BITS, KGL_READ { o.I(s.rm->redBits); }},
+    {GL_GREEN_BITS, KGL_READ { o.I(s.rm->greenBits); }},
+    {GL_BLUE_BITS, KGL_READ { o.I(s.rm->blueBits); }},
+    {GL_ALPHA_BITS, KGL_READ { o.I(s.rm->alphaBits); }},
+    {GL_DEPTH_BITS, KGL_READ { o.I(s.rm->depthSize); }},
+    {GL_STENCIL_BITS, KGL_READ { o.I(s.rm->stencilSize); }},
+    {GL_ACCUM_RED_BITS, KGL_READ { o.I(s.rm->redAccumBits); }},
+    {GL_ACCUM_GREEN_BITS, KGL_READ { o.I(s.rm->greenAccumBits); }},
+    {GL_ACCUM_BLUE_BITS, KGL_READ { o.I(s.rm->blueAccumBits); }},
+    {GL_ACCUM_ALPHA_BITS, KGL_READ { o.I(s.rm->alphaAccumBits); }},
+    {GL_MAP1_GRID_SEGMENTS, KGL_READ { o.I(s.st->evaluator.u1.n); }},
+    {GL_MAP2_GRID_SEGMENTS, KGL_READ { o.I(s.st->evaluator.u2.n); o.I(s.st->evaluator.v2.n); }},
+    {GL_VERTEX_ARRAY_SIZE, KGL_READ { o.I(s.va->vertexSize); }},
+    {GL_VERTEX_ARRAY_TYPE, KGL_READ { o.I((GLint)s.va->vertexType); }},
+    {GL_VERTEX_ARRAY_STRIDE, KGL_READ { o.I(s.va->vertexStride); }},
+    {GL_VERTEX_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->vertexCount); }},
+    {GL_NORMAL_ARRAY_TYPE, KGL_READ { o.I((GLint)s.va->normalType); }},
+    {GL_NORMAL_ARRAY_STRIDE, KGL_READ { o.I(s.va->normalStride); }},
+    {GL_NORMAL_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->normalCount); }},
+    {GL_COLOR_ARRAY_SIZE, KGL_READ { o.I(s.va->colorSize); }},
+    {GL_COLOR_ARRAY_TYPE, KGL_READ { o.I((GLint)s.va->colorType); }},
+    {GL_COLOR_ARRAY_STRIDE, KGL_READ { o.I(s.va->colorStride); }},
+    {GL_COLOR_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->colorCount); }},
+    {GL_INDEX_ARRAY_TYPE, KGL_READ { o.I((GLint)s.va->indexType); }},
+    {GL_INDEX_ARRAY_STRIDE, KGL_READ { o.I(s.va->indexStride); }},
+    {GL_INDEX_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->indexCount); }},
+    {GL_TEXTURE_COORD_ARRAY_SIZE, KGL_READ { o.I(s.va->texCoordSize); }},
+    {GL_TEXTURE_COORD_ARRAY_TYPE, KGL_READ { o.I((GLint)s.va->texCoordType); }},
+    {GL_TEXTURE_COORD_ARRAY_STRIDE, KGL_READ { o.I(s.va->texCoordStride); }},
+    {GL_TEXTURE_COORD_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->texCoordCount); }},
+    {GL_EDGE_FLAG_ARRAY_STRIDE, KGL_READ { o.I(s.va->edgeFlagStride); }},
+    {GL_EDGE_FLAG_ARRAY_COUNT_EXT, KGL_READ { o.I(s.va->edgeFlagCount); }},
+    {GL_FEEDBACK_BUFFER_SIZE, KGL_READ { o.I(s.gc->feedback.resultLength); }},
+    {GL_FEEDBACK_BUFFER_TYPE, KGL_READ { o.I((GLint)s.gc->feedback.type); }},
+    {GL_SELECTION_BUFFER_SIZE, KGL_READ { o.I(s.gc->select.resultLength); }},
+    {GL_VIEWPORT, KGL_READ {
         // Kept as floats; reported as the integers they stand for.
-        o.I(truncSat(st->viewport.x));
-        o.I(truncSat(st->viewport.y));
-        o.I(truncSat(st->viewport.width));
-        o.I(truncSat(st->viewport.height));
-        break;
-    case GL_MODELVIEW_STACK_DEPTH:
-        o.I((GLint)(gc->transform.modelView - gc->transform.modelViewStack) + 1);
-        break;
-    case GL_PROJECTION_STACK_DEPTH:
-        o.I((GLint)(gc->transform.projection - gc->transform.projectionStack) + 1);
-        break;
-    case GL_TEXTURE_STACK_DEPTH:
-        o.I((GLint)(gc->transform.texture - gc->transform.textureStack) + 1);
-        break;
-    case GL_ATTRIB_STACK_DEPTH:
-        o.I((GLint)(gc->attributes.stackPointer - gc->attributes.stack));
-        break;
-    case GL_CLIENT_ATTRIB_STACK_DEPTH:
-        o.I((GLint)(gc->attributes.clientStackPointer - gc->attributes.clientStack));
-        break;
-    case GL_NAME_STACK_DEPTH:
-        o.I(gc->select.sp ? (GLint)(gc->select.sp - gc->select.stack) : 0);
-        break;
-    case GL_MAX_EVAL_ORDER: o.I(16); break;
-    case GL_MAX_LIGHTS: o.I(8); break;
-    case GL_MAX_CLIP_PLANES: o.I(6); break;
-    case GL_MAX_ATTRIB_STACK_DEPTH: o.I(__GL_ATTRIB_STACK_DEPTH); break;
-    case GL_MAX_CLIENT_ATTRIB_STACK_DEPTH: o.I(__GL_ATTRIB_STACK_DEPTH); break;
-    case GL_MAX_MODELVIEW_STACK_DEPTH: o.I(__GL_MODELVIEW_STACK_DEPTH); break;
-    case GL_MAX_PROJECTION_STACK_DEPTH: o.I(__GL_PROJECTION_STACK_DEPTH); break;
-    case GL_MAX_TEXTURE_STACK_DEPTH: o.I(__GL_TEXTURE_STACK_DEPTH); break;
-    case GL_MAX_NAME_STACK_DEPTH: o.I(__GL_NAME_STACK_DEPTH); break;
+        o.I(truncSat(s.st->viewport.x));
+        o.I(truncSat(s.st->viewport.y));
+        o.I(truncSat(s.st->viewport.width));
+        o.I(truncSat(s.st->viewport.height));
+    }},
+    {GL_MODELVIEW_STACK_DEPTH, KGL_READ {
+        o.I((GLint)(s.gc->transform.modelView - s.gc->transform.modelViewStack) + 1);
+    }},
+    {GL_PROJECTION_STACK_DEPTH, KGL_READ {
+        o.I((GLint)(s.gc->transform.projection - s.gc->transform.projectionStack) + 1);
+    }},
+    {GL_TEXTURE_STACK_DEPTH, KGL_READ {
+        o.I((GLint)(s.gc->transform.texture - s.gc->transform.textureStack) + 1);
+    }},
+    {GL_ATTRIB_STACK_DEPTH, KGL_READ {
+        o.I((GLint)(s.gc->attributes.stackPointer - s.gc->attributes.stack));
+    }},
+    {GL_CLIENT_ATTRIB_STACK_DEPTH, KGL_READ {
+        o.I((GLint)(s.gc->attributes.clientStackPointer - s.gc->attributes.clientStack));
+    }},
+    {GL_NAME_STACK_DEPTH, KGL_READ {
+        o.I(s.gc->select.sp ? (GLint)(s.gc->select.sp - s.gc->select.stack) : 0);
+    }},
+    {GL_MAX_EVAL_ORDER, KGL_READ { o.I(16); }},
+    {GL_MAX_LIGHTS, KGL_READ { o.I(8); }},
+    {GL_MAX_CLIP_PLANES, KGL_READ { o.I(6); }},
+    {GL_MAX_ATTRIB_STACK_DEPTH, KGL_READ { o.I(__GL_ATTRIB_STACK_DEPTH); }},
+    {GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, KGL_READ { o.I(__GL_ATTRIB_STACK_DEPTH); }},
+    {GL_MAX_MODELVIEW_STACK_DEPTH, KGL_READ { o.I(__GL_MODELVIEW_STACK_DEPTH); }},
+    {GL_MAX_PROJECTION_STACK_DEPTH, KGL_READ { o.I(__GL_PROJECTION_STACK_DEPTH); }},
+    {GL_MAX_TEXTURE_STACK_DEPTH, KGL_READ { o.I(__GL_TEXTURE_STACK_DEPTH); }},
+    {GL_MAX_NAME_STACK_DEPTH, KGL_READ { o.I(__GL_NAME_STACK_DEPTH); }},
 
     // --- context state, float class
-    case GL_CURRENT_INDEX: o.F(st->current.userColorIndex); break;
-    case GL_CURRENT_TEXTURE_COORDS:
-        o.F(st->current.texture.x); o.F(st->current.texture.y);
-        o.F(st->current.texture.z); o.F(st->current.texture.w);
-        break;
-    case GL_CURRENT_RASTER_TEXTURE_COORDS: {
-        const __glCoord &t = st->current.rasterPos.texture;
+    {GL_CURRENT_INDEX, KGL_READ { o.F(s.st->current.userColorIndex); }},
+    {GL_CURRENT_TEXTURE_COORDS, KGL_READ {
+        o.F(s.st->current.texture.x); o.F(s.st->current.texture.y);
+        o.F(s.st->current.texture.z); o.F(s.st->current.texture.w);
+    }},
+    {GL_CURRENT_RASTER_TEXTURE_COORDS, KGL_READ {
+        const __glCoord &t = s.st->current.rasterPos.texture;
         o.F(t.x); o.F(t.y); o.F(t.z); o.F(t.w);
-        break;
-    }
-    case GL_CURRENT_RASTER_POSITION:
-        if (st->current.validRasterPos == 1) {
-            o.F(vx->window[0].x); o.F(vx->window[0].y); o.F(vx->window[0].z); o.F(vx->clip[0].w);
+    }},
+    {GL_CURRENT_RASTER_POSITION, KGL_READ {
+        if (s.st->current.validRasterPos == 1) {
+            o.F(s.vx->window[0].x); o.F(s.vx->window[0].y); o.F(s.vx->window[0].z); o.F(s.vx->clip[0].w);
         } else {
             o.F(0); o.F(0); o.F(0); o.F(0);
         }
-        break;
-    case GL_CURRENT_RASTER_DISTANCE:
+    }},
+    {GL_CURRENT_RASTER_DISTANCE, KGL_READ {
         // Kept by the raster position itself: the eye coordinates of slot 0
         // are only computed when the state needs them.
-        o.F(st->current.rasterDistance);
-        break;
-    case GL_CURRENT_RASTER_INDEX:
-        if (rm->rgbMode)
+        o.F(s.st->current.rasterDistance);
+    }},
+    {GL_CURRENT_RASTER_INDEX, KGL_READ {
+        if (s.rm->rgbMode)
             o.F(1.0f);
         else
-            o.F((GLfloat)(st->current.rasterPos.frontColor.Pack & 0xFFFFu) / 16.0f);
-        break;
-    case GL_FOG_DENSITY: o.F(st->fog.density); break;
-    case GL_FOG_START: o.F(st->fog.start); break;
-    case GL_FOG_END: o.F(st->fog.end); break;
-    case GL_MAP1_GRID_DOMAIN: o.F(st->evaluator.u1.start); o.F(st->evaluator.u1.finish); break;
-    case GL_MAP2_GRID_DOMAIN:
-        o.F(st->evaluator.u2.start); o.F(st->evaluator.u2.finish);
-        o.F(st->evaluator.v2.start); o.F(st->evaluator.v2.finish);
-        break;
-    case GL_MODELVIEW_MATRIX:
-    case GL_PROJECTION_MATRIX:
-    case GL_TEXTURE_MATRIX: {
-        const __glMatrixRec *m = pname == GL_MODELVIEW_MATRIX    ? &gc->transform.modelView->matrix
-                                 : pname == GL_PROJECTION_MATRIX ? &gc->transform.projection->matrix
-                                                                 : &gc->transform.texture->matrix;
-        for (int r = 0; r < 4; r++)
-            for (int c = 0; c < 4; c++)
-                o.F(m->matrix[r][c]);
-        break;
-    }
+            o.F((GLfloat)(s.st->current.rasterPos.frontColor.Pack & 0xFFFFu) / 16.0f);
+    }},
+    {GL_FOG_DENSITY, KGL_READ { o.F(s.st->fog.density); }},
+    {GL_FOG_START, KGL_READ { o.F(s.st->fog.start); }},
+    {GL_FOG_END, KGL_READ { o.F(s.st->fog.end); }},
+    {GL_MAP1_GRID_DOMAIN, KGL_READ { o.F(s.st->evaluator.u1.start); o.F(s.st->evaluator.u1.finish); }},
+    {GL_MAP2_GRID_DOMAIN, KGL_READ {
+        o.F(s.st->evaluator.u2.start); o.F(s.st->evaluator.u2.finish);
+        o.F(s.st->evaluator.v2.start); o.F(s.st->evaluator.v2.finish);
+    }},
+    {GL_MODELVIEW_MATRIX, readMatrix},
+    {GL_PROJECTION_MATRIX, readMatrix},
+    {GL_TEXTURE_MATRIX, readMatrix},
 
     // --- context state, boolean class
-    case GL_EDGE_FLAG: o.B(st->current.edgeTag); break;
-    case GL_CURRENT_RASTER_POSITION_VALID: o.B(st->current.validRasterPos); break;
-    case GL_LIGHT_MODEL_LOCAL_VIEWER: o.B(st->light.model.localViewer); break;
-    case GL_LIGHT_MODEL_TWO_SIDE: o.B(st->light.model.twoSided); break;
-    case GL_INDEX_MODE: o.B(rm->colorIndexMode); break;
-    case GL_RGBA_MODE: o.B(rm->rgbMode); break;
-    case GL_DOUBLEBUFFER: o.B(rm->haveBackBuffer); break;
-    case GL_STEREO: o.B(false); break;
+    {GL_EDGE_FLAG, KGL_READ { o.B(s.st->current.edgeTag); }},
+    {GL_CURRENT_RASTER_POSITION_VALID, KGL_READ { o.B(s.st->current.validRasterPos); }},
+    {GL_LIGHT_MODEL_LOCAL_VIEWER, KGL_READ { o.B(s.st->light.model.localViewer); }},
+    {GL_LIGHT_MODEL_TWO_SIDE, KGL_READ { o.B(s.st->light.model.twoSided); }},
+    {GL_INDEX_MODE, KGL_READ { o.B(s.rm->colorIndexMode); }},
+    {GL_RGBA_MODE, KGL_READ { o.B(s.rm->rgbMode); }},
+    {GL_DOUBLEBUFFER, KGL_READ { o.B(s.rm->haveBackBuffer); }},
+    {GL_STEREO, KGL_READ { o.B(false); }},
 
     // --- context state, colour classes
-    case GL_CURRENT_COLOR: {
-        const __glColor &c = vx->matcolor[vx->nC];
+    {GL_CURRENT_COLOR, KGL_READ {
+        const __glColor &c = s.vx->matcolor[s.vx->nC];
         o.C(c.r); o.C(c.g); o.C(c.b); o.C(c.a);
-        break;
-    }
-    case GL_CURRENT_NORMAL: {
-        const __glCoord3 &n = vx->normal[vx->nN];
+    }},
+    {GL_CURRENT_NORMAL, KGL_READ {
+        const __glCoord3 &n = s.vx->normal[s.vx->nN];
         o.C(n.x); o.C(n.y); o.C(n.z);
-        break;
-    }
-    case GL_LIGHT_MODEL_AMBIENT: {
-        const __glColor &c = st->light.model.ambient;
+    }},
+    {GL_LIGHT_MODEL_AMBIENT, KGL_READ {
+        const __glColor &c = s.st->light.model.ambient;
         o.C4(c.r, c.g, c.b, c.a);
-        break;
-    }
-    case GL_CURRENT_RASTER_COLOR:
-        if (rm->colorIndexMode) {
+    }},
+    {GL_CURRENT_RASTER_COLOR, KGL_READ {
+        if (s.rm->colorIndexMode) {
             o.F(1.0f); o.F(1.0f); o.F(1.0f); o.F(1.0f);
         } else {
-            const __glColorBands &b = st->current.rasterPos.frontColor.Bands;
+            const __glColorBands &b = s.st->current.rasterPos.frontColor.Bands;
             const GLfloat s = byteScale();
             o.C4(b.Red * s, b.Green * s, b.Blue * s, b.Alpha * s);
         }
-        break;
+    }},
 
     // --- rasterizer record, integer class
-    case GL_LINE_STIPPLE_PATTERN: o.I(ra->Line.StipplePattern); break;
-    case GL_LINE_STIPPLE_REPEAT: o.I(ra->Line.StippleFactor); break;
-    case GL_DEPTH_FUNC: o.I(ra->Depth.Func); break;
-    case GL_STENCIL_CLEAR_VALUE: o.I((GLint)ra->Stencil.Clear); break;
-    case GL_STENCIL_FUNC: o.I(ra->Stencil.Func); break;
-    case GL_STENCIL_VALUE_MASK: o.I((GLint)ra->Stencil.CmpMask); break;
-    case GL_STENCIL_FAIL: o.I(ra->Stencil.Fail); break;
-    case GL_STENCIL_PASS_DEPTH_FAIL: o.I(ra->Stencil.Pass); break;
-    case GL_STENCIL_PASS_DEPTH_PASS: o.I(ra->Stencil.ZPass); break;
-    case GL_STENCIL_REF: o.I((GLint)ra->Stencil.Reference); break;
-    case GL_STENCIL_WRITEMASK: o.I((GLint)ra->Stencil.WriteMask); break;
-    case GL_ALPHA_TEST_FUNC: o.I(ra->Color.AlphaFunc); break;
-    case GL_BLEND_DST: o.I(ra->Color.BlendDstOp); break;
-    case GL_BLEND_SRC: o.I(ra->Color.BlendSrcOp); break;
-    case GL_LOGIC_OP_MODE: o.I(ra->Color.LogicOpFunc); break;
-    case GL_DRAW_BUFFER: o.I(ra->Color.DrawBuffer); break;
-    case GL_INDEX_WRITEMASK: o.I((GLint)ra->Color.MaskI); break;
-    case GL_BLEND_EQUATION_EXT:
-        if (!ext.blendMinMax)
-            return false;
-        o.I(ra->Color.BlendEqu);
-        break;
-    case GL_READ_BUFFER: o.I(ra->Pixel.ReadBuffer); break;
-    case GL_SCISSOR_BOX:
-        o.I(ra->Scissor.X); o.I(ra->Scissor.Y);
-        o.I((GLint)ra->Scissor.Width); o.I((GLint)ra->Scissor.Height);
-        break;
-    case GL_PERSPECTIVE_CORRECTION_HINT: o.I(ra->Hint.Perspective); break;
-    case GL_POINT_SMOOTH_HINT: o.I(ra->Hint.PointSmooth); break;
-    case GL_LINE_SMOOTH_HINT: o.I(ra->Hint.LineSmooth); break;
-    case GL_POLYGON_SMOOTH_HINT: o.I(ra->Hint.PolygonSmooth); break;
-    case GL_FOG_HINT: o.I(ra->Hint.Fog); break;
-    case __GL_SUBPIXEL_HINT_ZOR: o.I(ra->Hint.Subpixel); break;
-    case GL_INDEX_SHIFT: o.I(ra->Pixel.IndexShift); break;
-    case GL_INDEX_OFFSET: o.I(ra->Pixel.IndexOffset); break;
-    case GL_UNPACK_ROW_LENGTH: o.I(ps->UnpackRowLength); break;
-    case GL_UNPACK_SKIP_ROWS: o.I(ps->UnpackSkipRows); break;
-    case GL_UNPACK_SKIP_PIXELS: o.I(ps->UnpackSkipPixels); break;
-    case GL_UNPACK_ALIGNMENT: o.I((GLint)ps->UnpackAlignment); break;
-    case GL_PACK_ROW_LENGTH: o.I(ps->PackRowLength); break;
-    case GL_PACK_SKIP_ROWS: o.I(ps->PackSkipRows); break;
-    case GL_PACK_SKIP_PIXELS: o.I(ps->PackSkipPixels); break;
-    case GL_PACK_ALIGNMENT: o.I((GLint)ps->PackAlignment); break;
-    case GL_PACK_SKIP_IMAGES_EXT:
-    case GL_PACK_IMAGE_HEIGHT_EXT:
-    case GL_UNPACK_SKIP_IMAGES_EXT:
-    case GL_UNPACK_IMAGE_HEIGHT_EXT:
-        if (!ext.texture3D)
-            return false;
-        o.I(pname == GL_PACK_SKIP_IMAGES_EXT     ? ps->PackSkipImages
-            : pname == GL_PACK_IMAGE_HEIGHT_EXT ? ps->PackImageHeight
-            : pname == GL_UNPACK_SKIP_IMAGES_EXT ? ps->UnpackSkipImages
-                                                  : ps->UnpackImageHeight);
-        break;
-    case GL_PIXEL_MAP_I_TO_I_SIZE: o.I((GLint)mi->PixmapItoIsize); break;
-    case GL_PIXEL_MAP_S_TO_S_SIZE: o.I((GLint)mi->PixmapStoSsize); break;
-    case GL_PIXEL_MAP_I_TO_R_SIZE: o.I((GLint)mi->PixmapItoRsize); break;
-    case GL_PIXEL_MAP_I_TO_G_SIZE: o.I((GLint)mi->PixmapItoGsize); break;
-    case GL_PIXEL_MAP_I_TO_B_SIZE: o.I((GLint)mi->PixmapItoBsize); break;
-    case GL_PIXEL_MAP_I_TO_A_SIZE: o.I((GLint)mi->PixmapItoAsize); break;
-    case GL_PIXEL_MAP_R_TO_R_SIZE: o.I((GLint)mi->PixmapRtoRsize); break;
-    case GL_PIXEL_MAP_G_TO_G_SIZE: o.I((GLint)mi->PixmapGtoGsize); break;
-    case GL_PIXEL_MAP_B_TO_B_SIZE: o.I((GLint)mi->PixmapBtoBsize); break;
-    case GL_PIXEL_MAP_A_TO_A_SIZE: o.I((GLint)mi->PixmapAtoAsize); break;
-    case GL_TEXTURE_BINDING_1D: o.I(ra->Texture.Object1D ? (GLint)ra->Texture.Object1D->Name : 0); break;
-    case GL_TEXTURE_BINDING_2D: o.I(ra->Texture.Object2D ? (GLint)ra->Texture.Object2D->Name : 0); break;
-    case GL_TEXTURE_3D_BINDING_EXT:
-        if (!ext.texture3D)
-            return false;
-        o.I(ra->Texture.Object3D ? (GLint)ra->Texture.Object3D->Name : 0);
-        break;
-    case GL_MAX_TEXTURE_SIZE: o.I((GLint)pr->TextureSizeMax); break;
-    case GL_MAX_PIXEL_MAP_TABLE: o.I((GLint)pr->PixelMapTableMax); break;
-    case GL_MAX_VIEWPORT_DIMS: o.I((GLint)pr->ViewportWidthMax); o.I((GLint)pr->ViewportHeightMax); break;
-    case GL_SUBPIXEL_BITS: o.I((GLint)pr->SubpixelBits); break;
-    case GL_MAX_3D_TEXTURE_SIZE_EXT:
-        if (!ext.texture3D)
-            return false;
-        o.I((GLint)pr->TextureSize3DMax);
-        break;
+    {GL_LINE_STIPPLE_PATTERN, KGL_READ { o.I(s.ra->Line.StipplePattern); }},
+    {GL_LINE_STIPPLE_REPEAT, KGL_READ { o.I(s.ra->Line.StippleFactor); }},
+    {GL_DEPTH_FUNC, KGL_READ { o.I(s.ra->Depth.Func); }},
+    {GL_STENCIL_CLEAR_VALUE, KGL_READ { o.I((GLint)s.ra->Stencil.Clear); }},
+    {GL_STENCIL_FUNC, KGL_READ { o.I(s.ra->Stencil.Func); }},
+    {GL_STENCIL_VALUE_MASK, KGL_READ { o.I((GLint)s.ra->Stencil.CmpMask); }},
+    {GL_STENCIL_FAIL, KGL_READ { o.I(s.ra->Stencil.Fail); }},
+    {GL_STENCIL_PASS_DEPTH_FAIL, KGL_READ { o.I(s.ra->Stencil.Pass); }},
+    {GL_STENCIL_PASS_DEPTH_PASS, KGL_READ { o.I(s.ra->Stencil.ZPass); }},
+    {GL_STENCIL_REF, KGL_READ { o.I((GLint)s.ra->Stencil.Reference); }},
+    {GL_STENCIL_WRITEMASK, KGL_READ { o.I((GLint)s.ra->Stencil.WriteMask); }},
+    {GL_ALPHA_TEST_FUNC, KGL_READ { o.I(s.ra->Color.AlphaFunc); }},
+    {GL_BLEND_DST, KGL_READ { o.I(s.ra->Color.BlendDstOp); }},
+    {GL_BLEND_SRC, KGL_READ { o.I(s.ra->Color.BlendSrcOp); }},
+    {GL_LOGIC_OP_MODE, KGL_READ { o.I(s.ra->Color.LogicOpFunc); }},
+    {GL_DRAW_BUFFER, KGL_READ { o.I(s.ra->Color.DrawBuffer); }},
+    {GL_INDEX_WRITEMASK, KGL_READ { o.I((GLint)s.ra->Color.MaskI); }},
+    {GL_BLEND_EQUATION_EXT, KGL_READ {
+        o.I(s.ra->Color.BlendEqu);
+    }, kBlendMinMax},
+    {GL_READ_BUFFER, KGL_READ { o.I(s.ra->Pixel.ReadBuffer); }},
+    {GL_SCISSOR_BOX, KGL_READ {
+        o.I(s.ra->Scissor.X); o.I(s.ra->Scissor.Y);
+        o.I((GLint)s.ra->Scissor.Width); o.I((GLint)s.ra->Scissor.Height);
+    }},
+    {GL_PERSPECTIVE_CORRECTION_HINT, KGL_READ { o.I(s.ra->Hint.Perspective); }},
+    {GL_POINT_SMOOTH_HINT, KGL_READ { o.I(s.ra->Hint.PointSmooth); }},
+    {GL_LINE_SMOOTH_HINT, KGL_READ { o.I(s.ra->Hint.LineSmooth); }},
+    {GL_POLYGON_SMOOTH_HINT, KGL_READ { o.I(s.ra->Hint.PolygonSmooth); }},
+    {GL_FOG_HINT, KGL_READ { o.I(s.ra->Hint.Fog); }},
+    {__GL_SUBPIXEL_HINT_ZOR, KGL_READ { o.I(s.ra->Hint.Subpixel); }},
+    {GL_INDEX_SHIFT, KGL_READ { o.I(s.ra->Pixel.IndexShift); }},
+    {GL_INDEX_OFFSET, KGL_READ { o.I(s.ra->Pixel.IndexOffset); }},
+    {GL_UNPACK_ROW_LENGTH, KGL_READ { o.I(s.ps->UnpackRowLength); }},
+    {GL_UNPACK_SKIP_ROWS, KGL_READ { o.I(s.ps->UnpackSkipRows); }},
+    {GL_UNPACK_SKIP_PIXELS, KGL_READ { o.I(s.ps->UnpackSkipPixels); }},
+    {GL_UNPACK_ALIGNMENT, KGL_READ { o.I((GLint)s.ps->UnpackAlignment); }},
+    {GL_PACK_ROW_LENGTH, KGL_READ { o.I(s.ps->PackRowLength); }},
+    {GL_PACK_SKIP_ROWS, KGL_READ { o.I(s.ps->PackSkipRows); }},
+    {GL_PACK_SKIP_PIXELS, KGL_READ { o.I(s.ps->PackSkipPixels); }},
+    {GL_PACK_ALIGNMENT, KGL_READ { o.I((GLint)s.ps->PackAlignment); }},
+    {GL_PACK_SKIP_IMAGES_EXT, readImageStore3D, kTexture3D},
+    {GL_PACK_IMAGE_HEIGHT_EXT, readImageStore3D, kTexture3D},
+    {GL_UNPACK_SKIP_IMAGES_EXT, readImageStore3D, kTexture3D},
+    {GL_UNPACK_IMAGE_HEIGHT_EXT, readImageStore3D, kTexture3D},
+    {GL_PIXEL_MAP_I_TO_I_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoIsize); }},
+    {GL_PIXEL_MAP_S_TO_S_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapStoSsize); }},
+    {GL_PIXEL_MAP_I_TO_R_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoRsize); }},
+    {GL_PIXEL_MAP_I_TO_G_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoGsize); }},
+    {GL_PIXEL_MAP_I_TO_B_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoBsize); }},
+    {GL_PIXEL_MAP_I_TO_A_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapItoAsize); }},
+    {GL_PIXEL_MAP_R_TO_R_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapRtoRsize); }},
+    {GL_PIXEL_MAP_G_TO_G_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapGtoGsize); }},
+    {GL_PIXEL_MAP_B_TO_B_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapBtoBsize); }},
+    {GL_PIXEL_MAP_A_TO_A_SIZE, KGL_READ { o.I((GLint)s.mi->PixmapAtoAsize); }},
+    {GL_TEXTURE_BINDING_1D, KGL_READ { o.I(s.ra->Texture.Object1D ? (GLint)s.ra->Texture.Object1D->Name : 0); }},
+    {GL_TEXTURE_BINDING_2D, KGL_READ { o.I(s.ra->Texture.Object2D ? (GLint)s.ra->Texture.Object2D->Name : 0); }},
+    {GL_TEXTURE_3D_BINDING_EXT, KGL_READ {
+        o.I(s.ra->Texture.Object3D ? (GLint)s.ra->Texture.Object3D->Name : 0);
+    }, kTexture3D},
+    {GL_MAX_TEXTURE_SIZE, KGL_READ { o.I((GLint)s.pr->TextureSizeMax); }},
+    {GL_MAX_PIXEL_MAP_TABLE, KGL_READ { o.I((GLint)s.pr->PixelMapTableMax); }},
+    {GL_MAX_VIEWPORT_DIMS, KGL_READ { o.I((GLint)s.pr->ViewportWidthMax); o.I((GLint)s.pr->ViewportHeightMax); }},
+    {GL_SUBPIXEL_BITS, KGL_READ { o.I((GLint)s.pr->SubpixelBits); }},
+    {GL_MAX_3D_TEXTURE_SIZE_EXT, KGL_READ {
+        o.I((GLint)s.pr->TextureSize3DMax);
+    }, kTexture3D},
 
     // --- rasterizer record, float class
-    case GL_POINT_SIZE: o.F(ra->Point.Size); break;
-    case GL_POINT_SIZE_RANGE: o.F(pr->PointSizeMin); o.F(pr->PointSizeMax); break;
-    case GL_POINT_SIZE_GRANULARITY: o.F(pr->PointSizeGranularity); break;
-    case GL_LINE_WIDTH: o.F(ra->Line.Width); break;
-    case GL_LINE_WIDTH_RANGE: o.F(pr->LineWidthMin); o.F(pr->LineWidthMax); break;
-    case GL_LINE_WIDTH_GRANULARITY: o.F(pr->LineWidthGranularity); break;
-    case GL_FOG_INDEX: o.F(ra->Fog.Index); break;
-    case GL_INDEX_CLEAR_VALUE: o.F(ra->Color.ClearI); break;
-    case GL_RED_SCALE: o.F(ra->Pixel.RedScale); break;
-    case GL_GREEN_SCALE: o.F(ra->Pixel.GreenScale); break;
-    case GL_BLUE_SCALE: o.F(ra->Pixel.BlueScale); break;
-    case GL_ALPHA_SCALE: o.F(ra->Pixel.AlphaScale); break;
-    case GL_DEPTH_SCALE: o.F(ra->Pixel.DepthScale); break;
-    case GL_RED_BIAS: o.F(ra->Pixel.RedBias); break;
-    case GL_GREEN_BIAS: o.F(ra->Pixel.GreenBias); break;
-    case GL_BLUE_BIAS: o.F(ra->Pixel.BlueBias); break;
-    case GL_ALPHA_BIAS: o.F(ra->Pixel.AlphaBias); break;
-    case GL_DEPTH_BIAS: o.F(ra->Pixel.DepthBias); break;
-    case GL_ZOOM_X: o.F(ra->Pixel.ZoomX); break;
-    case GL_ZOOM_Y: o.F(ra->Pixel.ZoomY); break;
-    case GL_POLYGON_OFFSET_FACTOR: o.F(ra->Polygon.Factor); break;
-    case GL_POLYGON_OFFSET_BIAS_EXT: o.F(ra->Polygon.Bias); break;
-    case GL_POLYGON_OFFSET_UNITS:
-        o.F(pr->ResolvableZ != 0.0f ? ra->Polygon.Bias / pr->ResolvableZ : 0.0f);
-        break;
-    case GL_ALPHA_TEST_REF: o.F(ra->Color.AlphaRef); break;
+    {GL_POINT_SIZE, KGL_READ { o.F(s.ra->Point.Size); }},
+    {GL_POINT_SIZE_RANGE, KGL_READ { o.F(s.pr->PointSizeMin); o.F(s.pr->PointSizeMax); }},
+    {GL_POINT_SIZE_GRANULARITY, KGL_READ { o.F(s.pr->PointSizeGranularity); }},
+    {GL_LINE_WIDTH, KGL_READ { o.F(s.ra->Line.Width); }},
+    {GL_LINE_WIDTH_RANGE, KGL_READ { o.F(s.pr->LineWidthMin); o.F(s.pr->LineWidthMax); }},
+    {GL_LINE_WIDTH_GRANULARITY, KGL_READ { o.F(s.pr->LineWidthGranularity); }},
+    {GL_FOG_INDEX, KGL_READ { o.F(s.ra->Fog.Index); }},
+    {GL_INDEX_CLEAR_VALUE, KGL_READ { o.F(s.ra->Color.ClearI); }},
+    {GL_RED_SCALE, KGL_READ { o.F(s.ra->Pixel.RedScale); }},
+    {GL_GREEN_SCALE, KGL_READ { o.F(s.ra->Pixel.GreenScale); }},
+    {GL_BLUE_SCALE, KGL_READ { o.F(s.ra->Pixel.BlueScale); }},
+    {GL_ALPHA_SCALE, KGL_READ { o.F(s.ra->Pixel.AlphaScale); }},
+    {GL_DEPTH_SCALE, KGL_READ { o.F(s.ra->Pixel.DepthScale); }},
+    {GL_RED_BIAS, KGL_READ { o.F(s.ra->Pixel.RedBias); }},
+    {GL_GREEN_BIAS, KGL_READ { o.F(s.ra->Pixel.GreenBias); }},
+    {GL_BLUE_BIAS, KGL_READ { o.F(s.ra->Pixel.BlueBias); }},
+    {GL_ALPHA_BIAS, KGL_READ { o.F(s.ra->Pixel.AlphaBias); }},
+    {GL_DEPTH_BIAS, KGL_READ { o.F(s.ra->Pixel.DepthBias); }},
+    {GL_ZOOM_X, KGL_READ { o.F(s.ra->Pixel.ZoomX); }},
+    {GL_ZOOM_Y, KGL_READ { o.F(s.ra->Pixel.ZoomY); }},
+    {GL_POLYGON_OFFSET_FACTOR, KGL_READ { o.F(s.ra->Polygon.Factor); }},
+    {GL_POLYGON_OFFSET_BIAS_EXT, KGL_READ { o.F(s.ra->Polygon.Bias); }},
+    {GL_POLYGON_OFFSET_UNITS, KGL_READ {
+        o.F(s.pr->ResolvableZ != 0.0f ? s.ra->Polygon.Bias / s.pr->ResolvableZ : 0.0f);
+    }},
+    {GL_ALPHA_TEST_REF, KGL_READ { o.F(s.ra->Color.AlphaRef); }},
 
     // Depth values read as integers on the colour scale, as OpenGL asks.
-    case GL_DEPTH_RANGE: o.C((GLfloat)st->viewport.zNear); o.C((GLfloat)st->viewport.zFar); break;
-    case GL_DEPTH_CLEAR_VALUE: o.C(ra->Depth.Clear); break;
+    {GL_DEPTH_RANGE, KGL_READ { o.C((GLfloat)s.st->viewport.zNear); o.C((GLfloat)s.st->viewport.zFar); }},
+    {GL_DEPTH_CLEAR_VALUE, KGL_READ { o.C(s.ra->Depth.Clear); }},
 
     // --- rasterizer record, boolean class
-    case GL_DEPTH_WRITEMASK: o.B(ra->Depth.WriteEnable); break;
-    case GL_UNPACK_SWAP_BYTES: o.B(ps->UnpackSwapBytes); break;
-    case GL_UNPACK_LSB_FIRST: o.B(ps->UnpackLsbFirst); break;
-    case GL_PACK_SWAP_BYTES: o.B(ps->PackSwapBytes); break;
-    case GL_PACK_LSB_FIRST: o.B(ps->PackLsbFirst); break;
-    case GL_MAP_COLOR: o.B(ra->Pixel.MapColor); break;
-    case GL_MAP_STENCIL: o.B(ra->Pixel.MapStencil); break;
-    case GL_COLOR_WRITEMASK: {
-        GLuint m = ra->Color.MaskRGBA;
-        o.B(m & rc->Visual.RedMask);
-        o.B(m & rc->Visual.GreenMask);
-        o.B(m & rc->Visual.BlueMask);
-        o.B(m & rc->Visual.AlphaMask);
-        break;
-    }
+    {GL_DEPTH_WRITEMASK, KGL_READ { o.B(s.ra->Depth.WriteEnable); }},
+    {GL_UNPACK_SWAP_BYTES, KGL_READ { o.B(s.ps->UnpackSwapBytes); }},
+    {GL_UNPACK_LSB_FIRST, KGL_READ { o.B(s.ps->UnpackLsbFirst); }},
+    {GL_PACK_SWAP_BYTES, KGL_READ { o.B(s.ps->PackSwapBytes); }},
+    {GL_PACK_LSB_FIRST, KGL_READ { o.B(s.ps->PackLsbFirst); }},
+    {GL_MAP_COLOR, KGL_READ { o.B(s.ra->Pixel.MapColor); }},
+    {GL_MAP_STENCIL, KGL_READ { o.B(s.ra->Pixel.MapStencil); }},
+    {GL_COLOR_WRITEMASK, KGL_READ {
+        GLuint m = s.ra->Color.MaskRGBA;
+        o.B(m & s.rc->Visual.RedMask);
+        o.B(m & s.rc->Visual.GreenMask);
+        o.B(m & s.rc->Visual.BlueMask);
+        o.B(m & s.rc->Visual.AlphaMask);
+    }},
 
     // --- rasterizer record, colour classes
-    case GL_ACCUM_CLEAR_VALUE:
-        o.C(ra->Accum.ClearR); o.C(ra->Accum.ClearG); o.C(ra->Accum.ClearB); o.C(ra->Accum.ClearA);
-        break;
-    case GL_FOG_COLOR: o.C4(ra->Fog.Red, ra->Fog.Green, ra->Fog.Blue, ra->Fog.Alpha); break;
-    case GL_COLOR_CLEAR_VALUE: o.C4(ra->Color.ClearR, ra->Color.ClearG, ra->Color.ClearB, ra->Color.ClearA); break;
+    {GL_ACCUM_CLEAR_VALUE, KGL_READ {
+        o.C(s.ra->Accum.ClearR); o.C(s.ra->Accum.ClearG); o.C(s.ra->Accum.ClearB); o.C(s.ra->Accum.ClearA);
+    }},
+    {GL_FOG_COLOR, KGL_READ { o.C4(s.ra->Fog.Red, s.ra->Fog.Green, s.ra->Fog.Blue, s.ra->Fog.Alpha); }},
+    {GL_COLOR_CLEAR_VALUE, KGL_READ {
+        o.C4(s.ra->Color.ClearR, s.ra->Color.ClearG, s.ra->Color.ClearB, s.ra->Color.ClearA);
+    }},
+};
+#undef KGL_READ
 
-    default:
+// The table sorted by name, for a binary search; each name appears once.
+constexpr auto kGets = [] {
+    std::array<GetEntry, std::size(kGetTable)> t{};
+    std::copy(std::begin(kGetTable), std::end(kGetTable), t.begin());
+    std::sort(t.begin(), t.end(), [](const GetEntry &a, const GetEntry &b) { return a.pname < b.pname; });
+    return t;
+}();
+
+constexpr bool eachNameOnce()
+{
+    for (size_t i = 1; i < kGets.size(); ++i)
+        if (kGets[i - 1].pname == kGets[i].pname)
+            return false;
+    return true;
+}
+static_assert(eachNameOnce(), "a name appears once in the query table");
+
+// Gathers the values of pname; false for a name the table does not hold
+// (or an extension name whose extension is absent).
+bool collect(__glContextRec *gc, GLenum pname, Collected &o)
+{
+    const auto it = std::lower_bound(kGets.begin(), kGets.end(), pname,
+                                     [](const GetEntry &e, GLenum p) { return e.pname < p; });
+    if (it == kGets.end() || it->pname != pname)
         return false;
-    }
+    const __glExtensions ext = gc->extensionFlags;
+    if ((it->need == kBlendMinMax && !ext.blendMinMax) || (it->need == kTexture3D && !ext.texture3D))
+        return false;
+    RasterContext *rc = gc->rasterContext;
+    const Src s{gc, rc, &rc->Attrs, &rc->Client.Pixel, &rc->Misc, &rc->Properties,
+                &gc->state, &gc->vertex, &gc->raster, &gc->state.vertArray};
+    it->read(s, pname, o);
     return true;
 }
 

@@ -6,12 +6,7 @@
  * _in_<Slot>, _com_<Slot>; RGB and IDXRGB the RGBA colour and index entries
  * (_<Slot>_RGB, _inv_<Slot>_RGB); VCOLOR the plain vertex entry
  * (_in_<Slot>_Color); E(f) the entry f; NOP does nothing; INVALID records
- * GL_INVALID_OPERATION.
- *
- * A token with the prefix P_ names a handler that is not built yet: its
- * slot holds a typed do-nothing placeholder. This table is the one list of
- * what is still a placeholder; a module that lands drops the prefix from
- * its rows. */
+ * GL_INVALID_OPERATION. */
 #ifndef KELPAN_G_SLOTRULES_H
 #define KELPAN_G_SLOTRULES_H
 

@@ -496,7 +496,7 @@ inline __glProcTable *traceTarget(__glContextRec *gc)
         return gc->procTables.com;
     // Outside a list the table in force is the context's own inside or
     // outside table, whichever the Begin state calls for.
-    return gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
+    return insideBeginEnd(gc) ? gc->inProc : gc->outProc;
 }
 
 } // namespace
@@ -547,7 +547,7 @@ void __glInitTrace(__glContextRec *gc)
     gc->tracing = GL_TRUE;
     // Every later switch of the execute table lands in the context's own
     // execProc; the API library keeps the trace table.
-    gc->execProc = gc->lastmode.s.state == 11 ? gc->inProc : gc->outProc;
+    gc->execProc = insideBeginEnd(gc) ? gc->inProc : gc->outProc;
     gc->execVex7ProcPtr = &gc->execProc;
     gc->execGlobalProcPtr = &gc->execProc;
     if (gc == __gl.context) {

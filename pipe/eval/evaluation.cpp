@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPrimInside = 11;
 
 // Target indices.
 enum { T_COLOR, T_INDEX, T_NORMAL, T_TEX1, T_TEX2, T_TEX3, T_TEX4, T_VERTEX3, T_VERTEX4 };
@@ -283,7 +282,7 @@ void setNormal(__glContextRec *gc, const GLfloat *n)
 // four-component entries would otherwise append to the last primitive.
 void issueVertex(__glContextRec *gc, const GLfloat *v, int size)
 {
-    if (gc->lastmode.s.state != kPrimInside)
+    if (!insideBeginEnd(gc))
         return;
     if (size == 4)
         gc->inProc->Vertex4fv(v);

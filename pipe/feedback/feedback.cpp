@@ -11,9 +11,11 @@
 
 #include <cstddef>
 
+using kgl_geom::forEachPolygon;
+using kgl_geom::takesEdgeFlags;
+
 namespace {
 
-inline bool isPolygonKind(GLint mode) { return mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON; }
 
 inline GLboolean edge(const __glVertexRec *v) { return v->state.Select.boundaryEdge; }
 
@@ -177,7 +179,7 @@ void __glFeedbackPoint(RasterContext *, GLint n, __glVertexRec *v, GLint mode)
     for (GLint i = 0; i < n; i++) {
         // A polygon drawn as points shows the vertices that start a
         // boundary edge.
-        if (isPolygonKind(mode) && !edge(&v[i]))
+        if (takesEdgeFlags(mode) && !edge(&v[i]))
             continue;
         __glFeedbackTag(gc, (GLfloat)GL_POINT_TOKEN);
         FeedbackVertex(gc, &v[i]);
@@ -204,42 +206,20 @@ void __glFeedbackLine(RasterContext *rc, GLint n, __glVertexRec *v, GLint mode)
             segment(gc, rc, &v[n - 1], &v[0], false);
         break;
     case GL_TRIANGLES:
-        for (GLint i = 0; i + 2 < n; i += 3)
-            for (GLint k = 0; k < 3; k++)
-                if (edge(&v[i + k]))
-                    segment(gc, rc, &v[i + k], &v[i + (k + 1) % 3], false);
-        break;
     case GL_TRIANGLE_STRIP:
-        // The edges of each triangle in its own vertex order, as in fill
-        // mode.
-        for (GLint t = 0; t + 2 < n; t++) {
-            const __glVertexRec *a = &v[t + (t & 1)], *b = &v[t + 1 - (t & 1)], *c = &v[t + 2];
-            segment(gc, rc, a, b, false);
-            segment(gc, rc, b, c, false);
-            segment(gc, rc, c, a, false);
-        }
-        break;
     case GL_TRIANGLE_FAN:
-        for (GLint i = 0; i + 2 < n; i++) {
-            segment(gc, rc, &v[0], &v[i + 1], false);
-            segment(gc, rc, &v[i + 1], &v[i + 2], false);
-            segment(gc, rc, &v[i + 2], &v[0], false);
-        }
-        break;
     case GL_QUADS:
-        for (GLint j = 0; j + 3 < n; j += 4)
-            for (GLint k = 0; k < 4; k++)
-                if (edge(&v[j + k]))
-                    segment(gc, rc, &v[j + k], &v[j + (k + 1) % 4], false);
+    case GL_QUAD_STRIP: {
+        // The edges of each polygon in its own vertex order, as in fill
+        // mode; a strip's or fan's every edge is drawn.
+        const bool flags = takesEdgeFlags(mode);
+        forEachPolygon(n, v, mode, [&](__glVertexRec *const *p, GLint count) {
+            for (GLint k = 0; k < count; k++)
+                if (!flags || edge(p[k]))
+                    segment(gc, rc, p[k], p[(k + 1) % count], false);
+        });
         break;
-    case GL_QUAD_STRIP:
-        for (GLint j = 0; j + 3 < n; j += 2) {
-            segment(gc, rc, &v[j], &v[j + 1], false);
-            segment(gc, rc, &v[j + 1], &v[j + 3], false);
-            segment(gc, rc, &v[j + 3], &v[j + 2], false);
-            segment(gc, rc, &v[j + 2], &v[j], false);
-        }
-        break;
+    }
     case GL_POLYGON:
         if (n < 2)
             break;
@@ -258,41 +238,13 @@ void __glFeedbackTriangle(RasterContext *, GLint n, __glVertexRec *v, GLint mode
 {
     __glContextRec *gc = __gl.context;
     ValidateWindowAll(gc, v, n);
-    const __glVertexRec *p[4];
     switch (mode) {
     case GL_TRIANGLES:
-        for (GLint i = 0; i + 2 < n; i += 3) {
-            p[0] = &v[i], p[1] = &v[i + 1], p[2] = &v[i + 2];
-            polygon(gc, 3, p);
-        }
-        break;
     case GL_TRIANGLE_STRIP:
-        // Every triangle keeps the strip's winding; an odd one swaps its
-        // first two vertices, so that each ends at its provoking vertex.
-        for (GLint t = 0; t + 2 < n; t++) {
-            p[0] = &v[t + (t & 1)];
-            p[1] = &v[t + 1 - (t & 1)];
-            p[2] = &v[t + 2];
-            polygon(gc, 3, p);
-        }
-        break;
     case GL_TRIANGLE_FAN:
-        for (GLint i = 2; i < n; i++) {
-            p[0] = &v[0], p[1] = &v[i - 1], p[2] = &v[i];
-            polygon(gc, 3, p);
-        }
-        break;
     case GL_QUADS:
-        for (GLint j = 0; j + 3 < n; j += 4) {
-            p[0] = &v[j], p[1] = &v[j + 1], p[2] = &v[j + 2], p[3] = &v[j + 3];
-            polygon(gc, 4, p);
-        }
-        break;
     case GL_QUAD_STRIP:
-        for (GLint j = 0; j + 3 < n; j += 2) {
-            p[0] = &v[j], p[1] = &v[j + 1], p[2] = &v[j + 3], p[3] = &v[j + 2];
-            polygon(gc, 4, p);
-        }
+        forEachPolygon(n, v, mode, [&](__glVertexRec *const *p, GLint count) { polygon(gc, count, p); });
         break;
     case GL_POLYGON:
         __glFeedbackTag(gc, (GLfloat)GL_POLYGON_TOKEN);

@@ -10,6 +10,15 @@
 namespace kgl_geom {
 
 constexpr GLint kBufferSize = __GL_VERTEX_BUFFER_SIZE;
+
+/* The switches of the transformation templates, named so that each use says
+ * what it asks for. An enum of bool reads as a bool inside a template; the
+ * families that take these types (the buffer transformers, the array
+ * frame's transform policies) let no bare bool or other switch in. */
+enum ClipCoords : bool { kPointCoords = false, kClipCoords = true }; /* clip coordinates kept for the clipper, or not (points) */
+enum ObjectW : bool { kW1 = false, kObjectW = true };                /* w taken as 1, or the object's w read */
+enum BoxTest : bool { kNoBox = false, kBoxFirst = true };            /* the bounding box tested before the vertices */
+enum PlaneTest : bool { kNoUserPlanes = false, kUserPlanes = true }; /* the user clip planes tested */
 constexpr GLubyte kLoopMark = 13; /* `validated` of a line loop's first vertex carried from an earlier buffer */
 
 /* Eye coordinates of one slot: the one place where object coordinates meet
@@ -453,7 +462,7 @@ template <int K>
     return 0;
 }
 
-// transformOne<true, false, false> of the four entries from q. W1: the
+// transformOne<kClipCoords, kW1, kNoUserPlanes> of the four entries from q. W1: the
 // matrix's last column is (0, 0, 0, 1). StoreW false: the slots hold w = 1
 // already, which is the clip w an inside vertex stores under W1. Returns
 // how many are inside.
@@ -570,7 +579,7 @@ inline GLint transformRun(__glContextRec *gc, __glVertexRec *v, GLint n, const R
     return inside;
 }
 
-/* transformInside<true, false> of a run of n consecutive entries, four at
+/* transformInside<kClipCoords, kW1> of a run of n consecutive entries, four at
  * a time in vector lanes. */
 inline void transformRunInside(__glContextRec *gc, __glVertexRec *v, GLint n, const RunMatrix &rm,
                                bool slotsHoldW1 = false)
@@ -578,7 +587,7 @@ inline void transformRunInside(__glContextRec *gc, __glVertexRec *v, GLint n, co
     GLint i = 0;
     transformFours<false>(&gc->vertex, v, n, i, rm, splat(gc->fone), slotsHoldW1);
     for (; i < n; ++i)
-        transformInside<true, false>(gc, v + i, rm.m);
+        transformInside<kClipCoords, kW1>(gc, v + i, rm.m);
 }
 
 /* The four-component path: from the first vertex with its own w on, every

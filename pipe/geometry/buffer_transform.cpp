@@ -11,7 +11,7 @@ using namespace kgl_geom;
 
 namespace {
 
-template <bool Clip, bool W, bool BBox, bool UDCP>
+template <ClipCoords Clip, ObjectW W, BoxTest BBox, PlaneTest UDCP>
 void transformT(__glContextRec *gc, GLint n)
 {
     __glVertexMachineRec *vx = &gc->vertex;
@@ -37,9 +37,14 @@ void transformT(__glContextRec *gc, GLint n)
         const GLint carried = vx->num_copied_back < n ? vx->num_copied_back : n;
         if (accept == 0) {
             for (; i < carried; ++i)
-                nInside += transformOne<Clip, W, false>(gc, &vx->vbuf[i], m, 0);
-            for (; i < n; ++i)
-                transformInside<Clip, W>(gc, &vx->vbuf[i], m);
+                nInside += transformOne<Clip, W, kNoUserPlanes>(gc, &vx->vbuf[i], m, 0);
+            // The plain clipping path takes them four at a time, as the
+            // array frame's inside batches do.
+            if constexpr (Clip && !W)
+                transformRunInside(gc, &vx->vbuf[i], n - i, RunMatrix(m));
+            else
+                for (; i < n; ++i)
+                    transformInside<Clip, W>(gc, &vx->vbuf[i], m);
             nInside += n - carried;
             gc->methods.flushBuffer(gc, nInside, n);
             return;
@@ -50,7 +55,7 @@ void transformT(__glContextRec *gc, GLint n)
                 return;
             }
             for (; i < carried; ++i)
-                nInside += transformOne<Clip, W, false>(gc, &vx->vbuf[i], m, 0);
+                nInside += transformOne<Clip, W, kNoUserPlanes>(gc, &vx->vbuf[i], m, 0);
             for (; i < n; ++i)
                 vx->vbuf[i].clipCode = reject;
             gc->methods.flushBuffer(gc, nInside, n);
@@ -73,22 +78,22 @@ extern "C" {
 
 GLuint __glComputeUserClipCodes(__glContextRec *gc, __glVertexRec *v, GLuint mask)
 {
-    return gc->useW ? userClipCodes<true>(gc, v, mask) : userClipCodes<false>(gc, v, mask);
+    return gc->useW ? userClipCodes<kObjectW>(gc, v, mask) : userClipCodes<kW1>(gc, v, mask);
 }
 
-void TransformVertex(__glContextRec *gc, GLint n) { transformT<false, false, false, false>(gc, n); }
-void TransformVertexW(__glContextRec *gc, GLint n) { transformT<false, true, false, false>(gc, n); }
-void TransformBBoxVertex(__glContextRec *gc, GLint n) { transformT<false, false, true, false>(gc, n); }
-void TransformClipVertex(__glContextRec *gc, GLint n) { transformT<true, false, false, false>(gc, n); }
-void TransformClipVertexW(__glContextRec *gc, GLint n) { transformT<true, true, false, false>(gc, n); }
-void TransformBBoxClipVertex(__glContextRec *gc, GLint n) { transformT<true, false, true, false>(gc, n); }
-void TransformVertex_UDCP(__glContextRec *gc, GLint n) { transformT<false, false, false, true>(gc, n); }
-void TransformVertexW_UDCP(__glContextRec *gc, GLint n) { transformT<false, true, false, true>(gc, n); }
-void TransformClipVertex_UDCP(__glContextRec *gc, GLint n) { transformT<true, false, false, true>(gc, n); }
-void TransformClipVertexW_UDCP(__glContextRec *gc, GLint n) { transformT<true, true, false, true>(gc, n); }
+void TransformVertex(__glContextRec *gc, GLint n) { transformT<kPointCoords, kW1, kNoBox, kNoUserPlanes>(gc, n); }
+void TransformVertexW(__glContextRec *gc, GLint n) { transformT<kPointCoords, kObjectW, kNoBox, kNoUserPlanes>(gc, n); }
+void TransformBBoxVertex(__glContextRec *gc, GLint n) { transformT<kPointCoords, kW1, kBoxFirst, kNoUserPlanes>(gc, n); }
+void TransformClipVertex(__glContextRec *gc, GLint n) { transformT<kClipCoords, kW1, kNoBox, kNoUserPlanes>(gc, n); }
+void TransformClipVertexW(__glContextRec *gc, GLint n) { transformT<kClipCoords, kObjectW, kNoBox, kNoUserPlanes>(gc, n); }
+void TransformBBoxClipVertex(__glContextRec *gc, GLint n) { transformT<kClipCoords, kW1, kBoxFirst, kNoUserPlanes>(gc, n); }
+void TransformVertex_UDCP(__glContextRec *gc, GLint n) { transformT<kPointCoords, kW1, kNoBox, kUserPlanes>(gc, n); }
+void TransformVertexW_UDCP(__glContextRec *gc, GLint n) { transformT<kPointCoords, kObjectW, kNoBox, kUserPlanes>(gc, n); }
+void TransformClipVertex_UDCP(__glContextRec *gc, GLint n) { transformT<kClipCoords, kW1, kNoBox, kUserPlanes>(gc, n); }
+void TransformClipVertexW_UDCP(__glContextRec *gc, GLint n) { transformT<kClipCoords, kObjectW, kNoBox, kUserPlanes>(gc, n); }
 // With user planes the box is not tested: the box says nothing about them.
-void TransformBBoxVertex_UDCP(__glContextRec *gc, GLint n) { transformT<false, false, false, true>(gc, n); }
-void TransformBBoxClipVertex_UDCP(__glContextRec *gc, GLint n) { transformT<true, false, false, true>(gc, n); }
+void TransformBBoxVertex_UDCP(__glContextRec *gc, GLint n) { transformT<kPointCoords, kW1, kNoBox, kUserPlanes>(gc, n); }
+void TransformBBoxClipVertex_UDCP(__glContextRec *gc, GLint n) { transformT<kClipCoords, kW1, kNoBox, kUserPlanes>(gc, n); }
 
 void __glInitTransformersAndFlushers(__glContextRec *gc)
 {

@@ -32,7 +32,7 @@ void appendLast(__glContextRec *gc)
 {
     const GLfloat v[3] = {gc->raster.lastmovedraw[0], gc->raster.lastmovedraw[1], gc->raster.lastmovedraw[2]};
     const GLubyte state = gc->lastmode.s.state;
-    gc->lastmode.s.state = 11;
+    gc->lastmode.s.state = __GL_INSIDE_BEGIN_END;
     gc->inProc->Vertex3fv(v);
     gc->lastmode.s.state = state;
 }

@@ -32,15 +32,43 @@ void __glComputeNeeds(__glContextRec *gc)
     __glPickTexVertexNeeds(gc);
 }
 
+// Polygons in point mode: each polygon's vertices are drawn as points, so
+// a vertex that several polygons of a strip or fan share is drawn once for
+// each of them (a strip of 6 vertices is 4 triangles, 12 points). The
+// point renderer of the render mode gets one polygon at a time, on copies
+// in one block (a fan's are not), with the run's own primitive number: an
+// independent triangle's, quad's or polygon's vertex is drawn only when
+// its edge flag marks it as starting a boundary edge, as in line mode.
+static void polygonPoints(RasterContext *rc, GLint n, __glVertexRec *v, GLint mode)
+{
+    __glContextRec *gc = __gl.context;
+    const RenPointsFn point = gc ? *gc->methods.PrenderPoint[0] : nullptr;
+    if (!point)
+        return;
+    if (mode == GL_POLYGON) {
+        point(rc, n, v, mode);
+        return;
+    }
+    kgl_geom::forEachPolygon(n, v, mode, [&](__glVertexRec *const *p, GLint count) {
+        __glVertexRec poly[4];
+        for (GLint k = 0; k < count; k++) {
+            poly[k] = *p[k];
+            poly[k].color = p[k]->color == &p[k]->backColor ? &poly[k].backColor : &poly[k].frontColor;
+        }
+        point(rc, count, poly, mode);
+    });
+}
+
 static RenPolygonsFn *byMode(__glMethodsRec *m, GLenum mode)
 {
-    // Points and lines take the same arguments as triangles; a polygon in
-    // point or line mode reaches them with its own primitive number.
+    // Lines take the same arguments as triangles; a polygon in line mode
+    // reaches them with its own primitive number, and the line renderer
+    // draws each polygon's edges.
     switch (mode) {
     case GL_LINE:
         return (RenPolygonsFn *)m->PrenderLine[0];
     case GL_POINT:
-        return (RenPolygonsFn *)m->PrenderPoint[0];
+        return &m->PolygonPoints;
     default:
         return m->PrenderTriangle;
     }
@@ -68,6 +96,7 @@ void __glGenericPickRenderModeProcs(__glContextRec *gc)
         m->PrenderTriangle = &m->renderTriangle;
         break;
     }
+    m->PolygonPoints = polygonPoints;
     const __glPolygonState *p = &gc->state.polygon;
     bool lit2 = gc->state.enables.lighting.lighting && gc->state.light.model.twoSided;
     bool cull = gc->state.enables.polygon.cullFace;

@@ -3,6 +3,7 @@
 // drawn. One routine per combination of steps, so that none tests the state
 // per vertex; the table maps the need bits of the current state to it.
 #include "kelpan/context.h"
+#include "pipe.h"
 #include "geometry/assembly.h"
 #include "geometry/geometry.h"
 #include "light/light.h"
@@ -157,11 +158,6 @@ static_assert(kValTable.t[3] == __glValVertBoth && kValTable.t[64] == __glValVer
 
 } // namespace
 
-#define KGL_V4(b) kValTable.t[(b)], kValTable.t[(b) + 1], kValTable.t[(b) + 2], kValTable.t[(b) + 3]
-#define KGL_V16(b) KGL_V4(b), KGL_V4((b) + 4), KGL_V4((b) + 8), KGL_V4((b) + 12)
-extern "C" const __glValidateProc __glValidateVertexTable[128] = {
-    KGL_V16(0),  KGL_V16(16), KGL_V16(32), KGL_V16(48),
-    KGL_V16(64), KGL_V16(80), KGL_V16(96), KGL_V16(112),
-};
-#undef KGL_V16
-#undef KGL_V4
+#define KGL_VAL_AT_(i) kValTable.t[i]
+extern "C" const __glValidateProc __glValidateVertexTable[128] = {KGL_UNROLL_128(KGL_VAL_AT_, 0)};
+#undef KGL_VAL_AT_

@@ -12,7 +12,11 @@ namespace {
 // the texture coordinates and fog factor when they are in use. The object w
 // is always carried: the w path reads it, and the plain path keeps its clip
 // w there.
-template <bool T, bool F>
+// What a copy carries besides what every copy does.
+enum CopyTexture : bool { kNoTexture = false, kTexture = true };
+enum CopyFog : bool { kNoFog = false, kFog = true };
+
+template <CopyTexture T, CopyFog F>
 void quickCopy(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
 {
     __glVertexMachineRec *vx = &gc->vertex;
@@ -39,19 +43,19 @@ extern "C" {
 
 void QuickCopyVertex(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
 {
-    quickCopy<false, false>(gc, from, to);
+    quickCopy<kNoTexture, kNoFog>(gc, from, to);
 }
 static void QuickCopyVertexT(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
 {
-    quickCopy<true, false>(gc, from, to);
+    quickCopy<kTexture, kNoFog>(gc, from, to);
 }
 static void QuickCopyVertexF(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
 {
-    quickCopy<false, true>(gc, from, to);
+    quickCopy<kNoTexture, kFog>(gc, from, to);
 }
 static void QuickCopyVertexFT(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
 {
-    quickCopy<true, true>(gc, from, to);
+    quickCopy<kTexture, kFog>(gc, from, to);
 }
 
 // Every copy carries the object w, so the w forms are the same routines.

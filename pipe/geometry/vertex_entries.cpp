@@ -36,7 +36,6 @@ constexpr unsigned V_EdgeMatLitTex = A_EDGE | A_TEX | A_NORMAL | A_MAT;
 // The z of a two-component vertex.
 constexpr __glFloat kZero = 0.0f;
 
-constexpr int kPrimInside = 11;
 
 template <unsigned A>
 [[gnu::always_inline]] inline void storeAttributes(__glContextRec *gc, __glVertexMachineRec *vx, __glVertexRec *v)
@@ -112,7 +111,7 @@ template <unsigned A, class T, class... R>
 // outside Begin/End must not store through them.
 [[gnu::always_inline]] inline bool inside()
 {
-    return __gl.context->lastmode.s.state == kPrimInside;
+    return insideBeginEnd(__gl.context);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/entries.h"
 #include "geometry/assembly.h"
 #include "geometry/geometry.h"
+#include "clip/clip.h"
 
 extern "C" {
 
@@ -18,6 +19,11 @@ void __glInitVertexState(__glContextRec *gc)
 {
     __glVertexMachineRec *vx = &gc->vertex;
     __glVertexRec *rp = &gc->state.current.rasterPos;
+    __glMethodsRec *m = &gc->methods;
+    m->computeNeeds = __glComputeNeeds;
+    m->pickRenderModeProcs = __glGenericPickRenderModeProcs;
+    m->pickParameterClipProcs = __glGenericPickParameterClipProcs;
+    m->validateVertex = __glValidateVertexTable;
     vx->window[0].x = vx->window[0].y = vx->window[0].z = 0.0f;
     vx->clip[0].w = 1.0f;
     rp->gindex = 0;
@@ -64,7 +70,7 @@ void _inv_EdgeFlagv(const GLboolean *flag)
 
 // --- Begin and End -------------------------------------------------------------
 enum { PRIM_POINTS, PRIM_LINES, PRIM_LLOOP, PRIM_LSTRIP, PRIM_TRIANGLES, PRIM_TSTRIP, PRIM_TFAN, PRIM_QUADS,
-       PRIM_QSTRIP, PRIM_POLYGON, PRIM_MOVEDRAW, PRIM_INSIDE = 11 };
+       PRIM_QSTRIP, PRIM_POLYGON, PRIM_MOVEDRAW };
 
 static inline void setApiTables(__glContextRec *gc, __glProcTable *t)
 {
@@ -78,7 +84,7 @@ static void beginPrim(GLenum mode)
     __glContextRec *gc = __gl.context;
     if (mode == gc->lastmode.s.state) {
         // Same kind as the last primitive: keep sharing the buffer.
-        gc->lastmode.s.state = PRIM_INSIDE;
+        gc->lastmode.s.state = __GL_INSIDE_BEGIN_END;
         setApiTables(gc, gc->inProc);
         __glVertexMachineRec *vx = &gc->vertex;
         if (Kind == PRIM_LLOOP || Kind == PRIM_LSTRIP || Kind == PRIM_TSTRIP || Kind == PRIM_TFAN ||
@@ -93,7 +99,7 @@ static void beginPrim(GLenum mode)
             gc->methods.ValidateRasterizer(rc, rc->Misc.ValidationMask & rc->Misc.Dirty);
         return;
     }
-    if (gc->lastmode.s.state == PRIM_INSIDE) {
+    if (insideBeginEnd(gc)) {
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
@@ -112,7 +118,7 @@ static void endPrim(void)
 {
     __glContextRec *gc = __gl.context;
     setApiTables(gc, gc->outProc);
-    if (gc->lastmode.s.state != PRIM_INSIDE) {
+    if (!insideBeginEnd(gc)) {
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }

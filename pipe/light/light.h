@@ -1,5 +1,18 @@
 /* Lighting, material and fog state and the colour routines: what the
- * other folders call of light/. */
+ * other folders call of light/.
+ *
+ * The fast colour routines are named __glLight[2S][Multi]Cm[M]Cm<F>[Sn][Sc]:
+ *   2S     two-sided lighting;
+ *   Multi  the whole light list (the other forms light with its head only);
+ *   Cm<M>  the colour-material mode: E emission, S specular, A ambient,
+ *          D diffuse, AD ambient and diffuse (none: no colour material);
+ *   Cm<F>  the face colour material follows: FF front, FB back, FFB both;
+ *   Sn     a repeated normal copies the previous vertex's colours;
+ *   Sc     the colour-dependent terms are recomputed only when the colour
+ *          changes.
+ * The general routines (__glCalc<Front|Both><RGB|CI>Colors...) say CM for
+ * colour material, Slow for the general model and One for the head light
+ * only. */
 #ifndef KELPAN_PIPE_LIGHT_LIGHT_H
 #define KELPAN_PIPE_LIGHT_LIGHT_H
 
@@ -9,6 +22,15 @@ extern "C" {
 
 /* lighting and fog */
 void __glInitLightState(__glContextRec *gc);
+/* What __glValidateLighting is told has changed. */
+enum : GLuint {
+    VAL_ENABLE = 0x1,      // the lighting enable changed
+    VAL_LIGHTS = 0x2,      // lights changed
+    VAL_MATERIAL = 0x4,    // material changed
+    VAL_COLORMAT = 0x8,    // colour material changed
+    VAL_NEEDS = 0x20,      // the vertex needs may have changed
+    VAL_ALL = 0xFF,        // everything (a new context)
+};
 void __glValidateLighting(__glContextRec *gc, GLuint mask);
 void __glGenericPickLightVertexProcs(__glContextRec *gc);
 void __glInitFogState(__glContextRec *gc);

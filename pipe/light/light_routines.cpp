@@ -224,7 +224,11 @@ inline __glFloat dot3(const __glCoord3 &a, __glFloat x, __glFloat y, __glFloat z
 // serves only the head of the list; WithCM applies colour material per
 // colour change when it is enabled.  The per-vertex light and half vectors
 // stay in locals: the light machine keeps the vectors validation made.
-template <bool Both, bool OneLight, bool WithCM>
+enum Faces : bool { kFrontFace = false, kBothFaces = true };
+enum LightList : bool { kEveryLight = false, kHeadLight = true };
+enum ColorMaterialUse : bool { kNoColorMaterial = false, kWithColorMaterial = true };
+
+template <Faces Both, LightList OneLight, ColorMaterialUse WithCM>
 void calcRGBSlow(__glContextRec *gc, __glVertexRec *vx, GLint n)
 {
     if (n <= 0)
@@ -575,19 +579,19 @@ void __glNopColors(__glContextRec *, __glVertexRec *, GLint) {}
 
 void __glCalcFrontRGBColorsSlow(__glContextRec *gc, __glVertexRec *vx, GLint n)
 {
-    calcRGBSlow<false, false, true>(gc, vx, n);
+    calcRGBSlow<kFrontFace, kEveryLight, kWithColorMaterial>(gc, vx, n);
 }
 void __glCalcFrontRGBColorsCMSlowOne(__glContextRec *gc, __glVertexRec *vx, GLint n)
 {
-    calcRGBSlow<false, true, true>(gc, vx, n);
+    calcRGBSlow<kFrontFace, kHeadLight, kWithColorMaterial>(gc, vx, n);
 }
 void __glCalcFrontRGBColorsNoCMSlowOne(__glContextRec *gc, __glVertexRec *vx, GLint n)
 {
-    calcRGBSlow<false, true, false>(gc, vx, n);
+    calcRGBSlow<kFrontFace, kHeadLight, kNoColorMaterial>(gc, vx, n);
 }
 void __glCalcBothRGBColorsSlow(__glContextRec *gc, __glVertexRec *vx, GLint n)
 {
-    calcRGBSlow<true, false, true>(gc, vx, n);
+    calcRGBSlow<kBothFaces, kEveryLight, kWithColorMaterial>(gc, vx, n);
 }
 
 void __glCalcFrontCIColors(__glContextRec *gc, __glVertexRec *vx, GLint n)

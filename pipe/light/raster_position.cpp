@@ -4,7 +4,6 @@
 // to the window.  The entries neither draw the buffer nor take the lock.
 #include "kelpan/context.h"
 #include "core/entries.h"
-#include "geometry/geometry.h"
 
 #include <cmath>
 
@@ -98,7 +97,7 @@ void rasterPosFrom4(__glContextRec *gc, GLfloat x, GLfloat y, GLfloat z, GLfloat
     // Front colour, texture coordinates, normal and fog forced; W so that
     // an eye step, when the state asks for one, keeps the given w.
     const GLuint index = (vm->needs | 0x2Du | __GL_NEED_W) & 0x7Fu;
-    __glValidateVertexTable[index](gc, rp, 1);
+    gc->methods.validateVertex[index](gc, rp, 1);
 
     const __glViewport *vp = &gc->state.viewport;
     vm->window[0] = {vp->xCenter + vp->xScale * nx, vp->yCenter + vp->yScale * ny, vp->zCenter + vp->zScale * nz,

@@ -178,7 +178,7 @@ void _out_EndList(void)
     __glListRec *l = lm->openList;
     // Without a list, or inside a primitive that GL_COMPILE_AND_EXECUTE
     // began: the list stays open until its glEnd has come.
-    if (!l || gc->lastmode.s.state == 11) {
+    if (!l || insideBeginEnd(gc)) {
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }

@@ -141,9 +141,11 @@ int64_t __glCallLists_size(GLsizei n, GLenum type)
 void __glExecuteList(__glContextRec *gc, GLuint name)
 {
     __glListMachineRec *lm = &gc->list;
-    __glListRec *l = __glFindList(gc, name);
+    GLboolean held = GL_FALSE;
+    __glListRec *l = __glFindList(gc, name, &held);
     if (++lm->nesting > __GL_MAX_LIST_NESTING) {
         lm->nesting--;
+        __glReleaseList(gc, l, held);
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
@@ -162,7 +164,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
 
     const __glListItemRec *first = l->headdata;
     bool boxes = false;
-    if (l->headopt && (l->optFlags & 0x300)) {
+    if (l->headopt && (l->optFlags & 0x700)) {
         first = l->headopt;
         // Without its optimised copy a list has no box records to use.
         boxes = __glListBoxable(l);
@@ -183,7 +185,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     }
 
     const __glBoxGroup *run = nullptr;
-    if (boxes && lm->decided && lm->decidedReject && gc->lastmode.s.state != 11)
+    if (boxes && lm->decided && lm->decidedReject && !insideBeginEnd(gc))
         run = wholeRun(l);
     if (run) {
         // What the first box record does for such a list: what is buffered
@@ -216,6 +218,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     lm->decided = savedDecided;
     lm->decidedAccept = savedAccept;
     lm->decidedReject = savedReject;
+    __glReleaseList(gc, l, held);
 }
 
 void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *names)
@@ -317,10 +320,15 @@ static void skipGroup(__glContextRec *gc, const __glListRec *l, const __glBoxGro
             order[i] = off;
         }
     for (int i = 0; i < n; i++) {
+        // A vertex run may be the last of several families: it leaves
+        // them all at once.
+        if (i > 0 && order[i] == order[i - 1])
+            continue;
         const GLubyte *r = base + order[i] - 1;
         GLuint len;
         const GLubyte *payload = __glRecordPayload(r, &len);
-        if (__glReplayProc f = __glRecordKinds[__glRecordOpcode(r) & 0xFF].replay)
+        const __glRecordKind &k = __glRecordKinds[__glRecordOpcode(r) & 0xFF];
+        if (__glReplayProc f = k.leave ? k.leave : k.replay)
             f(gc, payload, len);
     }
     gc->list.skip = base + (run ? g->runEnd : g->end);
@@ -336,7 +344,7 @@ void __glle_BoundingBox(__glContextRec *gc, const GLubyte *p, GLuint)
 {
     // Box records stand between primitives; one met inside a primitive (a
     // list called between the caller's Begin and End) has nothing to say.
-    if (!gc->useBBox || gc->lastmode.s.state == 11)
+    if (!gc->useBBox || insideBeginEnd(gc))
         return;
     // What is buffered belongs to the box before.
     __glDrawBuffered(gc);

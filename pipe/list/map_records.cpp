@@ -12,8 +12,6 @@ namespace {
 
 constexpr GLint kMaxOrder = __GL_MAX_EVAL_ORDER;
 
-inline bool inside(const __glContextRec *gc) { return gc->lastmode.s.state == 11; }
-
 // Payload offsets (the header and the length word come before them). The
 // domain keeps the precision of the command: T is GLfloat or GLdouble.
 template <class T>
@@ -166,7 +164,7 @@ bool holdsPoints(GLenum target, uint64_t orders, GLuint len, GLuint offset)
 // End, as the command is, and passed over when too short to reach its points.
 bool replayable(__glContextRec *gc, GLuint len, GLuint points)
 {
-    if (inside(gc)) {
+    if (insideBeginEnd(gc)) {
         InvalidOp();
         return false;
     }

@@ -8,9 +8,14 @@
 // under a valid box lies inside it: once the budget for box records is
 // spent, a last box with flags 0 turns boxing off for the rest and the
 // whole-list box is given up.
+//
+// With optFlags bit 0x400 the copy is made from the list's records with
+// their Begin/End groups of plain vertex records turned into vertex runs
+// (run_conversion.cpp); a list with runs and no boxes gets that copy alone.
 #include "kelpan/context.h"
 #include "list/core_rows.h"
 #include "list/records.h"
+#include "array/vertex_runs.h"
 
 #include <cfloat>
 #include <cmath>
@@ -136,20 +141,33 @@ void copyRecord(__glBoxScan *s, const GLubyte *rec, const GLubyte *next)
         __glBoxGroup *g = &s->groups[s->numGroups - 1];
         const GLuint op = __glRecordOpcode(rec);
         const __glRecordKind &k = __glRecordKinds[op < 256 ? op : 201];
-        if (k.attrib)
-            g->last[k.attrib - 1] = (GLuint)(s->out - s->base) + 1;
-        else if (!k.drawsOnly)
+        const GLuint at = (GLuint)(s->out - s->base) + 1;
+        if (k.attrib) {
+            g->last[k.attrib - 1] = at;
+        } else if (k.leave) {
+            // A vertex run: the last record of every family its head names.
+            const unsigned families = kgl_array::runAttribFamilies(rec + 8);
+            for (int f = 1; f <= 3; f++)
+                if (families & (1u << f))
+                    g->last[f - 1] = at;
+        } else if (!k.drawsOnly) {
             g->skippable = GL_FALSE;
+        }
     }
     memcpy(s->out, rec, (size_t)(next - rec));
     s->out += next - rec;
 }
 
 // Builds the copy; false when the list turns out not to be boxable.
-bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
+// The records come from src, the list's own blocks or its copy with vertex
+// runs.
+bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l, const __glListItemRec *src)
 {
+    uint64_t srcSize = 0;
+    for (const __glListItemRec *b = src; b; b = b->nextitem)
+        srcSize += (uint64_t)b->size;
     const int64_t budget = (int64_t)l->listSize / 64 + 256;
-    __glListItemRec *nb = __glNewItem(gc, (uint64_t)l->listSize + (uint64_t)budget + sizeof(__glBoxRecord));
+    __glListItemRec *nb = __glNewItem(gc, srcSize + (uint64_t)budget + sizeof(__glBoxRecord));
     if (!nb)
         return false;
     __glBoundingBoxRec *g = &l->globalBBox;
@@ -166,7 +184,7 @@ bool insertBoundingBoxes(__glContextRec *gc, __glListRec *l)
     const GLint maxVerts = gc->list.maxBBoxVerts > 0 ? gc->list.maxBBoxVerts : 576;
     bool inPrim = false;
 
-    for (const __glListItemRec *b = l->headdata; b; b = b->nextitem) {
+    for (const __glListItemRec *b = src; b; b = b->nextitem) {
         const GLubyte *p = __glItemData(b), *end = p + b->size;
         while (p + 4 <= end) {
             GLuint len;
@@ -330,12 +348,16 @@ void __glOptimizeList(__glContextRec *gc)
     l->numGroups = 0;
     l->globalBBox.flags = 0;
     __glScanList(l);
-    if (l->listSize < 8192) {
+    // Vertex runs first: the boxes are then put in front of the runs.
+    __glListItemRec *runs = (l->optFlags & 0x400) ? __glConvertVertexRuns(gc, l) : nullptr;
+    if (l->listSize < 8192)
         l->optFlags &= ~0x200;
-        return;
-    }
-    if (__glListBoxable(l) && !insertBoundingBoxes(gc, l))
+    else if (__glListBoxable(l) && !insertBoundingBoxes(gc, l, runs ? runs : l->headdata))
         l->optFlags &= ~0x200;
+    if (l->headopt)
+        free(runs);
+    else
+        l->headopt = runs;
 }
 
 } // extern "C"

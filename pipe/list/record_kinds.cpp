@@ -1,6 +1,7 @@
 // The table of record kinds, indexed by opcode: built from the row lists of
 // every family, it is what the executor dispatches on and what the
 // optimiser's scanner classifies by.
+#include "pipe.h"
 #include "list/records.h"
 #include "list/core_rows.h"
 #include "list/state_rows.h"
@@ -9,6 +10,7 @@
 #include "list/image_rows.h"
 #include "list/pixel_rows.h"
 #include "list/eval_rows.h"
+#include "array/vertex_runs.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ constexpr void put(Tables &t, GLuint op, const char *name, GLubyte form, GLubyte
     // Two rows for one opcode would make the table lie about one of them.
     if (t.kinds[op].name)
         throw "two record kinds share an opcode";
-    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds};
+    t.kinds[op] = {name, form, learn, hasFlagsOf(learn), attrib, drawsOnly, replay, bounds, nullptr};
     t.dispatch[op] = replay;
 }
 
@@ -79,6 +81,9 @@ constexpr Tables build()
 #define KGL_DRAWS_ONLY_(op) t.kinds[op].drawsOnly = 1;
     KGL_ARRAY_DRAWS_ONLY(KGL_DRAWS_ONLY_)
 #undef KGL_DRAWS_ONLY_
+#define KGL_LEAVES_(op, fn) t.kinds[op].leave = fn;
+    KGL_ARRAY_LEAVES(KGL_LEAVES_)
+#undef KGL_LEAVES_
     KGL_IMAGE_RECORD_ROWS(KGL_ROW_)
     KGL_PIXEL_RECORD_ROWS(KGL_ROW_)
     KGL_EVAL_RECORD_ROWS(KGL_ROW_)
@@ -114,30 +119,22 @@ constexpr const std::array<__glReplayProc, 256> &kDispatch = kTables.dispatch;
 
 extern "C" {
 // The tables as C arrays, element by element from the constexpr ones.
-#define KGL_COPY_(a, i) a[i],
-#define KGL_COPY16_(a, i) KGL_COPY_(a, i) KGL_COPY_(a, i + 1) KGL_COPY_(a, i + 2) KGL_COPY_(a, i + 3) \
-    KGL_COPY_(a, i + 4) KGL_COPY_(a, i + 5) KGL_COPY_(a, i + 6) KGL_COPY_(a, i + 7) KGL_COPY_(a, i + 8) \
-    KGL_COPY_(a, i + 9) KGL_COPY_(a, i + 10) KGL_COPY_(a, i + 11) KGL_COPY_(a, i + 12) KGL_COPY_(a, i + 13) \
-    KGL_COPY_(a, i + 14) KGL_COPY_(a, i + 15)
-#define KGL_COPY256_(a) KGL_COPY16_(a, 0) KGL_COPY16_(a, 16) KGL_COPY16_(a, 32) KGL_COPY16_(a, 48) \
-    KGL_COPY16_(a, 64) KGL_COPY16_(a, 80) KGL_COPY16_(a, 96) KGL_COPY16_(a, 112) KGL_COPY16_(a, 128) \
-    KGL_COPY16_(a, 144) KGL_COPY16_(a, 160) KGL_COPY16_(a, 176) KGL_COPY16_(a, 192) KGL_COPY16_(a, 208) \
-    KGL_COPY16_(a, 224) KGL_COPY16_(a, 240)
+#define KGL_DISPATCH_AT_(i) kDispatch[i]
+#define KGL_KIND_AT_(i) kKinds[i]
 // The executor's jump table: the replay column of the kinds, unknown
 // opcodes skipped.
-const __glReplayProc __glRecordReplay[256] = {KGL_COPY256_(kDispatch)};
+const __glReplayProc __glRecordReplay[256] = {KGL_UNROLL_256(KGL_DISPATCH_AT_, 0)};
 
-const __glRecordKind __glRecordKinds[256] = {KGL_COPY256_(kKinds)};
-#undef KGL_COPY256_
-#undef KGL_COPY16_
-#undef KGL_COPY_
+const __glRecordKind __glRecordKinds[256] = {KGL_UNROLL_256(KGL_KIND_AT_, 0)};
+#undef KGL_KIND_AT_
+#undef KGL_DISPATCH_AT_
 }
 
 // The form each row promises is the one the records have.
 // The opcodes of the long form are fixed; the other families' rows must agree.
 constexpr bool longFormsAgree()
 {
-    constexpr GLuint longOps[] = {4, 108, 109, 141, 142, 143, 144, 171, 194, 195, 196, 197, 199, 200, 208};
+    constexpr GLuint longOps[] = {4, 108, 109, 141, 142, 143, 144, 171, 194, 195, 196, 197, 199, 200, 208, 209};
     for (GLuint op : longOps)
         if (kKinds[op].name && kKinds[op].form != __GL_FORM_LONG)
             return false;
@@ -150,3 +147,25 @@ static_assert(kKinds[69].learn == __GL_LEARN_VERTEX3 && kKinds[202].learn == __G
 static_assert(kKinds[3].drawsOnly && kKinds[22].drawsOnly && kKinds[69].drawsOnly && kKinds[45].drawsOnly &&
                   !kKinds[7].drawsOnly && !kKinds[188].drawsOnly && !kKinds[198].drawsOnly,
               "records a box group may skip");
+
+// The records a vertex run takes are the vertex and attribute kinds of
+// their family, and the group it stands for opens and closes as a list's.
+constexpr bool runOpsAgree()
+{
+    using namespace kgl_array;
+    constexpr GLubyte attribOfFamily[] = {0, 2, 1, 3, 0};
+    for (GLuint op = 0; op < 256; ++op) {
+        const RunOp o = runOp(op);
+        if (o.family == RF_NONE)
+            continue;
+        const __glRecordKind &k = kKinds[op];
+        if (!k.name || k.form != __GL_FORM_SHORT || k.attrib != attribOfFamily[o.family])
+            return false;
+        if ((o.family == RF_VERTEX) != (k.learn == __GL_LEARN_VERTEX2 || k.learn == __GL_LEARN_VERTEX3))
+            return false;
+    }
+    return kKinds[kgl_array::kBeginOp].learn == __GL_LEARN_BEGIN && kKinds[kgl_array::kEndOp].learn == __GL_LEARN_END &&
+           kKinds[__GL_OP_VERTEX_RUN].learn == __GL_LEARN_ARRAY && !kKinds[__GL_OP_VERTEX_RUN].drawsOnly &&
+           kKinds[__GL_OP_VERTEX_RUN].leave == &__glLeaveVertexRun;
+}
+static_assert(runOpsAgree(), "the records of a vertex run");

@@ -15,7 +15,8 @@
  *      FORM is SHORT, LONG (always the long form) or AUTO (long only when
  *      the payload does not fit the short form; a SHORT record of more than
  *      32767 bytes is refused as out of memory); LEARN is what the optimiser
- *      learns from it (__glRecordLearn below); replay is
+ *      learns from it (__glRecordLearn below); replay, named __glle_<Name>
+ *      (list execute), is
  *      void replay(__glContextRec *gc, const GLubyte *payload, GLuint length)
  *      and runs the record; bounds is null or, for records that draw outside
  *      Begin/End (LEARN_ARRAY), a __glRecordBoundsProc that feeds every
@@ -30,7 +31,6 @@
  *      Sizes are uint64_t: multiply counts by element sizes in 64 bits and
  *      hand the product over unchecked; __glListRecord refuses what is too
  *      large. Errors found at compile time go in with __glListError(gc, code).
- *   3. Drop the P_ prefix of the command's compile token in slot_rules.h.
  *
  * Records replayed while a list with boxes runs see gc->useBBox set and, in
  * gc->localBBox (flags bit 0), the box of the group they belong to: a
@@ -90,7 +90,6 @@ typedef struct __glListRec {
     __glListItemRec *headdata;
     __glListItemRec *taildata;
     __glListItemRec *headopt;   /* optimised copy with box records, or null */
-    struct __glListRec *next;   /* next list of the same bucket */
     GLuint index;
     GLuint hasFlags;            /* record classes found by the scan */
     GLint optFlags;
@@ -98,15 +97,20 @@ typedef struct __glListRec {
     __glBoundingBoxRec globalBBox;
     __glBoxGroup *groups;       /* the copy's groups in order, or null */
     GLuint numGroups;
+    /* Executions that hold the list while its group is shared; one deleted
+     * or replaced meanwhile is unlinked at once and freed by the last. */
+    GLuint users;
+    GLboolean deleted;
 } __glListRec;
 
+/* One range of reserved names, a node of the store's tree of ranges
+ * (ordered by start; ranges never overlap or touch). */
 typedef struct __glListAllocationRec {
-    struct __glListAllocationRec *next;
+    struct __glListAllocationRec *left, *right;  /* ranges below and above */
     GLuint start;
     GLuint number;              /* at least 1; start + number never exceeds 2^32 */
+    GLuint priority;            /* at least that of either child */
 } __glListAllocationRec;
-
-#define __GL_LIST_HASH_BUCKETS 1021
 #define __GL_LIST_BLOCK 4080
 #define __GL_MAX_LIST_NESTING 64
 /* Largest record a list takes (header included); larger ones are refused as
@@ -172,6 +176,9 @@ typedef struct __glRecordKind {
     GLubyte drawsOnly;          /* changes no state: a group outside the view may skip it */
     __glReplayProc replay;
     __glRecordBoundsProc bounds;
+    /* Null, or (a vertex run) what is run instead of replay when the
+     * record's group is stepped over: the current attributes it leaves. */
+    __glReplayProc leave;
 } __glRecordKind;
 
 /* Indexed by opcode. */
@@ -207,8 +214,10 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
-/* The list of that name, or null; the one found last is tried first. */
-__glListRec *__glFindList(__glContextRec *gc, GLuint name);
+/* The list of that name, or null; the one found last is tried first. While
+ * the group is shared the list is held (*held set) until __glReleaseList. */
+__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held);
+void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);
@@ -218,6 +227,10 @@ void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *
  * first), -GL_INVALID_ENUM for an unknown type. 64-bit: n times 4 always fits. */
 int64_t __glCallLists_size(GLsizei n, GLenum type);
 void __glOptimizeList(__glContextRec *gc);
+/* The list's records in one block with its Begin/End groups of plain
+ * vertex records turned into vertex runs; null when it has none (or no
+ * memory for the block). */
+__glListItemRec *__glConvertVertexRuns(__glContextRec *gc, const __glListRec *list);
 void __glScanList(__glListRec *list);
 /* Whether a list's classes and flags let it be boxed. */
 inline bool __glListBoxable(const __glListRec *l)

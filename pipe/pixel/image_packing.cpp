@@ -4,6 +4,7 @@
 // images and in which the polygon stipple is read.
 #include "kelpan/context.h"
 #include "kelpan/imagelayout.h"
+#include "pipe.h"
 #include "pixel/pixel.h"
 
 #include <cstdint>
@@ -109,13 +110,7 @@ void swapElements(GLubyte *d, const GLubyte *s, size_t n)
 
 extern "C" {
 
-#define KGL_REV4(i) reverse8(i), reverse8(i + 1), reverse8(i + 2), reverse8(i + 3)
-#define KGL_REV16(i) KGL_REV4(i), KGL_REV4(i + 4), KGL_REV4(i + 8), KGL_REV4(i + 12)
-#define KGL_REV64(i) KGL_REV16(i), KGL_REV16(i + 16), KGL_REV16(i + 32), KGL_REV16(i + 48)
-const GLubyte __glBitReverse[256] = {KGL_REV64(0), KGL_REV64(64), KGL_REV64(128), KGL_REV64(192)};
-#undef KGL_REV64
-#undef KGL_REV16
-#undef KGL_REV4
+const GLubyte __glBitReverse[256] = {KGL_UNROLL_256(reverse8, 0)};
 
 uint64_t __glGetImageSize(GLsizei width, GLsizei height, GLenum format, GLenum type)
 {

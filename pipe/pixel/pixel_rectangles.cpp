@@ -34,8 +34,9 @@ static GLboolean checkFormat(__glContextRec *gc, GLenum format, bool reading)
         [[fallthrough]];
     case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA: case GL_LUMINANCE:
     case GL_LUMINANCE_ALPHA:
-        // A colour-index visual has no colour components to give or take.
-        if (gc->raster.colorIndexMode)
+        // A colour-index visual takes no colour components; it gives them
+        // by looking its indices up in the index-to-colour maps.
+        if (!reading && gc->raster.colorIndexMode)
             err = GL_INVALID_OPERATION;
         break;
     default:

@@ -4,6 +4,7 @@
 // eye-linear, sphere map, any mix of them) and apply the texture matrix.
 #include "kelpan/context.h"
 #include "core/entries.h"
+#include "core/state_core.h"
 #include "texture/texture.h"
 
 #include <cstdint>
@@ -151,16 +152,7 @@ __glTextureCoordState *coordState(__glContextRec *gc, GLenum coord)
 
 // An enum given as a number: toward zero, saturating, NaN 0.
 inline GLint enumOf(GLint v) { return v; }
-inline GLint enumOf(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return (GLint)v;
-}
+inline GLint enumOf(double v) { return kgl_state::truncSat(v); }
 inline GLint enumOf(GLfloat v) { return enumOf((double)v); }
 
 template <class T>
@@ -229,8 +221,6 @@ void texGen(GLenum coord, GLenum pname, T param)
     texGenv(coord, pname, &param);
 }
 
-inline GLint truncToInt(double v) { return enumOf(v); }
-
 template <class T>
 void getTexGen(GLenum coord, GLenum pname, T *params)
 {
@@ -261,7 +251,7 @@ void getTexGen(GLenum coord, GLenum pname, T *params)
     const GLfloat v[4] = {plane->x, plane->y, plane->z, plane->w};
     for (int i = 0; i < 4; i++) {
         if constexpr (std::is_integral_v<T>)
-            params[i] = (T)truncToInt(v[i]);
+            params[i] = (T)kgl_state::truncSat(v[i]);
         else
             params[i] = (T)v[i];
     }

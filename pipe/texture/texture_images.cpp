@@ -4,11 +4,21 @@
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 #include "pixel/image_call.h"
 
 #include <cstdint>
 
 namespace {
+
+// The rasterizer's image operation on the bound object, which the other
+// contexts of a share group may be drawing with or changing at once.
+template <typename F>
+void textureImageCall(__glContextRec *gc, F &&op)
+{
+    __glSharedObjectLock hold(gc);
+    __glImageCall(gc, op);
+}
 
 using Cmd = __glTexImageCmd;
 constexpr Cmd TEX_IMAGE = __GL_TEX_IMAGE, TEX_SUB_IMAGE = __GL_TEX_SUB_IMAGE, COPY_TEX_IMAGE = __GL_COPY_TEX_IMAGE,
@@ -126,7 +136,7 @@ void _out_TexImage1D(GLenum target, GLint level, GLint internalformat, GLsizei w
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 1, {target, level, internalformat, width, 1, 1, border, format, type}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexImage1D(gc->rasterContext, target, level, internalformat, width, border, format, type,
                                    pixels);
         });
@@ -137,7 +147,7 @@ void _out_TexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei w
 {
     __GL_SETUP();
     if (check(gc, TEX_IMAGE, 2, {target, level, internalformat, width, height, 1, border, format, type}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexImage2D(gc->rasterContext, target, level, internalformat, width, height, border, format,
                                    type, pixels);
         });
@@ -151,7 +161,7 @@ void _out_TexImage3D(GLenum target, GLint level, GLenum internalformat, GLsizei 
         return;
     if (check(gc, TEX_IMAGE, 3, {target, level, (GLint)internalformat, width, height, depth, border, format, type}) &&
         gc->methods.TexImage3D)
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexImage3D(gc->rasterContext, target, level, (GLint)internalformat, width, height, depth,
                                    border, format, type, pixels);
         });
@@ -162,7 +172,7 @@ void _out_TexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, format, type}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexSubImage1D(gc->rasterContext, target, level, xoffset, width, format, type, pixels);
         });
 }
@@ -172,7 +182,7 @@ void _out_TexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset
 {
     __GL_SETUP();
     if (check(gc, TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, format, type}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, width, height, format,
                                       type, pixels);
         });
@@ -186,7 +196,7 @@ void _out_TexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset
         return;
     if (check(gc, TEX_SUB_IMAGE, 3, {target, level, 0, width, height, depth, 0, format, type}) &&
         gc->methods.TexSubImage3D)
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.TexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, width, height,
                                       depth, format, type, pixels);
         });
@@ -197,7 +207,7 @@ void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 1, {target, level, (GLint)internalformat, width, 1, 1, border, 0, 0}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
         });
 }
@@ -207,7 +217,7 @@ void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 2, {target, level, (GLint)internalformat, width, height, 1, border, 0, 0}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
         });
 }
@@ -216,7 +226,7 @@ void _out_CopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, 
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, 0, 0}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
         });
 }
@@ -226,7 +236,7 @@ void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yof
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, 0, 0}))
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
         });
 }
@@ -239,7 +249,7 @@ void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yof
         return;
     if (check(gc, COPY_TEX_SUB_IMAGE, 3, {target, level, 0, width, height, 1, 0, 0, 0}) &&
         gc->methods.CopyTexSubImage3D)
-        __glImageCall(gc, [&] {
+        textureImageCall(gc, [&] {
             gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
                                           height);
         });
@@ -267,7 +277,7 @@ void _out_GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GL
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
-    __glImageCall(gc, [&] { gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels); });
+    textureImageCall(gc, [&] { gc->methods.GetTexImage(gc->rasterContext, target, level, format, type, pixels); });
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 #include "core/entries.h"
 #include "core/core.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,6 @@ constexpr GLuint kInlineBits = 7;
 inline GLuint chainBits(const __glTexObjectMachineRec *m) { return m->chains ? m->chainBits : kInlineBits; }
 inline _TexObjHashElement **chainArray(__glTexObjectMachineRec *m) { return m->chains ? m->chains : m->hashTable; }
 
-// Fibonacci hashing: names handed out one after another and names an
-// application picks with a stride both spread over every chain.
-inline GLuint chainIndex(GLuint name, GLuint bits) { return (GLuint)((name * 2654435761u) >> (32 - bits)); }
 
 // Twice as many chains once there are more names than chains. A failed
 // allocation keeps the chains as they are: slower, never wrong.
@@ -39,7 +37,7 @@ void growChains(__glTexObjectMachineRec *m)
     for (GLuint i = 0; i < (1u << bits); i++) {
         for (_TexObjHashElement *e = old[i], *next; e; e = next) {
             next = e->Next;
-            _TexObjHashElement **head = &fresh[chainIndex(e->Name, newBits)];
+            _TexObjHashElement **head = &fresh[__glNameHash(e->Name, newBits)];
             e->Next = *head;
             *head = e;
         }
@@ -151,7 +149,7 @@ extern "C" {
 // --- the name store ------------------------------------------------------------
 _TexObjHashElement **__glTexChain(__glTexObjectMachineRec *m, GLuint name)
 {
-    return &chainArray(m)[chainIndex(name, chainBits(m))];
+    return &chainArray(m)[__glNameHash(name, chainBits(m))];
 }
 
 GLuint __glTexChainCount(const __glTexObjectMachineRec *m) { return 1u << chainBits(m); }
@@ -284,6 +282,8 @@ void __glFreeTextureMachine(__glContextRec *gc)
     RasterContext *rc = gc->rasterContext;
     __glTexObjectMachineRec *m = gc->texture;
     if (m) {
+        // The group's lists go after its objects: its lock is theirs.
+        __glGroupLock hold(gc);
         if (--m->useCount <= 0) {
             const GLuint chains = __glTexChainCount(m);
             for (GLuint i = 0; i < chains; i++) {
@@ -330,6 +330,7 @@ void _out_GenTextures(GLsizei n, GLuint *textures)
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     GLuint name = m->lastGenerated;
     for (GLsizei i = 0; i < n; i++) {
@@ -370,6 +371,7 @@ void _out_BindTexture(GLenum target, GLuint texture)
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }
+    __glGroupLock hold(gc);
     TexObject *o;
     if (texture == 0) {
         o = zero;
@@ -421,6 +423,7 @@ void _out_DeleteTextures(GLsizei n, const GLuint *textures)
         return;
     }
     __glDrawBuffered(gc);
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     TextureAttrs *ta = &gc->rasterContext->Attrs.Texture;
     TexObject **bound[3] = {&ta->Object1D, &ta->Object2D, &ta->Object3D};
@@ -450,6 +453,7 @@ GLboolean _out_IsTexture(GLuint texture)
     __GL_SETUP();
     if (texture == 0)
         return GL_FALSE;
+    __glGroupLock hold(gc);
     return FindTextureObject(gc->texture, texture) ? GL_TRUE : GL_FALSE;
 }
 
@@ -463,6 +467,7 @@ GLboolean _out_AreTexturesResident(GLsizei n, const GLuint *textures, GLboolean 
     // A first pass judges every name before anything is written: a bad
     // name changes nothing, and when all are resident the residences stay
     // as the caller left them.
+    __glGroupLock hold(gc);
     __glTexObjectMachineRec *m = gc->texture;
     GLboolean all = GL_TRUE;
     for (GLsizei i = 0; i < n; i++) {
@@ -492,6 +497,7 @@ void _out_PrioritizeTextures(GLsizei n, const GLuint *textures, const GLclampf *
         __glSetError(gc, GL_INVALID_VALUE);
         return;
     }
+    __glGroupLock hold(gc);
     for (GLsizei i = 0; i < n; i++) {
         TexObject *o = textures[i] ? FindTextureObject(gc->texture, textures[i]) : nullptr;
         if (!o)

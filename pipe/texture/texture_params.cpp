@@ -4,6 +4,7 @@
 // environment in the rasterizer's record; both mark its Texture group.
 #include "kelpan/context.h"
 #include "core/entries.h"
+#include "core/state_core.h"
 #include "light/light.h"
 #include "texture/texture.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 // An enum given as a number: toward zero, saturating, NaN 0.
 inline GLint enumOf(GLint v) { return v; }
-inline GLint enumOf(GLfloat f)
-{
-    double v = f;
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return (GLint)v;
-}
+inline GLint enumOf(GLfloat f) { return kgl_state::truncSat(f); }
 
 inline GLfloat clamp01(GLfloat v)
 {
@@ -236,8 +227,6 @@ void texEnv(GLenum target, GLenum pname, T param)
 
 // --- queries ----------------------------------------------------------------------
 
-inline GLint truncToInt(GLfloat f) { return enumOf(f); }
-
 template <class T>
 void putColor(const GLfloat c[4], T *params)
 {
@@ -291,7 +280,7 @@ void getTexParameter(GLenum target, GLenum pname, T *params)
     case GL_TEXTURE_WRAP_R_EXT: params[0] = (T)o->WrapR; break;
     case GL_TEXTURE_PRIORITY:
         if constexpr (std::is_integral_v<T>)
-            params[0] = truncToInt(o->Priority);
+            params[0] = kgl_state::truncSat(o->Priority);
         else
             params[0] = o->Priority;
         break;

@@ -1,6 +1,7 @@
 # Runs wave headless once and checks what it leaves behind.
 #   WAVE     the program          ARGS  its arguments, separated by |
-#   EXPECT   ok or fail           ERR   first line of standard error ("" unchecked)
+#   EXPECT   ok or fail           ERR   first line of standard error ("" unchecked;
+#                                       <PNG> stands for the image path)
 #   KEYS     TK_KEYS              PNG   the image path (TK_PNG)
 #   HAVE_PNG 1 when the toolkit writes images
 if(ARGS STREQUAL "")
@@ -31,6 +32,7 @@ message(STATUS "wave ${argv} (keys \"${KEYS}\"): exit ${rc}\nstdout: ${out}\nstd
 if(NOT out STREQUAL "")
   message(FATAL_ERROR "standard output is \"${out}\", expected nothing")
 endif()
+string(REPLACE "<PNG>" "${PNG}" ERR "${ERR}")
 string(FIND "${err}" "\n" eol)
 if(eol GREATER_EQUAL 0)
   string(SUBSTRING "${err}" 0 ${eol} first)

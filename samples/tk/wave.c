@@ -494,43 +494,78 @@ static GLenum Key(int key, GLenum mask)
 
 /* ---- Command line ------------------------------------------------------- */
 
-/* Decimal integer: leading white space, an optional sign, the digits up to
- * the first other character; none reads as 0. Values beyond GLint saturate,
- * so that they are refused as too large instead of wrapping. */
-static GLint ReadInt(const char *s)
+/* How a number on the command line was read. */
+enum { NumberOk, NotANumber, NotWhole, TooLarge };
+
+/* The amplitude either way at most: the surface spans one unit and the view
+ * ten, so a wave far beyond that shows nothing but its edges, and much
+ * beyond it the normals leave the float range. */
+#define MAX_WAVE 100.0
+
+/* A number, read whole: what strtod takes (decimal or hexadecimal, an
+ * exponent, inf), from the first character to the last; NaN is none. */
+static int ReadNumber(const char *s, double *v)
 {
-    long long v = 0;
-    int neg = 0;
-    while (isspace((unsigned char)*s))
-        s++;
-    if (*s == '+' || *s == '-')
-        neg = *s++ == '-';
-    for (; *s >= '0' && *s <= '9'; s++) {
-        v = v * 10 + (*s - '0');
-        if (v > (long long)INT_MAX + 1)
-            v = (long long)INT_MAX + 1;
-    }
-    if (neg)
-        v = -v;
-    if (v > INT_MAX)
-        v = INT_MAX;
-    return (GLint)v;
+    char *end = NULL;
+    if (!*s || isspace((unsigned char)*s))
+        return NotANumber;
+    *v = strtod(s, &end);
+    if (end == s || *end || isnan(*v))
+        return NotANumber;
+    return NumberOk;
 }
 
-/* Decimal floating-point number: its longest prefix of that form, none 0. */
-static float ReadFloat(const char *s)
+/* A whole number in GLint. One written with a fraction or an exponent is
+ * taken when its value is whole (2.0, 1e3); below GLint's range it reads
+ * as INT_MIN, which every check refuses as too small. */
+static int ReadInt(const char *s, GLint *out)
 {
-    const char *p = s;
-    while (isspace((unsigned char)*p))
-        p++;
-    if (*p == '+' || *p == '-')
-        p++;
-    /* Only decimal forms: "inf", "nan" and hexadecimal read as 0. */
-    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
-        return 0.0f;
-    if (*p == '0' && (p[1] == 'x' || p[1] == 'X'))
-        return 0.0f;
-    return (float)strtod(s, NULL);
+    double v = 0.0;
+    if (ReadNumber(s, &v) != NumberOk)
+        return NotANumber;
+    if (v > (double)INT_MAX)
+        return TooLarge;
+    if (v < (double)INT_MIN) {
+        *out = INT_MIN;
+        return NumberOk;
+    }
+    if (v != floor(v))
+        return NotWhole;
+    *out = (GLint)v;
+    return NumberOk;
+}
+
+/* The amplitude: a finite number of at most MAX_WAVE either way. */
+static int ReadWave(const char *s, float *out)
+{
+    double v = 0.0;
+    if (ReadNumber(s, &v) != NumberOk)
+        return NotANumber;
+    if (!(fabs(v) <= MAX_WAVE))
+        return TooLarge;
+    *out = (float)v;
+    return NumberOk;
+}
+
+/* Says why the value of an option was refused; false when it was not. */
+static int Refused(const char *option, int status)
+{
+    switch (status) {
+    case NotANumber:
+        fprintf(stderr, "%s (Not a number).\n", option);
+        return 1;
+    case NotWhole:
+        fprintf(stderr, "%s (Not a whole number).\n", option);
+        return 1;
+    case TooLarge:
+        if (strcmp(option, "-wave") == 0)
+            fprintf(stderr, "%s (Number too large; at most %g either way).\n", option, MAX_WAVE);
+        else
+            fprintf(stderr, "%s (Number too large).\n", option);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 /* An argument that starts with '-' is the next option unless a digit or a
@@ -556,7 +591,7 @@ static const char usageText[] =
     "  -dr, -ir      direct or indirect rendering (default direct)\n"
     "  -grid X Y     cells of the mesh, each at least 1 (default 10 10)\n"
     "  -size N       checker square in cells, at least 1 (default 2)\n"
-    "  -wave H       amplitude, any sign (default 0.2)\n"
+    "  -wave H       amplitude, -100 to 100 (default 0.2)\n"
     "  -frames N     animation frames, at least 1 (default 10)\n"
     "  -h, --help    this list\n"
     "Keys: Esc quits, c contour texture (off, object, eye), s smooth shading,\n"
@@ -601,26 +636,30 @@ static GLenum Args(int argc, char **argv)
                 fprintf(stderr, "-grid (No numbers).\n");
                 return ArgsRefused;
             }
-            widthX = ReadInt(argv[++i]);
-            widthY = ReadInt(argv[++i]);
+            if (Refused("-grid", ReadInt(argv[i + 1], &widthX)) || Refused("-grid", ReadInt(argv[i + 2], &widthY)))
+                return ArgsRefused;
+            i += 2;
         } else if (strcmp(argv[i], "-size") == 0) {
             if (Missing(i, 1, argc, argv)) {
                 fprintf(stderr, "-size (No number).\n");
                 return ArgsRefused;
             }
-            checkerSize = ReadInt(argv[++i]);
+            if (Refused("-size", ReadInt(argv[++i], &checkerSize)))
+                return ArgsRefused;
         } else if (strcmp(argv[i], "-wave") == 0) {
             if (Missing(i, 1, argc, argv)) {
                 fprintf(stderr, "-wave (No number).\n");
                 return ArgsRefused;
             }
-            height = ReadFloat(argv[++i]);
+            if (Refused("-wave", ReadWave(argv[++i], &height)))
+                return ArgsRefused;
         } else if (strcmp(argv[i], "-frames") == 0) {
             if (Missing(i, 1, argc, argv)) {
                 fprintf(stderr, "-frames (No number).\n");
                 return ArgsRefused;
             }
-            frames = ReadInt(argv[++i]);
+            if (Refused("-frames", ReadInt(argv[++i], &frames)))
+                return ArgsRefused;
         } else {
             fprintf(stderr, "%s (Bad option).\n%s", argv[i], usageText);
             return ArgsRefused;
@@ -642,9 +681,15 @@ static GLenum Args(int argc, char **argv)
         fprintf(stderr, "-frames (Number must be at least 1).\n");
         return ArgsRefused;
     }
+    /* Too large is said of the grid when one frame of it is, else of the
+     * frames. */
+    if (!MeshCounts(widthX, widthY, 1, &nc, &nf)) {
+        fprintf(stderr, "-grid (Mesh of %d by %d cells is too large).\n", (int)widthX, (int)widthY);
+        return ArgsRefused;
+    }
     if (!MeshCounts(widthX, widthY, frames, &nc, &nf)) {
-        fprintf(stderr, "-grid, -frames (Mesh of %d by %d cells and %d frames is too large).\n", (int)widthX,
-               (int)widthY, (int)frames);
+        fprintf(stderr, "-frames (Mesh of %d by %d cells and %d frames is too large).\n", (int)widthX,
+                (int)widthY, (int)frames);
         return ArgsRefused;
     }
     return ArgsRun;

@@ -49,7 +49,7 @@ typedef struct {
     "  -dr, -ir      direct or indirect rendering (default direct)\n"                  \
     "  -grid X Y     cells of the mesh, each at least 1 (default 10 10)\n"             \
     "  -size N       checker square in cells, at least 1 (default 2)\n"               \
-    "  -wave H       amplitude, any sign (default 0.2)\n"                              \
+    "  -wave H       amplitude, -100 to 100 (default 0.2)\n"                           \
     "  -frames N     animation frames, at least 1 (default 10)\n"                      \
     "  -h, --help    this list\n"                                                      \
     "Keys: Esc quits, c contour texture (off, object, eye), s smooth shading,\n"      \
@@ -69,12 +69,36 @@ static const ArgCase argCases[] = {
     {{"-db", "-sb", "-ir", "-dr"}, OK(1, 0, 1, 10, 10, 2, 0.2f, 10, 0x20)},
     {{"-grid", "4", "5"}, OK(1, 0, 1, 4, 5, 2, 0.2f, 10, 0x20)},
     {{"-grid", "4", "5", "-grid", "6", "7"}, OK(1, 0, 1, 6, 7, 2, 0.2f, 10, 0x20)},
-    {{"-grid", " +3x", "08"}, OK(1, 0, 1, 3, 8, 2, 0.2f, 10, 0x20)},
+    {{"-grid", "+3", "08"}, OK(1, 0, 1, 3, 8, 2, 0.2f, 10, 0x20)},
+    /* Numbers are read whole: nothing before or after them. */
+    {{"-grid", "3x", "4"}, REFUSED("-grid (Not a number).\n")},
+    {{"-grid", "4", " 3"}, REFUSED("-grid (Not a number).\n")},
+    {{"-size", ""}, REFUSED("-size (Not a number).\n")},
+    {{"-size", "x"}, REFUSED("-size (Not a number).\n")},
+    /* Integers as integers: a fraction is refused, a whole value taken. */
+    {{"-frames", "1.5"}, REFUSED("-frames (Not a whole number).\n")},
+    {{"-size", "-0.5"}, REFUSED("-size (Not a whole number).\n")},
+    {{"-frames", "2.0", "-size", "1e1"}, OK(1, 0, 1, 10, 10, 10, 0.2f, 2, 0x20)},
+    /* Too large for GLint, and too small. */
+    {{"-grid", "99999999999999999999", "2"}, REFUSED("-grid (Number too large).\n")},
+    {{"-frames", "2147483648"}, REFUSED("-frames (Number too large).\n")},
+    {{"-size", "-99999999999999999999"}, REFUSED("-size (Number must be at least 1).\n")},
+    /* A mesh too large is said of the option that made it so. */
+    {{"-grid", "100000", "100000"}, REFUSED("-grid (Mesh of 100000 by 100000 cells is too large).\n")},
+    {{"-grid", "100", "100", "-frames", "2000000000"},
+     REFUSED("-frames (Mesh of 100 by 100 cells and 2000000000 frames is too large).\n")},
     {{"-size", "3"}, OK(1, 0, 1, 10, 10, 3, 0.2f, 10, 0x20)},
     {{"-wave", "0.5"}, OK(1, 0, 1, 10, 10, 2, 0.5f, 10, 0x20)},
-    {{"-wave", "1e-1junk"}, OK(1, 0, 1, 10, 10, 2, 0.1f, 10, 0x20)},
-    {{"-wave", "x"}, OK(1, 0, 1, 10, 10, 2, 0.0f, 10, 0x20)},
-    {{"-wave", "inf"}, OK(1, 0, 1, 10, 10, 2, 0.0f, 10, 0x20)},
+    {{"-wave", "1e-1"}, OK(1, 0, 1, 10, 10, 2, 0.1f, 10, 0x20)},
+    {{"-wave", "100", "-wave", "-100"}, OK(1, 0, 1, 10, 10, 2, -100.0f, 10, 0x20)},
+    /* The amplitude: a finite number, at most 100 either way. */
+    {{"-wave", "1e-1junk"}, REFUSED("-wave (Not a number).\n")},
+    {{"-wave", "x"}, REFUSED("-wave (Not a number).\n")},
+    {{"-wave", "nan"}, REFUSED("-wave (Not a number).\n")},
+    {{"-wave", "inf"}, REFUSED("-wave (Number too large; at most 100 either way).\n")},
+    {{"-wave", "+inf"}, REFUSED("-wave (Number too large; at most 100 either way).\n")},
+    {{"-wave", "1e39"}, REFUSED("-wave (Number too large; at most 100 either way).\n")},
+    {{"-wave", "100.5"}, REFUSED("-wave (Number too large; at most 100 either way).\n")},
     {{"-frames", "3"}, OK(1, 0, 1, 10, 10, 2, 0.2f, 3, 0x20)},
     {{"-frames", "0", "-frames", "2"}, OK(1, 0, 1, 10, 10, 2, 0.2f, 2, 0x20)},
     {{"-wave"}, REFUSED("-wave (No number).\n")},

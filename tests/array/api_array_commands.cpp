@@ -15,21 +15,9 @@
 namespace {
 
 using evalfix::Ctx;
-using evalfix::FbRecord;
 using evalfix::feedback;
-
-GLint getInt(GLenum pname)
-{
-    GLint v = -12345;
-    glGetIntegerv(pname, &v);
-    return v;
-}
-const void *getPtr(GLenum pname)
-{
-    GLvoid *p = (GLvoid *)1;
-    glGetPointerv(pname, &p);
-    return p;
-}
+using glfix::getInt;
+using glfix::getPtr;
 
 // The table of interleaved formats: component counts, the colour type and
 // each array's byte offset, and the whole stride.

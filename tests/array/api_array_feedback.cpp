@@ -17,19 +17,8 @@ namespace {
 using evalfix::Ctx;
 using evalfix::FbRecord;
 using evalfix::feedback;
-
-GLint getInt(GLenum pname)
-{
-    GLint v = -12345;
-    glGetIntegerv(pname, &v);
-    return v;
-}
-const void *getPtr(GLenum pname)
-{
-    GLvoid *p = (GLvoid *)1;
-    glGetPointerv(pname, &p);
-    return p;
-}
+using glfix::getInt;
+using glfix::getPtr;
 
 // One T2F_C4F_N3F_V3F vertex.
 struct Vtx {

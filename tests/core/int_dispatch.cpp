@@ -66,7 +66,13 @@ TEST(TableSets, FirstContextBuildsRgbaThenIndexSet)
     ___glProcTables *head = __gl.procs;
     Direct b(false);
     EXPECT_EQ(__gl.procs, head);  // nothing new built
-    EXPECT_EQ(b.gc->procTables.out[0], __gl.procs->next->tables.out[0]);
+    // Each context dispatches through its own copy of its kind's set: the
+    // Begin and End slots it rewrites are its own.
+    const ProcTables &set = __gl.procs->next->tables;
+    EXPECT_NE(b.gc->procTables.out[0], set.out[0]);
+    EXPECT_NE(b.gc->procTables.in[0], a.gc->procTables.in[0]);
+    EXPECT_EQ(b.gc->procTables.out[0]->Color3f, set.out[0]->Color3f);
+    EXPECT_EQ(b.gc->procTables.in[1]->Vertex3f, set.in[1]->Vertex3f);
 }
 
 TEST(TableSets, SharedInsideTablesAndVariantAssembly)

@@ -15,14 +15,10 @@
 namespace {
 
 using evalfix::Ctx;
-using evalfix::FbRecord;
 using evalfix::FbVertex;
 using evalfix::feedback;
 using evalfix::kColour;
 using evalfix::points;
-using evalfix::win;
-using evalref::curve;
-using evalref::kCubic;
 using evalref::surface;
 
 // Lit with one light straight down -z, the red of a vertex is the z of its

@@ -14,10 +14,6 @@
 namespace {
 
 using evalfix::Ctx;
-using evalfix::FbRecord;
-using evalfix::FbVertex;
-using evalfix::feedback;
-using evalfix::kColour;
 using evalfix::points;
 using evalfix::win;
 using evalref::curve;

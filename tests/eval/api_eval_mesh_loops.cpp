@@ -17,12 +17,8 @@ using evalfix::Ctx;
 using evalfix::FbRecord;
 using evalfix::FbVertex;
 using evalfix::feedback;
-using evalfix::kColour;
 using evalfix::points;
-using evalfix::win;
-using evalref::curve;
 using evalref::kCubic;
-using evalref::surface;
 
 // glEvalMesh1 and glEvalPoint1 are glEvalCoord1 at u1 + i (u2 - u1) / n.
 TEST(EvalMesh, Mesh1AndPoint1AgreeWithEvalCoord)

@@ -14,15 +14,11 @@
 namespace {
 
 using evalfix::Ctx;
-using evalfix::FbRecord;
-using evalfix::FbVertex;
 using evalfix::feedback;
-using evalfix::kColour;
 using evalfix::points;
 using evalfix::win;
 using evalref::curve;
 using evalref::kCubic;
-using evalref::surface;
 
 // Maps and grids in display lists: the points are copied when compiled.
 TEST(EvalState, MapsInListsAreCopiedAtCompileTime)

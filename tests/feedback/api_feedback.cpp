@@ -249,8 +249,11 @@ Stream expected(GLenum type, GLenum prim, GLenum mode, const std::vector<MV> &v)
             first = false;
         }
     } else {
-        for (const MV &m : v)
-            if (!independent(prim) || m.edge) s.point(m);
+        // Each polygon's vertices, in its own order: a vertex that several
+        // polygons share is a point of each.
+        for (const auto &p : polygonsOf(prim, n))
+            for (int i : p)
+                if (!independent(prim) || v[(size_t)i].edge) s.point(v[(size_t)i]);
     }
     return s;
 }

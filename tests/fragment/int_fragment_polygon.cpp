@@ -70,7 +70,10 @@ TEST(PolygonState, ModeRepicksTheTrianglePath)
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     EXPECT_EQ((void *)m->PrenderFrontTriangle, (void *)m->PrenderLine[0]);
     glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-    EXPECT_EQ((void *)m->PrenderFrontTriangle, (void *)m->PrenderPoint[0]);
+    // Points go polygon by polygon, through the splitter that hands each
+    // one to the point renderer.
+    EXPECT_EQ((void *)m->PrenderFrontTriangle, (void *)&m->PolygonPoints);
+    EXPECT_NE(m->PolygonPoints, nullptr);
     glPolygonMode(GL_BACK, GL_FILL);
     EXPECT_EQ(m->cullTriangle, m->CullTriangles) << "faces drawn differently need the facing test";
     EXPECT_EQ((void *)m->PrenderBackTriangle, (void *)m->PrenderTriangle);

@@ -418,10 +418,25 @@ TEST(GeomPolygonMode, LineAndPointModesReachLinesAndPoints)
             glEnd();
             glFlush();
             std::vector<Call> calls = drawCalls();
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].op, pc.op);
-            EXPECT_EQ(calls[0].mode, (int)k);
-            EXPECT_EQ(expandCalls(calls), expand(k, iota(0, 12)));
+            if (pc.mode == GL_LINE) {
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0].op, pc.op);
+                EXPECT_EQ(calls[0].mode, (int)k);
+                EXPECT_EQ(expandCalls(calls), expand(k, iota(0, 12)));
+                continue;
+            }
+            // In point mode each polygon is handed over on its own, its
+            // vertices in its own order; a polygon is one polygon.
+            const std::vector<Prim> want = k == GL_POLYGON ? std::vector<Prim>{iota(0, 12)} : expand(k, iota(0, 12));
+            std::vector<Prim> got;
+            for (const Call &c : calls) {
+                EXPECT_EQ(c.op, pc.op);
+                EXPECT_EQ(c.mode, (int)k);
+                got.emplace_back();
+                for (const __glVertexRec &v : c.v)
+                    got.back().push_back(indexOf(v));
+            }
+            EXPECT_EQ(got, want);
         }
 }
 

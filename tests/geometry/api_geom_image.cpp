@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,15 +34,9 @@ struct Ctx : glfix::GLContext {
 };
 
 // The colour buffer, bottom row first, RGBA bytes.
-std::vector<GLubyte> readImage()
-{
-    std::vector<GLubyte> px((size_t)W * H * 4, 0x77);
-    glFinish();
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
-}
+glfix::Image readImage() { return glfix::readColour(W, H); }
 
-const GLubyte *pixel(const std::vector<GLubyte> &img, int x, int y) { return &img[((size_t)y * W + (size_t)x) * 4]; }
+const GLubyte *pixel(const glfix::Image &img, int x, int y) { return img.at(x, y); }
 
 struct V {
     float x, y, z;
@@ -94,10 +89,19 @@ TEST(GeomImage, OverlappingShadedTrianglesWithDepthTest)
     glEnable(GL_DEPTH_TEST);
     drawTriangle(A);
     drawTriangle(B);
-    const std::vector<GLubyte> img = readImage();
+    const glfix::Image img = readImage();
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    // Model: depth test GL_LESS in drawing order; depth = (1 - z) / 2.
+    // Model: depth test GL_LESS in drawing order; depth = (1 - z) / 2. Each
+    // pixel the model decides is expected empty or within 3 of the winner's
+    // interpolated colour; near an edge, and where the surfaces meet, any
+    // colour will do.
+    struct Model {
+        bool any = true;
+        double rgb[3] = {0, 0, 0};
+    };
+    std::vector<Model> model((size_t)W * H);
+    glfix::Image want(W, H);
     int checked = 0, coveredMin = 0, coveredMax = 0, covered = 0, fromB = 0, fromBExpected = 0;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
@@ -129,21 +133,30 @@ TEST(GeomImage, OverlappingShadedTrianglesWithDepthTest)
                 }
             }
             ++checked;
-            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
-            if (!winner) {
-                EXPECT_FALSE(isCovered);
+            Model &m = model[(size_t)y * W + (size_t)x];
+            m.any = false;
+            if (!winner)
                 continue;
-            }
             fromBExpected += winner == B;
-            const double er = lerp(winner, wb, &V::r) * 255, eg = lerp(winner, wb, &V::g) * 255,
-                         eb = lerp(winner, wb, &V::b) * 255;
-            EXPECT_NEAR(p[0], er, 3.0);
-            EXPECT_NEAR(p[1], eg, 3.0);
-            EXPECT_NEAR(p[2], eb, 3.0);
-            if (winner == B && std::fabs(p[0] - er) <= 3 && std::fabs(p[1] - eg) <= 3 && std::fabs(p[2] - eb) <= 3)
+            m.rgb[0] = lerp(winner, wb, &V::r) * 255;
+            m.rgb[1] = lerp(winner, wb, &V::g) * 255;
+            m.rgb[2] = lerp(winner, wb, &V::b) * 255;
+            for (int c = 0; c < 3; c++)
+                want.at(x, y)[c] = (GLubyte)std::lround(m.rgb[c]);
+            if (winner == B && std::fabs(p[0] - m.rgb[0]) <= 3 && std::fabs(p[1] - m.rgb[1]) <= 3 &&
+                std::fabs(p[2] - m.rgb[2]) <= 3)
                 ++fromB;
         }
     }
+    EXPECT_TRUE(glfix::samePicture("", want, img, [&](int x, int y, const GLubyte *p) {
+        const Model &m = model[(size_t)y * W + (size_t)x];
+        if (m.any)
+            return glfix::Px::Any;
+        for (int c = 0; c < 3; c++)
+            if (std::fabs(p[c] - m.rgb[c]) > 3.0)
+                return glfix::Px::Wrong;
+        return glfix::Px::Right;
+    }));
     EXPECT_GT(checked, W * H * 9 / 10);
     EXPECT_GE(covered, coveredMin);
     EXPECT_LE(covered, coveredMax);
@@ -174,16 +187,19 @@ TEST(GeomImage, OverlappingShadedTrianglesWithDepthTest)
 constexpr int kLevel = 40;  // one coverage adds this much red
 constexpr float kX0 = 3, kY0 = 3, kX1 = 29, kY1 = 29;
 
+// Whether the centre of pixel (x, y) lies inside the rectangle.
+bool insideRectangle(int x, int y) { return x + 0.5 > kX0 && x + 0.5 < kX1 && y + 0.5 > kY0 && y + 0.5 < kY1; }
+
 // The pixels of the rectangle drawn once ('1'), none ('0') or more ('2')
 // times, top row first; '.' outside when untouched, '!' outside when drawn.
-std::string coverageMap(const std::vector<GLubyte> &img, int *wrong)
+std::string coverageMap(const glfix::Image &img, int *wrong)
 {
     std::string s;
     *wrong = 0;
     for (int y = H - 1; y >= 0; --y) {
         for (int x = 0; x < W; ++x) {
             const int r = pixel(img, x, y)[0];
-            const bool in = x + 0.5 > kX0 && x + 0.5 < kX1 && y + 0.5 > kY0 && y + 0.5 < kY1;
+            const bool in = insideRectangle(x, y);
             const int times = (r + kLevel / 2) / kLevel;
             char c;
             if (in)
@@ -196,6 +212,25 @@ std::string coverageMap(const std::vector<GLubyte> &img, int *wrong)
         s += '\n';
     }
     return s;
+}
+
+// What a mesh over the rectangle must leave: kLevel of red on every pixel
+// whose centre is inside, within 2, and nothing outside.
+
+::testing::AssertionResult coversEachPixelOnce(const std::string &label)
+{
+    const glfix::Image img = readImage();
+    int wrong = 0;
+    const std::string map = coverageMap(img, &wrong);
+    glfix::Image want(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            want.at(x, y)[0] = insideRectangle(x, y) ? kLevel : 0;
+    ::testing::AssertionResult same =
+        glfix::samePicture(label, want, img, [](int x, int y) { return insideRectangle(x, y) ? 2 : 0; });
+    if (!same || wrong != 0)
+        return ::testing::AssertionFailure() << same.message() << map;
+    return same;
 }
 
 void additive()
@@ -256,9 +291,7 @@ TEST(GeomImage, TriangleMeshCoversEachPixelOnce)
                 glEnd();
             }
         }
-        int wrong = 0;
-        const std::string map = coverageMap(readImage(), &wrong);
-        EXPECT_EQ(wrong, 0) << map;
+        EXPECT_TRUE(coversEachPixelOnce("mesh" + std::to_string(n)));
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 }
@@ -321,9 +354,7 @@ TEST(GeomImage, FansPolygonsAndQuadStripsCoverEachPixelOnce)
         ASSERT_NE(ctx.c, nullptr);
         additive();
         c.draw(rim);
-        int wrong = 0;
-        const std::string map = coverageMap(readImage(), &wrong);
-        EXPECT_EQ(wrong, 0) << map;
+        EXPECT_TRUE(coversEachPixelOnce(c.name));
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 }

@@ -505,9 +505,10 @@ TEST(Light, NoLightGivesTheSceneColour)
     }
 }
 
-// The power tables: thresholds and segment counts as specified, values
-// close to the power, and arguments beyond the table (above 1, from normals
-// that are not unit) computed without leaving it.
+// The power tables: the threshold below which the power is under 1/512 and
+// the segment count above it, values close to the power, and arguments
+// beyond the table (above 1, from normals that are not unit) computed
+// without leaving it.
 TEST(Light, PowerTables)
 {
     __glExponentData ed;

@@ -16,14 +16,8 @@
 
 namespace {
 
+using glfix::getInt;
 using glfix::GLContext;
-
-GLint getInt(GLenum pname)
-{
-    GLint v = -12345;
-    glGetIntegerv(pname, &v);
-    return v;
-}
 
 // Texture binding and images in lists: the image is taken at compile time
 // with the unpack state of that moment; later changes to the client memory or

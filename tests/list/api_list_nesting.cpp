@@ -19,15 +19,9 @@
 namespace {
 
 using glfix::definePassLists;
+using glfix::getInt;
 using glfix::GLContext;
 using glfix::passThroughs;
-
-GLint getInt(GLenum pname)
-{
-    GLint v = -12345;
-    glGetIntegerv(pname, &v);
-    return v;
-}
 
 TEST(ListCompile, QueriesWhileCompilingAndAfter)
 {

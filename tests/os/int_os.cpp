@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -151,26 +152,31 @@ TEST(OsLock, ProcessLockIsCreatedOnceAndReentrant)
 
 // Many threads take a fresh slot's lock for the first time at the same
 // moment: exactly one semaphore must survive, every thread must have used
-// it, and the critical sections must not overlap.
+// it, and the critical sections must not overlap. The threads live through
+// every trial and wait for each start at a barrier (asleep, not spinning),
+// then spin only the few microseconds until all of them are awake, so that
+// they reach the empty slot together.
 TEST(OsLock, RacingFirstUseCreatesExactlyOneSemaphore)
 {
     constexpr int kTrials = 200;
-    const int kThreads = std::max(4u, std::min(16u, std::thread::hardware_concurrency()));
-    for (int trial = 0; trial < kTrials; ++trial) {
-        volatile KglSem slot = 0;
-        const long liveBefore = __kglSemLiveCount();
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::atomic<int> inside{0};
-        std::atomic<bool> overlap{false};
-        int counter = 0;
-        std::vector<KglSem> seen(static_cast<size_t>(kThreads), 0);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                ++ready;
-                while (!go.load(std::memory_order_acquire)) {
-                }
+    const int kThreads = (int)std::max(4u, std::min(16u, std::thread::hardware_concurrency()));
+    volatile KglSem slot = 0;
+    std::barrier start(kThreads + 1), finish(kThreads + 1);
+    std::atomic<int> awake{0};
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    int counter = 0;
+    std::vector<KglSem> seen(static_cast<size_t>(kThreads), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int trial = 0; trial < kTrials; ++trial) {
+                start.arrive_and_wait();
+                const int everyone = kThreads * (trial + 1);
+                awake.fetch_add(1);
+                for (int spin = 0; awake.load() < everyone; ++spin)
+                    if (spin > 4096)
+                        std::this_thread::yield(); // a racer is not running: do not hold its processor
                 __kglLockSlot(&slot);
                 if (inside.fetch_add(1) != 0)
                     overlap = true;
@@ -178,22 +184,30 @@ TEST(OsLock, RacingFirstUseCreatesExactlyOneSemaphore)
                 ++counter;
                 inside.fetch_sub(1);
                 __kglUnlockSlot(&slot);
-            });
-        }
-        while (ready.load() != kThreads)
-            std::this_thread::yield();
-        go.store(true, std::memory_order_release);
-        for (auto &th : threads)
-            th.join();
-
-        ASSERT_NE(slot, 0u) << "trial " << trial;
-        ASSERT_FALSE(overlap.load()) << "trial " << trial;
-        ASSERT_EQ(counter, kThreads) << "trial " << trial;
-        for (KglSem h : seen)
-            ASSERT_EQ(h, slot) << "trial " << trial;
-        ASSERT_EQ(__kglSemLiveCount(), liveBefore + 1) << "trial " << trial;
-        __kglSemDestroy(slot);
+                finish.arrive_and_wait();
+            }
+        });
     }
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const long liveBefore = __kglSemLiveCount();
+        start.arrive_and_wait();
+        finish.arrive_and_wait();
+        EXPECT_NE(slot, 0u) << "trial " << trial;
+        EXPECT_FALSE(overlap.load()) << "trial " << trial;
+        EXPECT_EQ(counter, kThreads) << "trial " << trial;
+        for (KglSem h : seen)
+            EXPECT_EQ(h, slot) << "trial " << trial;
+        EXPECT_EQ(__kglSemLiveCount(), liveBefore + 1) << "trial " << trial;
+        // The threads are parked at the next start: the slot is free to reset.
+        if (slot != 0)
+            __kglSemDestroy(slot);
+        slot = 0;
+        counter = 0;
+        overlap = false;
+        std::fill(seen.begin(), seen.end(), KglSem{0});
+    }
+    for (auto &th : threads)
+        th.join();
 }
 
 TEST_F(OsDeathTest, CreationFailureEndsProcess)

@@ -253,8 +253,9 @@ TEST(PixelMaps, LimitsRoundingAndQueries)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-// A colour-index visual has no colour components to read and no
-// accumulation buffer, even when one was asked for.
+// A colour-index visual takes no colour components (it gives them, through
+// the index-to-colour maps) and has no accumulation buffer, even when one
+// was asked for.
 TEST(PixelModes, ColourIndexVisual)
 {
     Pixels g(OGL_INDEX | OGL_ACCUM);
@@ -262,6 +263,8 @@ TEST(PixelModes, ColourIndexVisual)
     GLubyte buf[16] = {};
     for (GLenum f : {GL_RGBA, GL_RED, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_ALPHA}) {
         glReadPixels(0, 0, 1, 1, f, GL_UNSIGNED_BYTE, buf);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << std::hex << f;
+        glDrawPixels(1, 1, f, GL_UNSIGNED_BYTE, buf);
         EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION) << std::hex << f;
     }
     glReadPixels(0, 0, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, buf);

@@ -837,31 +837,44 @@ TEST(QaPixel, StippleAndTextureImagesUseThePixelStore)
 
 namespace {
 
-// Reading a colour format from a colour-index visual is refused and writes
-// nothing, even with the index-to-colour maps loaded.
-TEST(QaPixel, IndexVisualRefusesColourFormatsOnRead)
+// Reading a colour format from a colour-index visual looks each index (after
+// shift and offset) up in the index-to-colour maps.
+TEST(QaPixel, IndexVisualReadsColourFormatsThroughTheMaps)
 {
     Px g(OGL_INDEX);
     const GLubyte idx[3] = {0, 1, 2};
     glRasterPos2i(0, 0);
     glDrawPixels(3, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, idx);
-    const GLfloat toR[4] = {0.0f, 0.2f, 0.4f, 0.6f};
+    const GLfloat toR[4] = {0.0f, 0.2f, 0.4f, 0.6f}, toG[4] = {1, 0, 0.5f, 0}, toB[4] = {0, 0, 0.8f, 0.2f};
+    const GLfloat toA[4] = {0.25f, 0.5f, 0.75f, 1};
     glPixelMapfv(GL_PIXEL_MAP_I_TO_R, 4, toR);
-    GLubyte rgba[12];
-    memset(rgba, 0xA5, sizeof rgba);
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_G, 4, toG);
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_B, 4, toB);
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_A, 4, toA);
+    GLubyte rgba[12] = {};
     glReadPixels(0, 0, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(rgba[i * 4 + 0], (GLubyte)std::lround(toR[i] * 255)) << i;
+        EXPECT_EQ(rgba[i * 4 + 1], (GLubyte)std::lround(toG[i] * 255)) << i;
+        EXPECT_EQ(rgba[i * 4 + 2], (GLubyte)std::lround(toB[i] * 255)) << i;
+        EXPECT_EQ(rgba[i * 4 + 3], (GLubyte)std::lround(toA[i] * 255)) << i;
+    }
+    glPixelTransferi(GL_INDEX_OFFSET, 1);  // 0, 1, 2 -> 1, 2, 3
+    GLfloat lum[3] = {};
+    glReadPixels(0, 0, 3, 1, GL_LUMINANCE, GL_FLOAT, lum);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_NEAR(lum[0], 0.2f, 1e-6);
+    EXPECT_NEAR(lum[1], 1.0f, 1e-6);  // 0.4 + 0.5 + 0.8, clamped
+    EXPECT_NEAR(lum[2], 0.8f, 1e-6);
+    // Drawing a colour format there is still refused.
+    glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_OPERATION);
-    for (GLubyte v : rgba)
-        EXPECT_EQ(v, 0xA5);
-    GLubyte back[3] = {};
-    glReadPixels(0, 0, 3, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, back);
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    EXPECT_EQ(0, memcmp(back, idx, 3));
 }
 
 // An index turned into a colour by the index-to-colour maps has passed the
 // colour scale, bias and colour-to-colour maps already: they do not touch it,
-// whether it is drawn or made into a texture.
+// whether it is drawn, read, or made into a texture.
 TEST(QaPixel, IndicesTurnedIntoColoursSkipTheColourTransfer)
 {
     const GLfloat toR[2] = {0.2f, 0.6f}, toA[2] = {1, 1};
@@ -903,6 +916,11 @@ TEST(QaPixel, IndicesTurnedIntoColoursSkipTheColourTransfer)
         glDrawPixels(2, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, idx);
         setTransfer();
         glPixelTransferi(GL_MAP_COLOR, GL_FALSE);  // the index-to-index map would apply to the indices
+        GLubyte rgba[8] = {};
+        glReadPixels(0, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_EQ(rgba[0], 51);
+        EXPECT_EQ(rgba[4], 153);
+        EXPECT_EQ(rgba[1], 0);
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 2, 1, 0);
         clearTransfer();
         GLubyte tex[8] = {};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "picture.h"
 
 #include <cmath>
 #include <cstdint>
@@ -610,6 +611,22 @@ uint64_t expectedFor(const char *name)
     return 0;
 }
 
+// The colour buffer of a scene whose sum changed, written for a reviewer to
+// look at (colour indices as grey levels); the sentence names the file.
+std::string actualPicture(const char *name, bool rgba)
+{
+    if (rgba)
+        return glfix::saveActual(name, glfix::readColour(W, H));
+    glfix::Image img(W, H);
+    std::vector<GLubyte> index((size_t)W * H);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, index.data());
+    for (size_t i = 0; i < index.size(); i++)
+        for (int c = 0; c < 3; c++)
+            img.rgba[i * 4 + (size_t)c] = index[i];
+    return glfix::saveActual(name, img);
+}
+
 TEST(RasterChecksums, EveryScenePictureIsUnchanged)
 {
     const bool print = std::getenv("KELPAN_PRINT_CHECKSUMS") != nullptr;
@@ -637,7 +654,8 @@ TEST(RasterChecksums, EveryScenePictureIsUnchanged)
         const uint64_t got = picture(rgba);
         if (print)
             std::printf("{\"%s\", 0x%016llxull},\n", sc.name, (unsigned long long)got);
-        EXPECT_EQ(got, expectedFor(sc.name)) << sc.name;
+        const uint64_t want = expectedFor(sc.name);
+        EXPECT_EQ(got, want) << sc.name << (got != want ? "; " + actualPicture(sc.name, rgba) : std::string());
     }
 }
 

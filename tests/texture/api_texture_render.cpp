@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "picture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -155,13 +156,19 @@ TEST(TexRender, FiltersAndWrapModes)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (GLint)c.wrapS);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (GLint)c.wrapT);
         drawQuad(c.s0, c.t0, c.s1, c.t1);
-        const std::vector<RGBA> px = readWindow();
+        glfix::Image want(W, W);
         for (int y = 0; y < W; y++)
             for (int x = 0; x < W; x++) {
-                RGBA want = expectFiltered(tex, border, coordAt(x, c.s0, c.s1), coordAt(y, c.t0, c.t1),
-                                           c.filter == GL_LINEAR, c.wrapS == GL_CLAMP, c.wrapT == GL_CLAMP);
-                expectNear(px[(size_t)(y * W + x)], want, c.tol, x, y);
+                const RGBA e = expectFiltered(tex, border, coordAt(x, c.s0, c.s1), coordAt(y, c.t0, c.t1),
+                                              c.filter == GL_LINEAR, c.wrapS == GL_CLAMP, c.wrapT == GL_CLAMP);
+                GLubyte *w = want.at(x, y);
+                w[0] = (GLubyte)e.r;
+                w[1] = (GLubyte)e.g;
+                w[2] = (GLubyte)e.b;
+                w[3] = (GLubyte)e.a;
             }
+        EXPECT_TRUE(glfix::samePicture("case" + std::to_string(&c - cases), want, glfix::readColour(W, W),
+                                       [&](int, int) { return c.tol; }, 4));
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }

@@ -10,14 +10,8 @@
 
 namespace {
 
+using glfix::getInt;
 using glfix::GLContext;
-
-GLint getInt(GLenum pname)
-{
-    GLint v = -12345;
-    glGetIntegerv(pname, &v);
-    return v;
-}
 
 // What a failed command must leave alone.
 std::vector<GLint> textureState()

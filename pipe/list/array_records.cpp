@@ -1,7 +1,8 @@
 // Array commands in display lists: the compile functions, which copy every
 // element a command reads out of the client arrays into the record (the
-// application may change or free its arrays after glEndList), the record
-// handlers of the list executor, and what the optimiser learns from them.
+// application may change or free its arrays after glEndList), and what the
+// optimiser learns from the records. Their replay belongs to the array
+// family (array/array_replay.cpp).
 #include "array/array_records.h"
 #include "core/entries.h"
 #include "list/array_rows.h"
@@ -144,13 +145,16 @@ inline GLuint indexAt(GLenum type, const GLubyte *p, ptrdiff_t k)
     }
 }
 
+} // namespace
+
 // What the optimiser learns of a record: the position of every vertex it
 // draws, in object coordinates. A four-component position is bounded by
 // where it lands, x/w, y/w, z/w; one with w <= 0 lands nowhere a box could
 // hold, and is given as not finite, which leaves its group without a box.
-GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLubyte *v, ptrdiff_t n)
+
+GLboolean kgl_array::boundPositions(__glBoxScan *s, GLuint slow, const GLubyte *v, ptrdiff_t n)
 {
-    const PositionFormat c = positionFormat(d.slowIndex);
+    const PositionFormat c = positionFormat(slow);
     if (!c.size)
         return GL_TRUE; // draws nothing
     const ptrdiff_t skip = (ptrdiff_t)c.size * c.typeSize;
@@ -170,8 +174,6 @@ GLboolean boundPositions(__glBoxScan *s, const __glVertexArraysRec &d, const GLu
     }
     return GL_TRUE;
 }
-
-} // namespace
 
 extern "C" {
 
@@ -271,7 +273,7 @@ GLboolean __glBoundsArrayElement(__glBoxScan *s, const GLubyte *p, GLuint len)
     __glVertexArraysRec d;
     if (!readRecord(p, len, false, &d))
         return GL_TRUE;
-    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, 1);
+    return boundPositions(s, d.slowIndex, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, 1);
 }
 
 GLboolean __glBoundsDrawArrays(__glBoxScan *s, const GLubyte *p, GLuint len)
@@ -279,7 +281,7 @@ GLboolean __glBoundsDrawArrays(__glBoxScan *s, const GLubyte *p, GLuint len)
     __glVertexArraysRec d;
     if (!readRecord(p, len, true, &d))
         return GL_TRUE;
-    return boundPositions(s, d, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, d.count);
+    return boundPositions(s, d.slowIndex, recordArrays(d, p + __GL_VA_DESC_BYTES).vertex, d.count);
 }
 
 } // extern "C"
