@@ -956,8 +956,9 @@ constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fill
 /* The fragments of one run of a textured fill between its stages: each
  * one's colour (its bytes as reals in [0, 1], in the lane order of a colour
  * word's bytes: blue, green, red, alpha), the mask it is written through
- * (its depth test's), the fractions of s and t past their floors, which is
- * all a repeating texture needs of them, and its textured colour word. */
+ * (its depth test's, where there is one), the fractions of s and t past
+ * their floors, which is all a repeating texture needs of them, and its
+ * textured colour word. */
 struct TexRun {
     int n = 0;
     GLuint word[kChunk];
@@ -1105,20 +1106,30 @@ constexpr std::array<TexRunFn, sizeof...(I)> texRunTable(std::index_sequence<I..
 }
 constexpr auto kTexLinear = texRunTable(std::make_index_sequence<48>{});
 
-/* A run's words through their masks into every draw buffer from index at,
- * four at a time. */
+/* A run's words into every draw buffer from index at, four at a time:
+ * through each one's mask (Keep), or through the colour mask alone. */
+template <bool Keep>
 inline void writeRun(const PlainFragmentKit &k, const TexRun &run, size_t at) {
     GLuint *const dst[2] = {k.draw0 + at, k.ndraw == 2 ? k.draw1 + at : nullptr};
+    const GLuint *const keep = run.keep;
+    const __m128i mask = _mm_set1_epi32((int)k.mask);
     for (int b = 0; b < k.ndraw && b < 2; ++b) {
         GLuint *const d = dst[b];
+        if (!Keep && k.mask == ~0u) {
+            std::memcpy(d, run.word, (size_t)run.n * sizeof(GLuint));
+            continue;
+        }
         int i = 0;
         for (; i + 4 <= run.n; i += 4) {
             const __m128i w = _mm_loadu_si128((const __m128i *)(run.word + i));
-            const __m128i m = _mm_loadu_si128((const __m128i *)(run.keep + i));
+            const __m128i m = Keep ? _mm_loadu_si128((const __m128i *)(keep + i)) : mask;
             const __m128i p = _mm_loadu_si128((const __m128i *)(d + i));
             _mm_storeu_si128((__m128i *)(d + i), _mm_or_si128(_mm_and_si128(m, w), _mm_andnot_si128(m, p)));
         }
-        for (; i < run.n; ++i) d[i] = (d[i] & ~run.keep[i]) | (run.word[i] & run.keep[i]);
+        for (; i < run.n; ++i) {
+            const GLuint m = Keep ? keep[i] : k.mask;
+            d[i] = (d[i] & ~m) | (run.word[i] & m);
+        }
     }
 }
 
@@ -1191,8 +1202,6 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                 if constexpr (Func != 0)
                     run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
                                                          zrow + x0 + i);
-                else
-                    run.keep[i] = k.mask;
                 const double di = (double)i;
                 const Pair I = {di, di};
                 Pair st = st0 + I * dst;
@@ -1217,7 +1226,7 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
             }
             run.n = n;
             sample(tp, run);
-            writeRun(k, run, row + (size_t)x0);
+            writeRun<Func != 0>(k, run, row + (size_t)x0);
         }
     });
 }
