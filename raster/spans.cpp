@@ -954,14 +954,17 @@ constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fill
 
 #if defined(__SSE2__)
 /* The fragments of one run of a textured fill between its stages: each
- * one's colour word (textured in place), the mask it is written through
- * (its depth test's), and the fractions of s and t past their floors,
- * which is all a repeating texture needs of them. */
+ * one's colour (its bytes as reals in [0, 1], in the lane order of a colour
+ * word's bytes: blue, green, red, alpha), the mask it is written through
+ * (its depth test's, where there is one), the fractions of s and t past
+ * their floors, which is all a repeating texture needs of them, and its
+ * textured colour word. */
 struct TexRun {
     int n = 0;
     GLuint word[kChunk];
     GLuint keep[kChunk];
     __m128d st[kChunk];
+    __m128 colour[kChunk];
 };
 
 /* v - floor(v) on both lanes of a coordinate pair clamped as texelCoord
@@ -995,8 +998,8 @@ constexpr int kWeightOne = 1 << kWeightBits;
 
 
 /* The bilinear filter of one level at a sample, in fixed point: each row's
- * two texels weighed (rounded to 128ths of a step), then the two rows; the
- * four components R, G, B, A as reals in [0, 1]. */
+ * two texels weighed (to 128ths of a step), then the two rows; the four
+ * components as reals in [0, 1]. */
 [[gnu::always_inline]] inline __m128 bilinear8(const LinearLevel &lv, __m128d st) {
     /* The sample's place on each axis (s, t in lanes 0, 1) in 16384ths of
      * a texel, half a texel less and one texel more (so positive, and
@@ -1024,26 +1027,23 @@ constexpr int kWeightOne = 1 << kWeightBits;
     const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r0 + i0 * 4), load(r0 + i1 * 4)), zero);
     const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load(r1 + i0 * 4), load(r1 + i1 * 4)), zero);
     constexpr int down = kWeightBits - 7;
-    const __m128i half = _mm_set1_epi32(1 << (down - 1));
-    /* each row's blend in 128ths of a step: at most 255 * 128 */
-    const __m128i ht = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(top, wx), half), down);
-    const __m128i hb = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(bot, wx), half), down);
+    /* each row's blend in 128ths of a step (truncated): at most 255 * 128 */
+    const __m128i ht = _mm_srli_epi32(_mm_madd_epi16(top, wx), down);
+    const __m128i hb = _mm_srli_epi32(_mm_madd_epi16(bot, wx), down);
     const __m128i v = _mm_madd_epi16(_mm_or_si128(ht, _mm_slli_epi32(hb, 16)), wy);
-    /* v is the filtered value in steps times 128 * 16384 */
-    return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)(1.0 / (128.0 * kWeightOne * 255.0))));
+    /* v is the filtered value in steps times 128 * 16384; the result in
+     * the lane order of a colour word's bytes (B, G, R, A) */
+    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 0, 1, 2))),
+                      _mm_set1_ps((float)(1.0 / (128.0 * kWeightOne * 255.0))));
 }
 
-/* The texture environment on one fragment's colour word with the filtered
- * texel c (R, G, B, A in [0, 1]), as envApply applies it. */
+/* The texture environment on a fragment's colour f with the filtered
+ * texel c and the environment colour cc (all in [0, 1], in the lanes of a
+ * colour word's bytes), as envApply applies it: the colour word. */
 template <int Env, int Base>
-[[gnu::always_inline]] inline GLuint envWord(GLuint word, __m128 c, __m128 cc) {
+[[gnu::always_inline]] inline GLuint envWord(__m128 f, __m128 c, __m128 cc) {
     constexpr bool hc = Base != 0;
     constexpr bool ha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
-    const __m128i zero = _mm_setzero_si128();
-    /* the word's bytes are B, G, R, A: lanes 0 and 2 change places */
-    const __m128i bgra = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)word), zero), zero);
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_shuffle_epi32(bgra, _MM_SHUFFLE(3, 0, 1, 2))),
-                                _mm_set1_ps((float)(1.0 / 255.0)));
     const __m128 one = _mm_set1_ps(1.0f);
     __m128 o;
     bool m[4] = {hc, hc, hc, ha}; /* the lanes the environment changes */
@@ -1068,15 +1068,15 @@ template <int Env, int Base>
             const __m128 last = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
             o = _mm_or_ps(_mm_and_ps(last, mod), _mm_andnot_ps(last, o));
         }
-    } else { /* modulate */
-        o = _mm_mul_ps(f, c);
     }
     const __m128 sel = _mm_castsi128_ps(_mm_setr_epi32(m[0] ? -1 : 0, m[1] ? -1 : 0, m[2] ? -1 : 0, m[3] ? -1 : 0));
-    o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
+    if constexpr (Env == 0) /* modulate: the lanes it leaves are times 1 */
+        o = _mm_mul_ps(f, _mm_or_ps(_mm_and_ps(sel, c), _mm_andnot_ps(sel, one)));
+    else
+        o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
     /* byteOf on every lane: o is in [0, 1], as everything it is made of;
      * the packs saturate what is not */
-    const __m128 b = _mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
-    const __m128i i = _mm_shuffle_epi32(_mm_cvttps_epi32(b), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
     const __m128i w16 = _mm_packs_epi32(i, i);
     return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
 }
@@ -1088,12 +1088,12 @@ template <int Env, int Base>
 template <bool Two, int Env, int Base>
 __attribute__((no_icf)) void texLinearRun(const TexPrim &tp, TexRun &run) {
     const LinearLevel l0(tp.lv[0]), l1(tp.lv[Two ? 1 : 0]);
-    const __m128 cc = _mm_setr_ps((float)tp.cc[0], (float)tp.cc[1], (float)tp.cc[2], (float)tp.cc[3]);
+    const __m128 cc = _mm_setr_ps((float)tp.cc[2], (float)tp.cc[1], (float)tp.cc[0], (float)tp.cc[3]);
     const __m128 keep = _mm_set1_ps((float)(1.0 - tp.fr)), take = _mm_set1_ps((float)tp.fr);
     for (int i = 0; i < run.n; ++i) {
         __m128 c = bilinear8(l0, run.st[i]);
         if constexpr (Two) c = _mm_add_ps(_mm_mul_ps(keep, c), _mm_mul_ps(take, bilinear8(l1, run.st[i])));
-        run.word[i] = envWord<Env, Base>(run.word[i], c, cc);
+        run.word[i] = envWord<Env, Base>(run.colour[i], c, cc);
     }
 }
 
@@ -1106,20 +1106,30 @@ constexpr std::array<TexRunFn, sizeof...(I)> texRunTable(std::index_sequence<I..
 }
 constexpr auto kTexLinear = texRunTable(std::make_index_sequence<48>{});
 
-/* A run's words through their masks into every draw buffer from index at,
- * four at a time. */
+/* A run's words into every draw buffer from index at, four at a time:
+ * through each one's mask (Keep), or through the colour mask alone. */
+template <bool Keep>
 inline void writeRun(const PlainFragmentKit &k, const TexRun &run, size_t at) {
     GLuint *const dst[2] = {k.draw0 + at, k.ndraw == 2 ? k.draw1 + at : nullptr};
+    const GLuint *const keep = run.keep;
+    const __m128i mask = _mm_set1_epi32((int)k.mask);
     for (int b = 0; b < k.ndraw && b < 2; ++b) {
         GLuint *const d = dst[b];
+        if (!Keep && k.mask == ~0u) {
+            std::memcpy(d, run.word, (size_t)run.n * sizeof(GLuint));
+            continue;
+        }
         int i = 0;
         for (; i + 4 <= run.n; i += 4) {
             const __m128i w = _mm_loadu_si128((const __m128i *)(run.word + i));
-            const __m128i m = _mm_loadu_si128((const __m128i *)(run.keep + i));
+            const __m128i m = Keep ? _mm_loadu_si128((const __m128i *)(keep + i)) : mask;
             const __m128i p = _mm_loadu_si128((const __m128i *)(d + i));
             _mm_storeu_si128((__m128i *)(d + i), _mm_or_si128(_mm_and_si128(m, w), _mm_andnot_si128(m, p)));
         }
-        for (; i < run.n; ++i) d[i] = (d[i] & ~run.keep[i]) | (run.word[i] & run.keep[i]);
+        for (; i < run.n; ++i) {
+            const GLuint m = Keep ? keep[i] : k.mask;
+            d[i] = (d[i] & ~m) | (run.word[i] & m);
+        }
     }
 }
 
@@ -1158,6 +1168,9 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
     };
     auto lanes4 = [](Pair bg, Pair ra) { return _mm_movelh_ps(_mm_cvtpd_ps((__m128d)bg), _mm_cvtpd_ps((__m128d)ra)); };
     const __m128 dc = lanes4(sum(vbg, d0, d1, d2), sum(vra, d0, d1, d2));
+    const __m128i fw = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)k.flatWord), _mm_setzero_si128()),
+                                          _mm_setzero_si128());
+    const __m128 flatColour = _mm_mul_ps(_mm_cvtepi32_ps(fw), _mm_set1_ps((float)(1.0 / 255.0)));
     const Pair dst = sum(vst, d0, d1, d2);
     /* Without the correction the coordinates are affine along a run: its
      * fragments take the first one's fractions plus whole repeats enough
@@ -1189,12 +1202,10 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                 if constexpr (Func != 0)
                     run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
                                                          zrow + x0 + i);
-                else
-                    run.keep[i] = k.mask;
                 const double di = (double)i;
                 const Pair I = {di, di};
                 Pair st = st0 + I * dst;
-                GLuint word = k.flatWord;
+                __m128 f = flatColour;
                 __m128 c = _mm_add_ps(c0, _mm_mul_ps(fi, dc));
                 fi = _mm_add_ps(fi, _mm_set1_ps(1.0f));
                 if constexpr (Persp) {
@@ -1204,17 +1215,18 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                     c = _mm_mul_ps(c, _mm_set1_ps((float)q));
                 }
                 if (!flat) {
-                    /* rounded as roundByte rounds: the packs saturate */
-                    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
-                    const __m128i w16 = _mm_packs_epi32(v, v);
-                    word = (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
+                    /* rounded as roundByte rounds (NaN truncating to the
+                     * least integer, which the bound takes to 0) */
+                    const __m128 b = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f))));
+                    f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(255.0f)),
+                                   _mm_set1_ps((float)(1.0 / 255.0)));
                 }
-                run.word[i] = word;
+                run.colour[i] = f;
                 run.st[i] = stepped ? (__m128d)(fr0 + I * dst) : fracPair((__m128d)st);
             }
             run.n = n;
             sample(tp, run);
-            writeRun(k, run, row + (size_t)x0);
+            writeRun<Func != 0>(k, run, row + (size_t)x0);
         }
     });
 }
