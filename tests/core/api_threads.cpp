@@ -8,6 +8,7 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "gl_fixture.h"
 #include "kelpan/rtest.h"
 
 #include <atomic>
@@ -132,8 +133,9 @@ TEST(Threads, FourContextsOnFourThreadsGetOnlyTheirOwnAnswers)
 // cannot be made current here too, and once released there it comes back.
 TEST(Threads, AContextIsCurrentOnOneThreadAtATime)
 {
-    OGLSurface *s = oglCreateSurface(4, 4, OGL_RGBA);
-    OGLContext *c = oglCreateContext(s, nullptr);
+    glfix::GLContext g(OGL_RGBA, 4, 4, glfix::Current::No);
+    OGLSurface *s = g.s;
+    OGLContext *c = g.c;
     ASSERT_NE(c, nullptr);
     std::atomic<int> step{0};
     GLenum otherError = 0;
@@ -167,9 +169,6 @@ TEST(Threads, AContextIsCurrentOnOneThreadAtATime)
     EXPECT_EQ(glIsList(5), GL_TRUE);
     glCallList(5);
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM);
-    oglMakeCurrent(nullptr, nullptr);
-    oglDestroyContext(c);
-    oglDestroySurface(s);
 }
 
 // A list opened on one thread is finished on another: the compile table,
@@ -177,9 +176,10 @@ TEST(Threads, AContextIsCurrentOnOneThreadAtATime)
 // context is current on, and the first thread is left with nothing.
 TEST(Threads, AListBegunOnOneThreadIsFinishedOnAnother)
 {
-    OGLSurface *s = oglCreateSurface(4, 4, OGL_RGBA);
-    OGLContext *c = oglCreateContext(s, nullptr);
-    ASSERT_EQ(oglMakeCurrent(c, s), 1);
+    glfix::GLContext g(OGL_RGBA, 4, 4);
+    OGLSurface *s = g.s;
+    OGLContext *c = g.c;
+    ASSERT_NE(g.gc, nullptr);
     glNewList(9, GL_COMPILE);
     glColor3ub(10, 20, 30);
     oglMakeCurrent(nullptr, nullptr);
@@ -206,9 +206,6 @@ TEST(Threads, AListBegunOnOneThreadIsFinishedOnAnother)
     ASSERT_EQ(oglMakeCurrent(c, s), 1);
     EXPECT_EQ(glIsList(9), GL_TRUE);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    oglMakeCurrent(nullptr, nullptr);
-    oglDestroyContext(c);
-    oglDestroySurface(s);
 }
 
 // A context destroyed while current on another thread stays usable there
