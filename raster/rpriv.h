@@ -3,8 +3,8 @@
 #define RASTER_RPRIV_H
 
 #include <GL/gl.h>
-#include "kelpan/rops.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_ops.h"
+#include "kelpan/raster_test.h"
 #include "kelpan/imagelayout.h"
 
 #include <atomic>

@@ -9,7 +9,7 @@
 #include <GL/ogl.h>
 
 #include "kelpan/context.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,11 +5,11 @@
 
 #include <GL/gl.h>
 #include "kelpan/export.h"
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 #include "kelpan/vertex.h"
 #include "kelpan/visual.h"
-#include "kelpan/rstate.h"
-#include "kelpan/rops.h"
+#include "kelpan/raster_state.h"
+#include "kelpan/raster_ops.h"
 #include "kelpan/slots.h"
 #include "kelpan/methods.h"
 #include "kelpan/state.h"

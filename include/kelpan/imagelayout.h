@@ -8,7 +8,7 @@
 #define KELPAN_IMAGELAYOUT_H
 
 #include <GL/gl.h>
-#include "kelpan/rstate.h"
+#include "kelpan/raster_state.h"
 
 #include <cstddef>
 #include <cstdint>

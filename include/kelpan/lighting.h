@@ -10,7 +10,7 @@
 #define KELPAN_LIGHTING_H
 
 #include <GL/gl.h>
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 
 #define __GL_NUMBER_OF_LIGHTS 8
 #define __GL_POWER_TABLE_SIZE 128

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 #include "kelpan/vertex.h"
-#include "kelpan/rops.h"
+#include "kelpan/raster_ops.h"
 
 typedef struct __glContextRec __glContextRec;
 

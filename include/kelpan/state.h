@@ -4,10 +4,10 @@
 #define KELPAN_STATE_H
 
 #include <GL/gl.h>
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 #include "kelpan/vertex.h"
 #include "kelpan/lighting.h"
-#include "kelpan/vertarr.h"
+#include "kelpan/vertex_arrays.h"
 
 typedef struct __glEnableStateRec {
     struct {

@@ -4,7 +4,7 @@
 #define KELPAN_VERTEX_H
 
 #include <GL/gl.h>
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 
 /* The vertex's state word: reset as a whole, read as two flags. */
 typedef union PackedState {

@@ -1,6 +1,6 @@
 // Seed tables of the reciprocal square root and the callable forms of the
 // matrix and vector routines.
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 #include "pipe.h"
 
 #include <cmath>

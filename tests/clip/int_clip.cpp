@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "clip/clip.h"
 #include "light/light.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "kelpan/context.h"
 #include "kelpan/os.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "core/entries.h"
 #include "core/slot_rules.h"
 

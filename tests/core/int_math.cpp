@@ -1,6 +1,6 @@
 // Matrix, vector and colour routines, checked against independent formulas
 // in double precision.
-#include "kelpan/xmath.h"
+#include "kelpan/matrix_math.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "core/entries.h"
 #include "core/core.h"
 #include "geometry/geometry.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "gl_fixture.h"
 
 #include <climits>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/context.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "core/entries.h"
 #include "geometry/geometry.h"
 #include "gl_fixture.h"

@@ -7,7 +7,7 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 #include "light_reference.h"
 #include "gl_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_test.h"
 
 #include <climits>
 #include <cstring>

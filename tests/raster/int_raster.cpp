@@ -2,9 +2,9 @@
 // handed over through the Buffers fields, hand-made vertices given to its
 // operations, pixels checked in the buffers.
 #include <GL/gl.h>
-#include "kelpan/rops.h"
-#include "kelpan/rstate.h"
-#include "kelpan/rtest.h"
+#include "kelpan/raster_ops.h"
+#include "kelpan/raster_state.h"
+#include "kelpan/raster_test.h"
 #include "kelpan/vertex.h"
 #include "kelpan/visual.h"
 

@@ -3,8 +3,8 @@
  * Misc.Dirty; the rasterizer picks the changes up in ValidateRasterizer.
  * Defaults noted per field are those the pipeline's __glInitRasterContext
  * writes right after RenCreateContext ("-": left as the rasterizer set it). */
-#ifndef KELPAN_RSTATE_H
-#define KELPAN_RSTATE_H
+#ifndef KELPAN_RASTER_STATE_H
+#define KELPAN_RASTER_STATE_H
 
 #include <GL/gl.h>
 #include "kelpan/visual.h"

@@ -1,7 +1,7 @@
 /* Vertex-array state: the client arrays, their enables and the two format
  * words whose AND with their masks picks an array routine. */
-#ifndef KELPAN_VERTARR_H
-#define KELPAN_VERTARR_H
+#ifndef KELPAN_VERTEX_ARRAYS_H
+#define KELPAN_VERTEX_ARRAYS_H
 
 #include <GL/gl.h>
 

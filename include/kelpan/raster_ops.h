@@ -1,14 +1,14 @@
 /* The rasterizer's operations: the function type of each of the 40 slots
  * it fills, the OpPtrs block through which it fills them, and its one
  * creation entry. Every operation takes the rasterizer's context first. */
-#ifndef KELPAN_ROPS_H
-#define KELPAN_ROPS_H
+#ifndef KELPAN_RASTER_OPS_H
+#define KELPAN_RASTER_OPS_H
 
 #include <GL/gl.h>
 #include "kelpan/export.h"
 #include "kelpan/vertex.h"
 #include "kelpan/visual.h"
-#include "kelpan/rstate.h"
+#include "kelpan/raster_state.h"
 
 /* Render operations: n consecutive validated vertices from first; mode is
  * the GL primitive number (0 points; 1 segments, 2 loop, 3 strip; 4..9 the

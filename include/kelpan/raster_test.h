@@ -1,12 +1,12 @@
 /* Test controls of the rasterizer. Tests use them to make creation fail,
  * to choose what a new context offers, to count texture objects and
  * contexts, and to see exactly what the pipeline handed to each operation. */
-#ifndef KELPAN_RTEST_H
-#define KELPAN_RTEST_H
+#ifndef KELPAN_RASTER_TEST_H
+#define KELPAN_RASTER_TEST_H
 
 #include "kelpan/export.h"
 #include "kelpan/vertex.h"
-#include "kelpan/rstate.h"
+#include "kelpan/raster_state.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,8 +8,8 @@
  *
  * The record types are plain C structs; the routines are C++ inline
  * functions (they are expanded in the per-vertex loops). */
-#ifndef KELPAN_XMATH_H
-#define KELPAN_XMATH_H
+#ifndef KELPAN_MATRIX_MATH_H
+#define KELPAN_MATRIX_MATH_H
 
 #include <GL/gl.h>
 
@@ -447,4 +447,4 @@ inline GLuint ClampPackColor4_Sat(__glFloat r, __glFloat g, __glFloat b, __glFlo
 
 #endif /* __cplusplus */
 
-#endif /* KELPAN_XMATH_H */
+#endif /* KELPAN_MATRIX_MATH_H */
