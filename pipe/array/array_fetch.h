@@ -9,7 +9,6 @@
 #include "array/array_formats.h"
 #include "geometry/assembly.h"
 #include "geometry/conversions.h"
-#include "geometry/geometry.h"
 
 #include <bit>
 #include <cstddef>
