@@ -85,7 +85,7 @@ TEST(ArrayFeedback, EveryDrawingPathMatchesImmediateMode)
          }},
     };
     // With the stipple on, every strip starts with a reset token whatever came
-    // before it (see QaFeedback.LineStripStartsWithAResetTokenWhateverCameBefore).
+    // before it (see Feedback.LineStripStartsWithAResetTokenWhateverCameBefore).
     glEnable(GL_LINE_STIPPLE);
     for (int lit = 0; lit < 2; lit++) {
         if (lit) {
