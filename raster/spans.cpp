@@ -1061,7 +1061,8 @@ template <int Env, int Base>
     constexpr bool hc = Base != 0;
     constexpr bool ha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
     const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 f = _mm_mul_ps(F, _mm_set1_ps((float)(1.0 / 255.0)));
+    /* in [0, 1] for the environments that blend; modulate works in steps */
+    const __m128 f = Env == 0 ? F : _mm_mul_ps(F, _mm_set1_ps((float)(1.0 / 255.0)));
     __m128 o;
     bool m[4] = {hc, hc, hc, ha}; /* the lanes the environment changes */
     if constexpr (Env == 3) { /* replace */
@@ -1087,13 +1088,13 @@ template <int Env, int Base>
         }
     }
     const __m128 sel = _mm_castsi128_ps(_mm_setr_epi32(m[0] ? -1 : 0, m[1] ? -1 : 0, m[2] ? -1 : 0, m[3] ? -1 : 0));
-    if constexpr (Env == 0) /* modulate: the lanes it leaves are times 1 */
-        o = _mm_mul_ps(f, _mm_or_ps(_mm_and_ps(sel, c), _mm_andnot_ps(sel, one)));
+    if constexpr (Env == 0) /* modulate, in steps: the lanes it leaves are times 1 */
+        o = _mm_mul_ps(F, _mm_or_ps(_mm_and_ps(sel, c), _mm_andnot_ps(sel, one)));
     else
-        o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
-    /* byteOf on every lane: o is in [0, 1], as everything it is made of;
+        o = _mm_mul_ps(_mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f)), _mm_set1_ps(255.0f));
+    /* byteOf on every lane: o is in [0, 255], as everything it is made of;
      * the packs saturate what is not */
-    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(o, _mm_set1_ps(0.5f)));
     const __m128i w16 = _mm_packs_epi32(i, i);
     return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
 }
