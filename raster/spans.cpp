@@ -954,13 +954,17 @@ constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fill
 
 #if defined(__SSE2__)
 /* The fragments of one run of a textured fill between its stages: each
- * one's colour (its bytes as reals in [0, 1], in the lane order of a colour
- * word's bytes: blue, green, red, alpha), the mask it is written through
- * (its depth test's, where there is one), the fractions of s and t past
- * their floors, which is all a repeating texture needs of them, and its
- * textured colour word. */
+ * one's colour (its bytes as reals in [0, 255], in the lane order of a
+ * colour word's bytes: blue, green, red, alpha), the mask it is written
+ * through (its depth test's, where there is one), the fractions of s and t
+ * past their floors, which is all a repeating texture needs of them, and
+ * its textured colour word. A stepped run has no fractions per fragment:
+ * each level's texel positions (as the filter takes them, in 32.32 fixed
+ * point) at its first fragment and their change per fragment instead. */
 struct TexRun {
     int n = 0;
+    bool stepped = false;
+    __m128i u0[2] = {}, du[2] = {};
     GLuint word[kChunk];
     GLuint keep[kChunk];
     __m128d st[kChunk];
@@ -997,15 +1001,20 @@ constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 
-/* The bilinear filter of one level at a sample, in fixed point: each row's
- * two texels weighed (to 128ths of a step), then the two rows; the four
- * components as reals in [0, 1]. */
-[[gnu::always_inline]] inline __m128 bilinear8(const LinearLevel &lv, __m128d st) {
-    /* The sample's place on each axis (s, t in lanes 0, 1) in 16384ths of
-     * a texel, half a texel less and one texel more (so positive, and
-     * truncation floors it): the texel left of it and the one right of
-     * it, both wrapped, and the right one's weight. */
-    const __m128i u = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(st, lv.scale), _mm_set1_pd((double)(kWeightOne / 2))));
+/* A sample's place on each axis (s, t in lanes 0, 1) in 16384ths of a
+ * texel, half a texel less and one texel more (so positive, and truncation
+ * floors it), from its fractions. */
+[[gnu::always_inline]] inline __m128d texelPlace(const LinearLevel &lv, __m128d st) {
+    return _mm_add_pd(_mm_mul_pd(st, lv.scale), _mm_set1_pd((double)(kWeightOne / 2)));
+}
+
+/* The bilinear filter of one level at the place u (lanes 0, 1, as
+ * texelPlace gives it, truncated), in fixed point: each row's two texels
+ * weighed (to 128ths of a step), then the two rows; the four components in
+ * steps times 128 * 16384, in the lane order of a colour word's bytes. */
+[[gnu::always_inline]] inline __m128i bilinear8(const LinearLevel &lv, __m128i u) {
+    /* the texel left of the place and the one right of it, both wrapped,
+     * and the right one's weight */
     const __m128i one = _mm_set1_epi32(1), wone = _mm_set1_epi32(kWeightOne);
     const __m128i i = _mm_sub_epi32(_mm_srli_epi32(u, kWeightBits), one);
     /* i0, j0, i1, j1 */
@@ -1031,20 +1040,29 @@ constexpr int kWeightOne = 1 << kWeightBits;
     const __m128i ht = _mm_srli_epi32(_mm_madd_epi16(top, wx), down);
     const __m128i hb = _mm_srli_epi32(_mm_madd_epi16(bot, wx), down);
     const __m128i v = _mm_madd_epi16(_mm_or_si128(ht, _mm_slli_epi32(hb, 16)), wy);
-    /* v is the filtered value in steps times 128 * 16384; the result in
-     * the lane order of a colour word's bytes (B, G, R, A) */
-    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 0, 1, 2))),
-                      _mm_set1_ps((float)(1.0 / (128.0 * kWeightOne * 255.0))));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 0, 1, 2));
 }
 
-/* The texture environment on a fragment's colour f with the filtered
- * texel c and the environment colour cc (all in [0, 1], in the lanes of a
- * colour word's bytes), as envApply applies it: the colour word. */
+/* bilinear8's value as reals in [0, 1]. */
+[[gnu::always_inline]] inline __m128 filteredReals(__m128i v) {
+    return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)(1.0 / (128.0 * kWeightOne * 255.0))));
+}
+
+/* The place of 32.32 fixed-point positions (s, t in the two 64-bit lanes):
+ * their whole parts, in lanes 0, 1. */
+[[gnu::always_inline]] inline __m128i wholeParts(__m128i U) { return _mm_shuffle_epi32(U, _MM_SHUFFLE(3, 1, 3, 1)); }
+
+/* The texture environment on a fragment's colour F (its bytes, in [0, 255])
+ * with the filtered texel c and the environment colour cc (in [0, 1]), all
+ * in the lanes of a colour word's bytes, as envApply applies it: the colour
+ * word. */
 template <int Env, int Base>
-[[gnu::always_inline]] inline GLuint envWord(__m128 f, __m128 c, __m128 cc) {
+[[gnu::always_inline]] inline GLuint envWord(__m128 F, __m128 c, __m128 cc) {
     constexpr bool hc = Base != 0;
     constexpr bool ha = Base == 0 || Base == 2 || Base == 5 || Base == 3;
     const __m128 one = _mm_set1_ps(1.0f);
+    /* in [0, 1] for the environments that blend; modulate works in steps */
+    const __m128 f = Env == 0 ? F : _mm_mul_ps(F, _mm_set1_ps((float)(1.0 / 255.0)));
     __m128 o;
     bool m[4] = {hc, hc, hc, ha}; /* the lanes the environment changes */
     if constexpr (Env == 3) { /* replace */
@@ -1070,13 +1088,13 @@ template <int Env, int Base>
         }
     }
     const __m128 sel = _mm_castsi128_ps(_mm_setr_epi32(m[0] ? -1 : 0, m[1] ? -1 : 0, m[2] ? -1 : 0, m[3] ? -1 : 0));
-    if constexpr (Env == 0) /* modulate: the lanes it leaves are times 1 */
-        o = _mm_mul_ps(f, _mm_or_ps(_mm_and_ps(sel, c), _mm_andnot_ps(sel, one)));
+    if constexpr (Env == 0) /* modulate, in steps: the lanes it leaves are times 1 */
+        o = _mm_mul_ps(F, _mm_or_ps(_mm_and_ps(sel, c), _mm_andnot_ps(sel, one)));
     else
-        o = _mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f));
-    /* byteOf on every lane: o is in [0, 1], as everything it is made of;
+        o = _mm_mul_ps(_mm_or_ps(_mm_and_ps(sel, o), _mm_andnot_ps(sel, f)), _mm_set1_ps(255.0f));
+    /* byteOf on every lane: o is in [0, 255], as everything it is made of;
      * the packs saturate what is not */
-    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(o, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(o, _mm_set1_ps(0.5f)));
     const __m128i w16 = _mm_packs_epi32(i, i);
     return (GLuint)_mm_cvtsi128_si32(_mm_packus_epi16(w16, w16));
 }
@@ -1090,10 +1108,24 @@ __attribute__((no_icf)) void texLinearRun(const TexPrim &tp, TexRun &run) {
     const LinearLevel l0(tp.lv[0]), l1(tp.lv[Two ? 1 : 0]);
     const __m128 cc = _mm_setr_ps((float)tp.cc[2], (float)tp.cc[1], (float)tp.cc[0], (float)tp.cc[3]);
     const __m128 keep = _mm_set1_ps((float)(1.0 - tp.fr)), take = _mm_set1_ps((float)tp.fr);
-    for (int i = 0; i < run.n; ++i) {
-        __m128 c = bilinear8(l0, run.st[i]);
-        if constexpr (Two) c = _mm_add_ps(_mm_mul_ps(keep, c), _mm_mul_ps(take, bilinear8(l1, run.st[i])));
+    auto texel = [&](int i, __m128i u, __m128i u1) __attribute__((always_inline)) {
+        __m128 c = filteredReals(bilinear8(l0, u));
+        if constexpr (Two) c = _mm_add_ps(_mm_mul_ps(keep, c), _mm_mul_ps(take, filteredReals(bilinear8(l1, u1))));
         run.word[i] = envWord<Env, Base>(run.colour[i], c, cc);
+    };
+    if (run.stepped) {
+        /* the positions step on in fixed point */
+        __m128i U = run.u0[0], U1 = run.u0[1];
+        for (int i = 0; i < run.n; ++i) {
+            texel(i, wholeParts(U), wholeParts(U1));
+            U = _mm_add_epi64(U, run.du[0]);
+            if constexpr (Two) U1 = _mm_add_epi64(U1, run.du[1]);
+        }
+        return;
+    }
+    for (int i = 0; i < run.n; ++i) {
+        const __m128i u = _mm_cvttpd_epi32(texelPlace(l0, run.st[i]));
+        texel(i, u, Two ? _mm_cvttpd_epi32(texelPlace(l1, run.st[i])) : u);
     }
 }
 
@@ -1170,7 +1202,7 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
     const __m128 dc = lanes4(sum(vbg, d0, d1, d2), sum(vra, d0, d1, d2));
     const __m128i fw = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)k.flatWord), _mm_setzero_si128()),
                                           _mm_setzero_si128());
-    const __m128 flatColour = _mm_mul_ps(_mm_cvtepi32_ps(fw), _mm_set1_ps((float)(1.0 / 255.0)));
+    const __m128 flatColour = _mm_cvtepi32_ps(fw);
     const Pair dst = sum(vst, d0, d1, d2);
     /* Without the correction the coordinates are affine along a run: its
      * fragments take the first one's fractions plus whole repeats enough
@@ -1181,8 +1213,22 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
     const bool stepped = !Persp && (2.0 * as + 3.0) * (double)tp.lv[0].w < 65536.0 &&
                          (2.0 * at + 3.0) * (double)tp.lv[0].h < 65536.0;
     const Pair reach = {std::floor(as) + 1.0, std::floor(at) + 1.0};
-    const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
+    /* Stepped, each level's texel positions go on in 32.32 fixed point
+     * from the run's first: its place as the filter takes it, and the
+     * change of that per fragment, both times 2^32. */
+    const int levels = tp.two ? 2 : 1;
+    Pair scale[2], dplace[2];
+    for (int l = 0; l < levels; ++l) {
+        scale[l] = Pair{(double)tp.lv[l].w * kWeightOne, (double)tp.lv[l].h * kWeightOne};
+        dplace[l] = dst * scale[l] * Pair{0x1p32, 0x1p32};
+    }
+    auto fixed = [](Pair p) { return _mm_set_epi64x((long long)p[1], (long long)p[0]); };
     TexRun run;
+    if (stepped)
+        for (int l = 0; l < levels; ++l)
+            run.du[l] = fixed(Pair{std::nearbyint(dplace[l][0]), std::nearbyint(dplace[l][1])});
+    run.stepped = stepped;
+    const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
     eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *w) __attribute__((always_inline)) {
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
         const size_t row = (size_t)py * width;
@@ -1192,7 +1238,11 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
             const double l0 = (double)w0 * inv, l1 = (double)w1 * inv, l2 = (double)w2 * inv;
             const Pair st0 = sum(vst, l0, l1, l2);
             /* linear coordinates step on from the run's first fractions */
-            const Pair fr0 = stepped ? (Pair)fracPair((__m128d)st0) + reach : Pair{0.0, 0.0};
+            if (stepped) {
+                const Pair fr0 = (Pair)fracPair((__m128d)st0) + reach;
+                for (int l = 0; l < levels; ++l)
+                    run.u0[l] = fixed((fr0 * scale[l] + Pair{kWeightOne / 2, kWeightOne / 2}) * Pair{0x1p32, 0x1p32});
+            }
             const double h0 = l0 * wv[0] + l1 * wv[1] + l2 * wv[2];
             /* the colour (blue, green, red, alpha) in float lanes: within a
              * step of the exact sums, and textured after all */
@@ -1204,25 +1254,24 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                                                          zrow + x0 + i);
                 const double di = (double)i;
                 const Pair I = {di, di};
-                Pair st = st0 + I * dst;
                 __m128 f = flatColour;
                 __m128 c = _mm_add_ps(c0, _mm_mul_ps(fi, dc));
                 fi = _mm_add_ps(fi, _mm_set1_ps(1.0f));
                 if constexpr (Persp) {
                     const double q = 1.0 / (h0 + di * dh);
                     const Pair Q = {q, q};
-                    st *= Q;
+                    run.st[i] = fracPair((__m128d)((st0 + I * dst) * Q));
                     c = _mm_mul_ps(c, _mm_set1_ps((float)q));
+                } else if (!stepped) {
+                    run.st[i] = fracPair((__m128d)(st0 + I * dst));
                 }
                 if (!flat) {
                     /* rounded as roundByte rounds (NaN truncating to the
                      * least integer, which the bound takes to 0) */
                     const __m128 b = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f))));
-                    f = _mm_mul_ps(_mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(255.0f)),
-                                   _mm_set1_ps((float)(1.0 / 255.0)));
+                    f = _mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(255.0f));
                 }
                 run.colour[i] = f;
-                run.st[i] = stepped ? (__m128d)(fr0 + I * dst) : fracPair((__m128d)st);
             }
             run.n = n;
             sample(tp, run);
