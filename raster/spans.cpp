@@ -8,6 +8,8 @@
  * choice, the coverage test of every pixel in the bounding box. */
 #include "spans.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -157,13 +159,18 @@ struct RowCover {
 template <class F>
 [[gnu::always_inline]] inline void eachRun(const Tri &t, int band, int bands, F &&run) {
     const RowCover cover(t);
-    long long w[3] = {t.row0[0], t.row0[1], t.row0[2]};
-    for (long long py = t.py0; py <= t.py1; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
-        if (bands > 1 && (int)((py >> 3) % bands) != band) continue;
-        long long klo, khi;
-        cover.run(w, klo, khi);
-        if (klo > khi) continue;
-        run(py, klo, khi, (const long long *)w);
+    /* the band's first group of eight rows at or after the first row, then
+     * every bands-th: the rows of other bands are never visited */
+    const long long g0 = t.py0 >> 3;
+    for (long long g = g0 + ((band - g0 % bands) % bands + bands) % bands; g <= t.py1 >> 3; g += bands) {
+        const long long lo = std::max(t.py0, g * 8), hi = std::min(t.py1, g * 8 + 7), k = lo - t.py0;
+        long long w[3] = {t.row0[0] + t.rowStep[0] * k, t.row0[1] + t.rowStep[1] * k, t.row0[2] + t.rowStep[2] * k};
+        for (long long py = lo; py <= hi; ++py, w[0] += t.rowStep[0], w[1] += t.rowStep[1], w[2] += t.rowStep[2]) {
+            long long klo, khi;
+            cover.run(w, klo, khi);
+            if (klo > khi) continue;
+            run(py, klo, khi, (const long long *)w);
+        }
     }
 }
 
@@ -1387,18 +1394,28 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
 
 namespace {
 
+/* The batch and its groups of eight rows (every one the batch touches),
+ * each taken by the first thread to ask for it. */
 struct BandJob {
     const SpanSet *ss;
     const Tri *t;
     size_t n;
+    long long groups;
+    std::atomic<long long> next{0};
 };
 
-/* One band of every triangle, in order: the pixels of a band belong to
- * one thread, so each pixel still sees the triangles in their order. */
-void fillBand(void *arg, int band, int bands) {
-    const BandJob &j = *(const BandJob *)arg;
-    for (size_t i = 0; i < j.n; ++i)
-        if (j.t[i].py0 <= j.t[i].py1) fillTriangle(*j.ss, j.t[i], band, bands);
+/* Group after group, each of every triangle in order: the pixels of a
+ * group belong to one thread, so each pixel still sees the triangles in
+ * their order. The groups are asked for rather than dealt out, so that a
+ * thread the system holds back (the machine busy with other work) leaves
+ * its share to the others instead of holding up the whole job. */
+void fillBand(void *arg, int, int) {
+    BandJob &j = *(BandJob *)arg;
+    for (long long g; (g = j.next.fetch_add(1, std::memory_order_relaxed)) < j.groups;)
+        for (size_t i = 0; i < j.n; ++i) {
+            const Tri &t = j.t[i];
+            if (t.py0 <= t.py1 && t.py0 >> 3 <= g && g <= t.py1 >> 3) fillTriangle(*j.ss, t, (int)g, (int)j.groups);
+        }
 }
 
 } // namespace
@@ -1410,7 +1427,9 @@ void fillTriangles(const SpanSet &ss, const Tri *t, size_t n) {
     long long area = 0;
     for (size_t i = 0; i < n && area < kShared; ++i) area += (t[i].px1 - t[i].px0 + 1) * (t[i].py1 - t[i].py0 + 1);
     if (area >= kShared) {
-        BandJob job{&ss, t, n};
+        long long last = 0;
+        for (size_t i = 0; i < n; ++i) last = std::max(last, t[i].py1);
+        BandJob job{&ss, t, n, (last >> 3) + 1};
         if (runBands(fillBand, &job)) return;
     }
     for (size_t i = 0; i < n; ++i) fillTriangle(ss, t[i]);
