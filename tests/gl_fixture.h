@@ -73,6 +73,32 @@ inline void pixelSpace(int w, int h)
     glLoadIdentity();
 }
 
+// The whole w x h surface as tightly packed RGBA bytes.
+inline std::vector<GLubyte> readRGBA(int w, int h)
+{
+    std::vector<GLubyte> px((size_t)w * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+// How far two pictures of the same size lie apart: the largest difference
+// of one component, and how many components differ at all.
+struct ByteDifference {
+    int most = 0;
+    size_t changed = 0;
+};
+inline ByteDifference byteDifference(const std::vector<GLubyte> &a, const std::vector<GLubyte> &b)
+{
+    ByteDifference d;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+        const int e = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+        d.most = e > d.most ? e : d.most;
+        d.changed += e != 0;
+    }
+    return d;
+}
+
 // One integer of glGetIntegerv, and one pointer of glGetPointerv; a query
 // that writes nothing leaves -12345 and (void *)1, so a refused query shows.
 inline GLint getInt(GLenum pname)

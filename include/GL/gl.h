@@ -685,10 +685,6 @@ typedef double GLclampd;
 #define GL_TEXTURE_2D_BINDING_EXT         0x8069
 #define GL_TEXTURE_3D_BINDING_EXT         0x806A
 
-/* GL_EXT_subtexture: the core commands under their extension names */
-GLAPI void APIENTRY glTexSubImage1DEXT(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const GLvoid *pixels);
-GLAPI void APIENTRY glTexSubImage2DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid *pixels);
-
 /* GL_EXT_texture3D */
 #define GL_PACK_SKIP_IMAGES_EXT           0x806B
 #define GL_PACK_IMAGE_HEIGHT_EXT          0x806C
@@ -699,14 +695,6 @@ GLAPI void APIENTRY glTexSubImage2DEXT(GLenum target, GLint level, GLint xoffset
 #define GL_TEXTURE_DEPTH_EXT              0x8071
 #define GL_TEXTURE_WRAP_R_EXT             0x8072
 #define GL_MAX_3D_TEXTURE_SIZE_EXT        0x8073
-
-/* GL_EXT_texture_object: the core commands under their extension names */
-GLAPI GLboolean APIENTRY glAreTexturesResidentEXT(GLsizei n, const GLuint *textures, GLboolean *residences);
-GLAPI void APIENTRY glBindTextureEXT(GLenum target, GLuint texture);
-GLAPI void APIENTRY glDeleteTexturesEXT(GLsizei n, const GLuint *textures);
-GLAPI void APIENTRY glGenTexturesEXT(GLsizei n, GLuint *textures);
-GLAPI GLboolean APIENTRY glIsTextureEXT(GLuint texture);
-GLAPI void APIENTRY glPrioritizeTexturesEXT(GLsizei n, const GLuint *textures, const GLclampf *priorities);
 
 /* GL_EXT_vertex_array */
 #define GL_VERTEX_ARRAY_EXT               0x8074

@@ -106,10 +106,7 @@ std::vector<GLubyte> draw(GLint internal, GLenum minF, GLenum env, bool general)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLint)env);
     scene(general);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    std::vector<GLubyte> px((size_t)W * H * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    return glfix::readRGBA(W, H);
 }
 
 TEST(TextureFilterFixedPoint, WithinOneStepOfTheExactFilter)
@@ -126,15 +123,9 @@ TEST(TextureFilterFixedPoint, WithinOneStepOfTheExactFilter)
         for (GLint fmt : formats)
             for (GLenum env : envs) {
                 const std::vector<GLubyte> fast = draw(fmt, f.minF, env, false), exact = draw(fmt, f.minF, env, true);
-                int most = 0;
-                size_t changed = 0;
-                for (size_t i = 0; i < fast.size(); i++) {
-                    const int d = std::abs((int)fast[i] - (int)exact[i]);
-                    most = d > most ? d : most;
-                    changed += d != 0;
-                }
-                EXPECT_LE(most, f.most) << "filter 0x" << std::hex << f.minF << " format 0x" << fmt << " env 0x"
-                                        << env << std::dec << ": " << changed << " components differ";
+                const glfix::ByteDifference d = glfix::byteDifference(fast, exact);
+                EXPECT_LE(d.most, f.most) << "filter 0x" << std::hex << f.minF << " format 0x" << fmt << " env 0x"
+                                        << env << std::dec << ": " << d.changed << " components differ";
             }
 }
 

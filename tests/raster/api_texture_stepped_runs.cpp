@@ -74,10 +74,7 @@ std::vector<GLubyte> draw(const Case &c, bool general)
     glVertex2f(0, H);
     glEnd();
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    std::vector<GLubyte> px((size_t)W * H * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    return glfix::readRGBA(W, H);
 }
 
 TEST(TextureSteppedRuns, WithinOneStepOfTheExactFilterOverWholeRuns)
@@ -93,15 +90,9 @@ TEST(TextureSteppedRuns, WithinOneStepOfTheExactFilterOverWholeRuns)
     };
     for (const Case &c : cases) {
         const std::vector<GLubyte> fast = draw(c, false), exact = draw(c, true);
-        int most = 0;
-        size_t changed = 0;
-        for (size_t i = 0; i < fast.size(); i++) {
-            const int d = std::abs((int)fast[i] - (int)exact[i]);
-            most = d > most ? d : most;
-            changed += d != 0;
-        }
-        EXPECT_LE(most, 1) << "size " << c.size << " s " << c.s0 << ".." << c.s1 << " t " << c.t0 << ".." << c.t1
-                           << " filter 0x" << std::hex << c.minF << std::dec << ": " << changed
+        const glfix::ByteDifference d = glfix::byteDifference(fast, exact);
+        EXPECT_LE(d.most, 1) << "size " << c.size << " s " << c.s0 << ".." << c.s1 << " t " << c.t0 << ".." << c.t1
+                           << " filter 0x" << std::hex << c.minF << std::dec << ": " << d.changed
                            << " components differ";
     }
 }
