@@ -25,15 +25,16 @@ void transformT(__glContextRec *gc, GLint n)
     GLint i = 0;
     if constexpr (BBox) {
         // The box covers the vertices given under it; vertices carried over
-        // from an earlier batch may lie outside it and are tested alone. The
-        // classification is redone for every batch, so it can never be stale
-        // after a change of box or matrix.
+        // from an earlier batch may lie outside it and are tested alone. A
+        // box is classified by the first record or batch that meets it and
+        // keeps its class for its group: every new box clears the class, and
+        // a matrix change closes the group, so the class is never stale.
         __glBoundingBox &b = gc->localBBox;
-        GLuint accept, reject;
-        classifyBox(m, b.x, b.y, b.z, &accept, &reject);
-        b.accept = accept;
-        b.reject = reject;
-        b.flags |= 2u;
+        if (!(b.flags & 2u)) {
+            classifyBox(m, b.x, b.y, b.z, &b.accept, &b.reject);
+            b.flags |= 2u;
+        }
+        const GLuint accept = b.accept, reject = b.reject;
         const GLint carried = vx->num_copied_back < n ? vx->num_copied_back : n;
         if (accept == 0) {
             for (; i < carried; ++i)
