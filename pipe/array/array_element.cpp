@@ -26,13 +26,8 @@ void arrayElementFast(__glContextRec *gc, GLint index)
         appendElement(gc, f, a, index, false);
 }
 
-template <std::size_t... S>
-constexpr std::array<__glArrayElementProc, 256> makeTable(std::index_sequence<S...>)
-{
-    return {{&arrayElementFast<canonical(S)>...}};
-}
-
-constexpr std::array<__glArrayElementProc, 256> kTable = makeTable(std::make_index_sequence<256>{});
+constexpr std::array<__glArrayElementProc, 256> kTable =
+    slotTable<__glArrayElementProc>([]<unsigned S>() { return &arrayElementFast<canonical(S)>; });
 
 static_assert(followsCanonical(kTable, true), "every slot holds the routine of its canonical slot");
 // V2F/V3F/attributes only x four colours x three textures x normal x lit.

@@ -9,9 +9,11 @@
 #include "kelpan/context.h"
 #include "geometry/conversions.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace kgl_array {
 
@@ -137,6 +139,20 @@ constexpr bool followsCanonical(const Table &t, bool keepUnlitNormal)
         if (t[s] != t[fastCanonical(s, keepUnlitNormal)])
             return false;
     return true;
+}
+
+/* The 256-slot table of a routine family: slot S holds what entry.template
+ * operator()<S>() gives, so one call site states how a slot picks its
+ * routine, e.g. slotTable<Proc>([]<unsigned S>() { return &routine<S>; }). */
+template <class Proc, class Entry, std::size_t... S>
+constexpr std::array<Proc, sizeof...(S)> slotTableOf(Entry entry, std::index_sequence<S...>)
+{
+    return {{entry.template operator()<(unsigned)S>()...}};
+}
+template <class Proc, class Entry>
+constexpr std::array<Proc, 256> slotTable(Entry entry)
+{
+    return slotTableOf<Proc>(entry, std::make_index_sequence<256>{});
 }
 
 /* --- where the elements are --------------------------------------------------- */

@@ -76,19 +76,11 @@ constexpr __glArrayRecordProc drawSlot()
         return &drawRecord<c>;
 }
 
-template <std::size_t... S>
-constexpr std::array<__glArrayRecordProc, 256> makeElementTable(std::index_sequence<S...>)
-{
-    return {{elementSlot<S>()...}};
-}
-template <std::size_t... S>
-constexpr std::array<__glArrayRecordProc, 256> makeDrawTable(std::index_sequence<S...>)
-{
-    return {{drawSlot<S>()...}};
-}
 
-constexpr std::array<__glArrayRecordProc, 256> kElement = makeElementTable(std::make_index_sequence<256>{});
-constexpr std::array<__glArrayRecordProc, 256> kDraw = makeDrawTable(std::make_index_sequence<256>{});
+constexpr std::array<__glArrayRecordProc, 256> kElement =
+    slotTable<__glArrayRecordProc>([]<unsigned S>() { return elementSlot<S>(); });
+constexpr std::array<__glArrayRecordProc, 256> kDraw =
+    slotTable<__glArrayRecordProc>([]<unsigned S>() { return drawSlot<S>(); });
 
 static_assert(followsCanonical(kElement, true) && followsCanonical(kDraw, false),
               "every slot holds the routine of its canonical slot");

@@ -81,13 +81,8 @@ constexpr __glArrayRecordProc boundedSlot()
         return &boundedRecord<c>;
 }
 
-template <std::size_t... S>
-constexpr std::array<__glArrayRecordProc, 256> makeTable(std::index_sequence<S...>)
-{
-    return {{boundedSlot<S>()...}};
-}
-
-constexpr std::array<__glArrayRecordProc, 256> kBounded = makeTable(std::make_index_sequence<256>{});
+constexpr std::array<__glArrayRecordProc, 256> kBounded =
+    slotTable<__glArrayRecordProc>([]<unsigned S>() { return boundedSlot<S>(); });
 
 static_assert(followsCanonical(kBounded, false), "every slot holds the routine of its canonical slot");
 // 96 fixed-format names on 72 bodies (the unlit normal members are their

@@ -58,20 +58,10 @@ constexpr __glDrawElementsProc drawElementsEntry()
         return &drawElementsFast<S>;
 }
 
-template <std::size_t... S>
-constexpr std::array<__glDrawArrayProc, 256> makeDrawArrayTable(std::index_sequence<S...>)
-{
-    return {{drawArrayEntry<canonical(S)>()...}};
-}
-
-template <std::size_t... S>
-constexpr std::array<__glDrawElementsProc, 256> makeDrawElementsTable(std::index_sequence<S...>)
-{
-    return {{drawElementsEntry<canonical(S)>()...}};
-}
-
-constexpr std::array<__glDrawArrayProc, 256> kDA = makeDrawArrayTable(std::make_index_sequence<256>{});
-constexpr std::array<__glDrawElementsProc, 256> kDE = makeDrawElementsTable(std::make_index_sequence<256>{});
+constexpr std::array<__glDrawArrayProc, 256> kDA =
+    slotTable<__glDrawArrayProc>([]<unsigned S>() { return drawArrayEntry<canonical(S)>(); });
+constexpr std::array<__glDrawElementsProc, 256> kDE =
+    slotTable<__glDrawElementsProc>([]<unsigned S>() { return drawElementsEntry<canonical(S)>(); });
 
 template <class Table, class NoOp>
 constexpr bool noOpWithoutVertices(const Table &t, NoOp noop)

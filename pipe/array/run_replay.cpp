@@ -111,13 +111,8 @@ constexpr RunVerticesProc runSlot()
         return &runVertices<c>;
 }
 
-template <std::size_t... S>
-constexpr std::array<RunVerticesProc, 256> makeRunTable(std::index_sequence<S...>)
-{
-    return {{runSlot<S>()...}};
-}
-
-constexpr std::array<RunVerticesProc, 256> kRunVertices = makeRunTable(std::make_index_sequence<256>{});
+constexpr std::array<RunVerticesProc, 256> kRunVertices =
+    slotTable<RunVerticesProc>([]<unsigned S>() { return runSlot<S>(); });
 static_assert(followsCanonical(kRunVertices, true), "every slot holds the routine of its canonical slot");
 
 } // namespace
