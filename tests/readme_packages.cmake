@@ -47,8 +47,15 @@ endif()
 # README's test command and keeps no list of its own.
 file(READ "${readme}" text)
 string(REGEX MATCH "<!-- main-command -->\n```sh\n([^\n]*)\n```" found "${text}")
-if(NOT CMAKE_MATCH_1 MATCHES "^\\./tools/install-deps\\.sh demo && ")
+set(main_command "${CMAKE_MATCH_1}")
+if(NOT main_command MATCHES "^\\./tools/install-deps\\.sh demo && ")
   message(FATAL_ERROR "README.md: the main command does not start with ./tools/install-deps.sh demo")
+endif()
+# A build folder the test command configured keeps tests and benchmarks on
+# in its cache; the main command turns them off, so that it builds only the
+# libraries, the toolkit and the demo whatever build/ holds.
+if(NOT main_command MATCHES "cmake -S \\. -B build [^&]*-DKELPAN_TESTS=OFF -DKELPAN_BENCH=OFF")
+  message(FATAL_ERROR "README.md: the main command does not configure with -DKELPAN_TESTS=OFF -DKELPAN_BENCH=OFF")
 endif()
 string(REGEX MATCH "<!-- test-command -->\n```sh\n([^\n]*)\n```" found "${text}")
 if(NOT CMAKE_MATCH_1 STREQUAL "./tools/test-all.sh")

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs what the tests need (tools/install-deps.sh test), then builds and
 # runs every test twice: a normal build, with the benchmarks, and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in
-# both. KELPAN_JOBS sets the number of parallel jobs (default: every
+# AddressSanitizer and UndefinedBehaviorSanitizer; then builds and runs the
+# thread tests (label "threads") once more under ThreadSanitizer. Warnings
+# are errors in all three. KELPAN_JOBS sets the number of parallel jobs (default: every
 # processor).
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,3 +28,8 @@ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPAN_TSAN=ON \
+    -DKELPAN_TESTS=ON -DKELPAN_BENCH=OFF -DKELPAN_WERROR=ON
+cmake --build build-tsan -j"$jobs" --target thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs"
