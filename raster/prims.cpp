@@ -25,7 +25,9 @@ struct Ctx {
      * may a primitive's data need the perspective correction (a vertex at
      * the clip-space origin, whose 1/w is 0, leaves the call linear) */
     bool persp;
-    TexDeriv td;      /* of the primitive being drawn */
+    bool lodMatters;  /* the level of detail can change what the texture gives */
+    bool lodVaries;   /* td is the fragment's own, not the primitive's */
+    TexDeriv td;      /* of the primitive being drawn, or of its fragment */
     SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
 };
 
@@ -37,6 +39,8 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
     cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     cx.persp = false;
+    cx.lodMatters = cx.tex && texLodMatters(rc);
+    cx.lodVaries = false;
     spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
 }
 
@@ -123,7 +127,7 @@ void shade(const Ctx &cx, const Val &v, Frag &f) {
         f.g = roundByte(v.c[1]);
         f.b = roundByte(v.c[2]);
         f.a = roundByte(v.c[3]);
-        if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, cx.td, f);
+        if (cx.tex) (cx.lodVaries ? texApplyAt : texApply)(cx.rc, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
             double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
@@ -164,6 +168,7 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
     }
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
+    cx.lodVaries = false;
     Frag f;
     shade(cx, v, f);
     for (long long y = y0; y < y0 + s; ++y)
@@ -227,6 +232,18 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
+    /* Where 1/w or q differs between the ends, each coordinate is N / D
+     * with N and D linear in t (as the triangles have them), and its rate
+     * along the major axis (dN/dt - c dD/dt) / (D da) at each fragment. */
+    cx.lodVaries = cx.lodMatters && (persp || proj);
+    const double h0 = persp ? p.oow : 1.0, h1 = persp ? q.oow : 1.0;
+    const double hq0 = h0 * (proj ? p.tc[3] : 1.0), hq1 = h1 * (proj ? q.tc[3] : 1.0);
+    double dn[3] = {0, 0, 0};
+    if (cx.lodVaries) {
+        const double n0[3] = {proj ? p.tc[0] : p.s, proj ? p.tc[1] : p.t, proj ? p.tc[2] : p.r};
+        const double n1[3] = {proj ? q.tc[0] : q.s, proj ? q.tc[1] : q.t, proj ? q.tc[2] : q.r};
+        for (int c = 0; c < 3; ++c) dn[c] = h1 * n1[c] - h0 * n0[c];
+    }
     for (long long k = klo; k <= khi; ++k) {
         long long i = first + k * step;
         if (stipple && !stippleBit(cx)) continue;
@@ -237,6 +254,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         double b = b0 + t * db;
         Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
+        const double tw = t; /* the window's fraction, which N and D are linear in */
         /* the other data at the point of the segment in eye space */
         if (persp) {
             const double a = (1.0 - t) * p.oow, c = t * q.oow;
@@ -264,6 +282,12 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
                 v.t = p.t + t * (q.t - p.t);
                 v.r = p.r + t * (q.r - p.r);
             }
+        }
+        if (cx.lodVaries) {
+            const double scale = 1.0 / (((1.0 - tw) * hq0 + tw * hq1) * da), dd = hq1 - hq0;
+            (xmajor ? cx.td.dsdx : cx.td.dsdy) = (dn[0] - v.s * dd) * scale;
+            (xmajor ? cx.td.dtdx : cx.td.dtdy) = (dn[1] - v.t * dd) * scale;
+            (xmajor ? cx.td.drdx : cx.td.drdy) = (dn[2] - v.r * dd) * scale;
         }
         Frag f;
         shade(cx, v, f);

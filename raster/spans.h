@@ -44,25 +44,49 @@ struct Tri {
     TexDeriv td;
 };
 
+/* The rates of change of the texture coordinates at any fragment of a
+ * triangle whose vertices differ in 1/w or q. Each coordinate is N / D,
+ * with N (the coordinate weighed by the vertices' 1/w, and given as is
+ * when projective) and D (the weights times q) affine in window space, so
+ * its rate along x is (dN/dx - c dD/dx) / D at a fragment of coordinate
+ * c; 1 / D is, from a fragment's weights l (corrected ones where 1/w
+ * differs), sum l w over sum l q. */
+struct TexLod {
+    double nx[3], ny[3]; /* dN/dx, dN/dy of s, t, r */
+    double dx, dy;       /* dD/dx, dD/dy */
+    double w[3];         /* each vertex's clip w (1 when 1/w is not corrected) */
+    double q[3];         /* each vertex's q (1 when not projective) */
+};
+
 /* Texturing of one primitive: the level or the two levels it samples and
- * how, decided once from its rates of change. */
+ * how, decided once from its rates of change; or, where those vary
+ * (varies), every level and the rule the span samplers choose by at each
+ * fragment. texPrepare writes what the samplers read; the rest (views of
+ * levels not taken, the rates of a primitive whose rates do not vary) is
+ * left as it was, so that making one costs nothing per triangle. */
 struct TexView {
-    const GLubyte *texels = nullptr;
-    long long w = 1, h = 1;          /* without the border */
-    long long b = 0, stride = 0;     /* border; texels from one row to the next, border included */
+    const GLubyte *texels;
+    long long w, h;                  /* without the border */
+    long long b, stride;             /* border; texels from one row to the next, border included */
+    double ws, hs;                   /* w and h as reals */
 };
 struct TexPrim {
     bool fast = false;               /* 2D, repeating both ways: the span sampler */
-    bool linear = false;
-    bool two = false;                /* two levels blended by fr */
+    bool linear = false;             /* (varies: at every fragment) */
+    bool two = false;                /* two levels blended by fr (varies: at some fragments) */
     TexView lv[2];
     double fr = 0.0;
     int env = 0;                     /* 0 modulate, 1 decal, 2 blend, 3 replace */
     int base = 0;                    /* 0 alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba */
     double cc[4] = {0, 0, 0, 0};     /* environment colour */
+    bool varies = false;             /* the level chosen per fragment */
+    LodRule rule;
+    double size[3];                  /* level 0 in texels along each axis the target has, else 0 */
+    TexLod lod;
+    TexView levels[kMaxLevels];      /* fast and varies: levels 0 .. rule.last */
 };
-/* Fills p for the active texture (texActive true) and a primitive's rates. */
-void texPrepare(RasterContext *rc, const TexDeriv &d, TexPrim &p);
+/* Fills p for the active texture (texActive true) and a triangle. */
+void texPrepare(RasterContext *rc, const Tri &t, TexPrim &p);
 
 using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
 
