@@ -1162,6 +1162,7 @@ struct TexRun {
     const LinearLevel *levels = nullptr;
     int level[kChunk + 1];
     float fr[kChunk + 1];
+    double q[kChunk + 1];            /* in perspective, 1 / (the interpolated 1/w) of each fragment */
     GLuint word[kChunk];
     GLuint keep[kChunk];
     __m128d st[kChunk];
@@ -1331,15 +1332,14 @@ __attribute__((no_icf)) void texLinearRun(const TexPrim &tp, TexRun &run) {
  * a run whose level of detail varies, two fragments at a time, as
  * chooseLevelFor<Mip> chooses them for a filter that is linear on both
  * sides of the switch-over (so at rho^2 = 1). The rates of fragment i in
- * texels are (kx + i dkx, ky + i dky) / D^2 with D = h0 + i dh (see
+ * texels are (kx + i dkx, ky + i dky) q^2 with q = run.q[i] = 1 / D (see
  * fillTexRuns), so the sums of their squares along x and along y are
  * quadratics in i, stepped on by their differences. rho^2 is clamped into
  * [1, top], top = 4^last: level 0 alone below, the last alone above, which
  * is what the bits of the two ends give (their mantissas 0, so their
  * blends 0). The level past the last fragment is -1, which no level is. */
 template <int Mip>
-[[gnu::always_inline]] inline void lodRun(TexRun &run, Pair kx, Pair dkx, Pair ky, Pair dky, double h0, double dh,
-                                         double top) {
+[[gnu::always_inline]] inline void lodRun(TexRun &run, Pair kx, Pair dkx, Pair ky, Pair dky, double top) {
     /* a quadratic a + b i + c i^2 at i and i + 1 (the lanes), its change
      * to i + 2 and i + 3, and the change of that */
     auto quadratic = [](Pair k, Pair dk, __m128d &v, __m128d &dv, __m128d &ddv) {
@@ -1353,14 +1353,13 @@ template <int Mip>
     __m128d rx, drx, ddrx, ry, dry, ddry;
     quadratic(kx, dkx, rx, drx, ddrx);
     quadratic(ky, dky, ry, dry, ddry);
-    __m128d d = _mm_setr_pd(h0, h0 + dh);
-    const __m128d dd = _mm_set1_pd(2.0 * dh), one = _mm_set1_pd(1.0), hi = _mm_set1_pd(top);
+    const __m128d one = _mm_set1_pd(1.0), hi = _mm_set1_pd(top);
     const __m128i bias = _mm_set1_epi64x(1023);
     const int n = run.n; /* in a local: the stores of levels could be to it */
     for (int i = 0; i < n; i += 2) {
-        const __m128d d2 = _mm_mul_pd(d, d);
+        const __m128d q = _mm_loadu_pd(run.q + i), q2 = _mm_mul_pd(q, q);
         /* max(rho^2, 1) takes NaN to 1, magnified */
-        const __m128d r2 = _mm_min_pd(_mm_max_pd(_mm_div_pd(_mm_max_pd(rx, ry), _mm_mul_pd(d2, d2)), one), hi);
+        const __m128d r2 = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_max_pd(rx, ry), _mm_mul_pd(q2, q2)), one), hi);
         const __m128i bits = _mm_castpd_si128(r2);
         __m128i level;
         if constexpr (Mip == 1) {
@@ -1379,7 +1378,6 @@ template <int Mip>
         drx = _mm_add_pd(drx, ddrx);
         ry = _mm_add_pd(ry, dry);
         dry = _mm_add_pd(dry, ddry);
-        d = _mm_add_pd(d, dd);
     }
     run.level[n] = -1;
 }
@@ -1557,6 +1555,14 @@ void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, i
              * step of the exact sums, and textured after all */
             const __m128 c0 = lanes4(sum(vbg, l0, l1, l2), sum(vra, l0, l1, l2));
             __m128 fi = _mm_setzero_ps();
+            if constexpr (Persp) {
+                /* the quotients two at a time, each lane as 1.0 / (h0 + di * dh) */
+                const __m128d H0 = _mm_set1_pd(h0), DH = _mm_set1_pd(dh), one = _mm_set1_pd(1.0);
+                for (int i = 0; i < n; i += 2) {
+                    const __m128d di = _mm_setr_pd((double)i, (double)(i + 1));
+                    _mm_storeu_pd(run.q + i, _mm_div_pd(one, _mm_add_pd(H0, _mm_mul_pd(di, DH))));
+                }
+            }
             for (int i = 0; i < n; ++i, w0 += s0, w1 += s1, w2 += s2) {
                 if constexpr (Func != 0)
                     run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
@@ -1567,7 +1573,7 @@ void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, i
                 __m128 c = _mm_add_ps(c0, _mm_mul_ps(fi, dc));
                 fi = _mm_add_ps(fi, _mm_set1_ps(1.0f));
                 if constexpr (Persp) {
-                    const double q = 1.0 / (h0 + di * dh);
+                    const double q = run.q[i];
                     const Pair Q = {q, q};
                     const Pair st = (st0 + I * dst) * Q;
                     run.st[i] = fracPair((__m128d)st);
@@ -1591,7 +1597,7 @@ void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, i
                  * and ky + i dky, each way. */
                 const Pair kx = (nx * h0 - st0 * g.dx) * size, dkx = (nx * dh - dst * g.dx) * size;
                 const Pair ky = (ny * h0 - st0 * g.dy) * size, dky = (ny * dh - dst * g.dy) * size;
-                lodRun<Lod>(run, kx, dkx, ky, dky, h0, dh, top);
+                lodRun<Lod>(run, kx, dkx, ky, dky, top);
             }
             sample(tp, run);
             writeRun<Func != 0>(k, run, row + (size_t)x0);

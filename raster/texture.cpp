@@ -592,6 +592,7 @@ void texPrepare(RasterContext *rc, const Tri &t, TexPrim &p) {
     };
     if (p.varies) {
         for (int i = 0; i <= p.rule.last; ++i) view(&lv[i], p.levels[i]);
+        p.lv[0] = p.lv[1] = p.levels[0]; /* read, not used, by the fills' set-up */
         p.linear = p.rule.magLinear && p.rule.minLinear;
         p.two = p.rule.mip == 2;
     } else {

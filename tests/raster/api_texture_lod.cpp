@@ -386,8 +386,10 @@ std::string filterName(const FilterPair &f)
 }
 
 // Fragment states that send a primitive down each fill path: the plain
-// one, the depth-tested one, and the general one (an alpha test that
-// passes everything).
+// one, the depth-tested one (also with every fourth column hidden by a
+// nearer, uncovered bar, so that the fragments left of a row are not all
+// side by side), and the general one (an alpha test that passes
+// everything).
 struct FillPath {
     const char *name;
     void (*set)();
@@ -398,6 +400,25 @@ const FillPath kPaths[] = {
      [] {
          glEnable(GL_DEPTH_TEST);
          glDepthFunc(GL_LESS);
+     }},
+    {"depth tested behind bars",
+     [] {
+         glEnable(GL_DEPTH_TEST);
+         glDepthFunc(GL_LESS);
+         glPushAttrib(GL_ENABLE_BIT);
+         glDisable(GL_TEXTURE_1D);
+         glDisable(GL_TEXTURE_2D);
+         glfix::pixelSpace(W, H);
+         glColor4f(0, 0, 0, 0);
+         glBegin(GL_QUADS);
+         for (int x = 0; x < W; x += 4) {
+             glVertex3f((float)x, 0, 0.99f);
+             glVertex3f((float)x + 1, 0, 0.99f);
+             glVertex3f((float)x + 1, (float)H, 0.99f);
+             glVertex3f((float)x, (float)H, 0.99f);
+         }
+         glEnd();
+         glPopAttrib();
      }},
     {"general",
      [] {
@@ -540,12 +561,12 @@ TEST(TextureLevelOfDetail, RecedingFloorRunsThroughTheLevels)
                 k.floor.draw();
                 ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
                 const Seen seen = check(glfix::readRGBA(W, H), model, k.tex, f, what);
-                EXPECT_GE(seen.covered, k.minCovered) << what;
+                EXPECT_GE(seen.covered, k.minCovered * 3 / 4) << what;
                 EXPECT_GE(seen.checked, k.minCovered / 8) << what;
                 EXPECT_LT(seen.lo, k.nearLod) << what;
                 EXPECT_GT(seen.hi, k.farLod) << what;
                 if (k.nearLod < 0) { // both sides of the switch-over shown
-                    EXPECT_GE(seen.magnified, W * H / 10) << what;
+                    EXPECT_GE(seen.magnified, W * H / 16) << what;
                 }
                 if (f.minF == GL_NEAREST_MIPMAP_NEAREST && k.nearLod > 0) {
                     for (int lv = 1; lv <= k.tex.last; lv++)
