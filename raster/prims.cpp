@@ -156,7 +156,6 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode);
 /* ---- points ---- */
 
 void drawPoint(Ctx &cx, const WV &p, double zoff) {
-    if (cx.rc->Attrs.Enable.bits & RENABLE_PointSmooth) return smoothPoint(cx, p, zoff);
     double sz = cx.rc->Attrs.Point.Size;
     int s = (int)satll(std::floor(sz + 0.5), 1, 64);
     double px = std::clamp(p.x, -1e7, 1e7), py = std::clamp(p.y, -1e7, 1e7);
@@ -515,6 +514,11 @@ void drawPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     bool flags = mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON;
     double zo = 0.0;
     if (mode >= GL_TRIANGLES && mode <= GL_POLYGON && n >= 3) zo = polygonOffset(cx, v[0], v[1], v[2], RENABLE_PointOffset);
+    if (rc->Attrs.Enable.bits & RENABLE_PointSmooth) {
+        for (const WV &p : v)
+            if (!flags || edgeFlag(p)) smoothPoint(cx, p, zo);
+        return;
+    }
     for (const WV &p : v) {
         if (flags && !edgeFlag(p)) continue;
         drawPoint(cx, p, zo);
@@ -613,10 +617,9 @@ void smoothPoint(Ctx &cx, const WV &p, double zoff) {
     const double px = std::clamp(p.x, -1e7, 1e7), py = std::clamp(p.y, -1e7, 1e7);
     if (!(px == px) || !(py == py)) return;
     const double r = d / 2.0;
-    const long long x0 = std::max((long long)std::floor(px - r), (long long)cx.fb.x0);
-    const long long x1 = std::min((long long)std::floor(px + r), (long long)cx.fb.x1 - 1);
-    const long long y0 = std::max((long long)std::floor(py - r), (long long)cx.fb.y0);
-    const long long y1 = std::min((long long)std::floor(py + r), (long long)cx.fb.y1 - 1);
+    if (!(r > 0.0)) return;
+    const long long x0 = satll(std::floor(px - r), cx.fb.x0, cx.fb.x1), x1 = satll(std::floor(px + r), -1, cx.fb.x1 - 1);
+    const long long y0 = satll(std::floor(py - r), cx.fb.y0, cx.fb.y1), y1 = satll(std::floor(py + r), -1, cx.fb.y1 - 1);
     if (x0 > x1 || y0 > y1) return;
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
@@ -706,9 +709,10 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
     static thread_local std::vector<CoverTri> tris;
     if (tris.size() < m) tris.resize(m);
     size_t k = 0;
-    auto tri = [&](size_t a, size_t b, size_t c, size_t pv) {
+    /* the triangle's place among its polygon's, -1 when it has no area */
+    auto tri = [&](size_t a, size_t b, size_t c, size_t pv) -> int {
         CoverTri &t = tris[k];
-        if (!coverTriSetup(&v[a], &v[b], &v[c], t)) return;
+        if (!coverTriSetup(&v[a], &v[b], &v[c], t)) return -1;
         t.prov = cx.flat ? &v[pv] : nullptr;
         t.zoff = cx.offset ? polygonOffset(cx, *t.a, *t.b, *t.c, RENABLE_PolyOffset) : 0.0;
         t.persp = cx.persp && (t.a->oow != t.b->oow || t.b->oow != t.c->oow);
@@ -727,7 +731,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
             rates(A.t, B.t, C.t, t.td.dtdx, t.td.dtdy);
             rates(A.r, B.r, C.r, t.td.drdx, t.td.drdy);
         }
-        ++k;
+        return (int)k++;
     };
     auto frag = [&](int x, int y, double cov, const CoverTri &t, double sx, double sy) {
         double l0, l1, l2;
@@ -764,14 +768,38 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         applyCoverage(cx.fb, f, cov);
         emit(cx, x, y, f, FRAG_POLYGON);
     };
+    /* The open edges of a polygon with edge flags whose corners are
+     * v[first..first + count), each from its corner to the next; along(i)
+     * the triangle of edge i. */
+    static thread_local std::vector<CoverEdge> edges;
+    if (edges.size() < m) edges.resize(m);
+    size_t ne = 0;
+    auto openEdges = [&](size_t first, size_t count, auto along) {
+        if (!k) return;
+        double turn = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const WV &p = v[first + i], &q = v[first + (i + 1) % count];
+            turn += (double)p.qx * (double)q.qy - (double)q.qx * (double)p.qy;
+        }
+        if (turn == 0.0) return;
+        for (size_t i = 0; i < count; ++i) {
+            if (edgeFlag(v[first + i])) continue;
+            const WV *p = &v[first + i], *q = &v[first + (i + 1) % count];
+            if (turn < 0.0) std::swap(p, q);
+            const int t = along(i);
+            coverEdgeSetup(p->qx, p->qy, q->qx, q->qy, t >= 0 ? t : 0, edges[ne++]);
+        }
+    };
     auto polygon = [&] {
-        eachPolygonPixel(tris.data(), k, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, frag);
+        eachPolygonPixel(tris.data(), k, edges.data(), ne, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, frag);
         k = 0;
+        ne = 0;
     };
     switch (mode) {
     case GL_TRIANGLES:
         for (size_t i = 0; i + 2 < m; i += 3) {
             tri(i, i + 1, i + 2, i + 2);
+            openEdges(i, 3, [](size_t) { return 0; });
             polygon();
         }
         break;
@@ -789,8 +817,8 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         break;
     case GL_QUADS:
         for (size_t i = 0; i + 3 < m; i += 4) {
-            tri(i, i + 1, i + 2, i + 3);
-            tri(i, i + 2, i + 3, i + 3);
+            const int a = tri(i, i + 1, i + 2, i + 3), b = tri(i, i + 2, i + 3, i + 3);
+            openEdges(i, 4, [&](size_t e) { return e < 2 ? a : b; });
             polygon();
         }
         break;
@@ -801,10 +829,14 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
             polygon();
         }
         break;
-    case GL_POLYGON:
-        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, 0);
+    case GL_POLYGON: {
+        static thread_local std::vector<int> fan;
+        if (fan.size() < m) fan.resize(m);
+        for (size_t i = 1; i + 1 < m; ++i) fan[i] = tri(0, i, i + 1, 0);
+        openEdges(0, m, [&](size_t e) { return fan[std::clamp(e, (size_t)1, m - 2)]; });
         polygon();
         break;
+    }
     default: break;
     }
 }

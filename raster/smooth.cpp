@@ -319,6 +319,54 @@ void maskCentre(uint32_t mask, long long px, long long py, double &sx, double &s
     sy = (double)(py * 16 + 2) + 4.0 * iy / n;
 }
 
+void coverEdgeSetup(long long px, long long py, long long qx, long long qy, int tri, CoverEdge &e) {
+    e.px = px;
+    e.py = py;
+    e.qx = qx;
+    e.qy = qy;
+    e.need = ownsTies(px, py, qx, qy) ? 0 : 1;
+    e.tri = tri;
+}
+
+void edgeRow(const CoverEdge &e, long long py, long long &lo, long long &hi) {
+    lo = 0;
+    hi = -1;
+    /* the same pixels from either side's copy of the edge */
+    long long ax = e.px, ay = e.py, bx = e.qx, by = e.qy;
+    if (ay > by || (ay == by && ax > bx)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const long long ylo = py * 16, yhi = py * 16 + 16;
+    if (by < ylo || ay > yhi) return;
+    double x0 = (double)ax, x1 = (double)bx;
+    if (ay != by) {
+        const double k = (double)(bx - ax) / (double)(by - ay);
+        if (ay < ylo) x0 = (double)ax + (double)(ylo - ay) * k;
+        if (by > yhi) x1 = (double)ax + (double)(yhi - ay) * k;
+    }
+    const double mn = std::min(x0, x1) - 1.0, mx = std::max(x0, x1) + 1.0;
+    lo = (long long)std::floor(mn / 16.0);
+    hi = (long long)std::floor(mx / 16.0);
+}
+
+bool edgeOwns(const CoverEdge &e, long long px, long long py) {
+    return edgeAt(e.px, e.py, e.qx, e.qy, px * 16 + 8, py * 16 + 8) >= e.need;
+}
+
+uint32_t edgeAcross(const CoverEdge &e, long long px, long long py) {
+    const long long dx = e.qx - e.px, dy = e.qy - e.py;
+    uint32_t m = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const long long sx = px * 16 + 2 + 4 * i, sy = py * 16 + 2 + 4 * j;
+            const long long along = (sx - e.px) * dx + (sy - e.py) * dy;
+            const bool beside = along >= 0 && along <= dx * dx + dy * dy;
+            m |= (uint32_t)(beside && edgeAt(e.px, e.py, e.qx, e.qy, sx, sy) < e.need) << (4 * j + i);
+        }
+    return m;
+}
+
 CoverCell *coverCells(size_t n) {
     static thread_local std::vector<CoverCell> cells;
     if (cells.size() < n) cells.resize(n);

@@ -76,13 +76,28 @@ bool coverTriSetup(const WV *a, const WV *b, const WV *c, CoverTri &t);
 /* The weights of a, b and c at (sx, sy) in sixteenths. */
 void coverWeights(const CoverTri &t, double sx, double sy, double &l0, double &l1, double &l2);
 
+/* An edge of a polygon along which the same surface goes on in another
+ * polygon: one the pipeline made by cutting a polygon in pieces (a long
+ * polygon over several batches, the halves of a clipped quad), or one
+ * the application marked with a false edge flag. A pixel it crosses is
+ * drawn once, by the side holding the pixel's centre, with the samples
+ * of both sides along it; so pieces of one surface leave no seam. From
+ * (px, py) to (qx, qy) in sixteenths, its polygon on the left. */
+struct CoverEdge {
+    long long px, py, qx, qy;
+    long long need;                 /* least edge function of a centre the polygon takes */
+    int tri;                        /* the polygon's triangle along it */
+};
+void coverEdgeSetup(long long px, long long py, long long qx, long long qy, int tri, CoverEdge &e);
+
 /* Calls f(x, y, coverage, tri, sx, sy) once for every pixel of [bx0, bx1)
- * x [by0, by1) the polygon made of triangles t[0..n) covers: coverage the
- * share of its samples inside the polygon, tri the triangle holding most
- * of them, (sx, sy) the centre of that triangle's samples there, in
- * sixteenths. */
+ * x [by0, by1) the polygon made of triangles t[0..n) covers, ne of its
+ * edges e open: coverage the share of its samples inside the polygon (or
+ * along an open edge), tri the triangle holding most of them, (sx, sy)
+ * the centre of that triangle's samples there, in sixteenths. */
 template <class F>
-void eachPolygonPixel(const CoverTri *t, size_t n, int bx0, int by0, int bx1, int by1, F &&f);
+void eachPolygonPixel(const CoverTri *t, size_t n, const CoverEdge *e, size_t ne, int bx0, int by0, int bx1,
+                      int by1, F &&f);
 
 /* ---- what the templates use ---- */
 
@@ -98,12 +113,21 @@ uint32_t coverMask(const CoverTri &t, long long px, long long py);
 void coverRow(const CoverTri &t, long long py, long long &lo, long long &hi);
 /* The centre of the samples of mask in pixel (px, py), in sixteenths. */
 void maskCentre(uint32_t mask, long long px, long long py, double &sx, double &sy);
+/* The pixels of row py whose square open edge e crosses or touches. */
+void edgeRow(const CoverEdge &e, long long py, long long &lo, long long &hi);
+/* Whether pixel (px, py) is drawn on e's side. */
+bool edgeOwns(const CoverEdge &e, long long px, long long py);
+/* The samples of pixel (px, py) beyond e, alongside it. */
+uint32_t edgeAcross(const CoverEdge &e, long long px, long long py);
 
-/* One pixel of a polygon's row: the samples covered so far, and which
- * triangle holds most of them. */
+/* One pixel of a polygon's row: the samples covered so far, which
+ * triangle holds most of them, the samples beyond open edges and the
+ * triangle along the first, and whether the pixel is left to the polygon
+ * beyond one. */
 struct CoverCell {
-    uint16_t mask, bestMask;
-    int32_t best;
+    uint16_t mask, bestMask, across;
+    bool drop;
+    int32_t best, acrossTri;
 };
 /* A row of n cells, kept per thread. */
 CoverCell *coverCells(size_t n);
@@ -132,7 +156,8 @@ void eachLinePixel(const LineRect &r, int bx0, int by0, int bx1, int by1, F &&f)
 }
 
 template <class F>
-void eachPolygonPixel(const CoverTri *t, size_t n, int bx0, int by0, int bx1, int by1, F &&f) {
+void eachPolygonPixel(const CoverTri *t, size_t n, const CoverEdge *e, size_t ne, int bx0, int by0, int bx1,
+                      int by1, F &&f) {
     if (!n || bx0 >= bx1 || by0 >= by1) return;
     long long minx = t[0].minx, maxx = t[0].maxx, miny = t[0].miny, maxy = t[0].maxy;
     for (size_t i = 1; i < n; ++i) {
@@ -142,34 +167,41 @@ void eachPolygonPixel(const CoverTri *t, size_t n, int bx0, int by0, int bx1, in
         maxy = t[i].maxy > maxy ? t[i].maxy : maxy;
     }
     /* the pixels whose samples (2, 6, 10 and 14 sixteenths in) the box
-     * can reach */
-    long long px0 = (minx - 14 + 15) >> 4, px1 = (maxx - 2) >> 4;
-    long long py0 = (miny - 14 + 15) >> 4, py1 = (maxy - 2) >> 4;
+     * can reach, and those along its open edges */
+    const long long grow = ne ? 16 : 0;
+    long long px0 = (minx - 14 - grow + 15) >> 4, px1 = (maxx - 2 + grow) >> 4;
+    long long py0 = (miny - 14 - grow + 15) >> 4, py1 = (maxy - 2 + grow) >> 4;
     px0 = px0 < bx0 ? bx0 : px0;
     px1 = px1 > bx1 - 1 ? bx1 - 1 : px1;
     py0 = py0 < by0 ? by0 : py0;
     py1 = py1 > by1 - 1 ? by1 - 1 : py1;
     if (px0 > px1 || py0 > py1) return;
     CoverCell *const cells = coverCells((size_t)(px1 - px0 + 1));
+    auto clampRow = [&](long long &a, long long &b) {
+        a = a < px0 ? px0 : a;
+        b = b > px1 ? px1 : b;
+    };
     for (long long py = py0; py <= py1; ++py) {
-        /* the cells any triangle reaches on the row, cleared first */
+        /* the cells any triangle or open edge reaches on the row, cleared
+         * first */
         long long lo = px1 + 1, hi = px0 - 1;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n + ne; ++i) {
             long long a, b;
-            coverRow(t[i], py, a, b);
+            if (i < n)
+                coverRow(t[i], py, a, b);
+            else
+                edgeRow(e[i - n], py, a, b);
             if (a > b) continue;
             lo = a < lo ? a : lo;
             hi = b > hi ? b : hi;
         }
-        lo = lo < px0 ? px0 : lo;
-        hi = hi > px1 ? px1 : hi;
+        clampRow(lo, hi);
         if (lo > hi) continue;
-        for (long long x = lo; x <= hi; ++x) cells[x - px0] = CoverCell{0, 0, -1};
+        for (long long x = lo; x <= hi; ++x) cells[x - px0] = CoverCell{0, 0, 0, false, -1, -1};
         for (size_t i = 0; i < n; ++i) {
             long long a, b;
             coverRow(t[i], py, a, b);
-            a = a < lo ? lo : a;
-            b = b > hi ? hi : b;
+            clampRow(a, b);
             for (long long x = a; x <= b; ++x) {
                 const uint32_t m = coverMask(t[i], x, py);
                 if (!m) continue;
@@ -181,12 +213,28 @@ void eachPolygonPixel(const CoverTri *t, size_t n, int bx0, int by0, int bx1, in
                 }
             }
         }
+        for (size_t i = 0; i < ne; ++i) {
+            long long a, b;
+            edgeRow(e[i], py, a, b);
+            clampRow(a, b);
+            for (long long x = a; x <= b; ++x) {
+                CoverCell &cell = cells[x - px0];
+                if (!edgeOwns(e[i], x, py)) {
+                    cell.drop = true;
+                    continue;
+                }
+                cell.across = (uint16_t)(cell.across | edgeAcross(e[i], x, py));
+                if (cell.acrossTri < 0) cell.acrossTri = e[i].tri;
+            }
+        }
         for (long long x = lo; x <= hi; ++x) {
             const CoverCell &cell = cells[x - px0];
-            if (!cell.mask) continue;
+            const uint32_t all = (uint32_t)(cell.mask | cell.across);
+            if (cell.drop || !all) continue;
+            const bool own = cell.best >= 0;
             double sx, sy;
-            maskCentre(cell.bestMask, x, py, sx, sy);
-            f((int)x, (int)py, __builtin_popcount(cell.mask) / 16.0, t[cell.best], sx, sy);
+            maskCentre(own ? cell.bestMask : cell.across, x, py, sx, sy);
+            f((int)x, (int)py, __builtin_popcount(all) / 16.0, t[own ? cell.best : cell.acrossTri], sx, sy);
         }
     }
 }

@@ -287,6 +287,22 @@ TEST(SmoothPolygon, HalfPixelSquareCoversItsEdgesInPart)
     EXPECT_EQ(c.at(31, 25), 0);
 }
 
+// Pixels inside a surface (all eight neighbours covered too) that are not
+// full: where its triangles or pieces meet on a seam.
+int seams(const Coverage &c)
+{
+    int n = 0;
+    for (int y = 1; y + 1 < S; y++)
+        for (int x = 1; x + 1 < S; x++) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1 && inside; dy++)
+                for (int dx = -1; dx <= 1; dx++)
+                    inside = inside && c.at(x + dx, y + dy) > 0;
+            n += inside && c.at(x, y) != 255;
+        }
+    return n;
+}
+
 // A polygon is sampled as one: the inner edges its triangles meet on
 // leave no seam (every pixel inside is full), however the polygon is
 // given; a strip's triangles are polygons of their own.
@@ -313,17 +329,7 @@ TEST(SmoothPolygon, InnerEdgesLeaveNoSeam)
         double area;
         polygonArea(*k.v, area);
         EXPECT_NEAR(c.area, area, 0.002 * area);
-        // every pixel whose square lies inside is full
-        int seams = 0;
-        for (int y = 1; y + 1 < S; y++)
-            for (int x = 1; x + 1 < S; x++) {
-                bool inside = true;
-                for (int dy = -1; dy <= 1 && inside; dy++)
-                    for (int dx = -1; dx <= 1; dx++)
-                        inside = inside && c.at(x + dx, y + dy) > 0;
-                seams += inside && c.at(x, y) != 255;
-            }
-        EXPECT_EQ(seams, 0);
+        EXPECT_EQ(seams(c), 0);
         EXPECT_GT(c.partial, 40);
     }
     // two triangles of a strip over the same diagonal: each is a polygon,
@@ -340,6 +346,83 @@ TEST(SmoothPolygon, InnerEdgesLeaveNoSeam)
     EXPECT_EQ(c.at(20, 20), 255);
     EXPECT_LT(c.at(30, 29), 255);
     EXPECT_GT(c.at(30, 29), 128);
+}
+
+// One surface in pieces: the pipeline hands a long polygon on over several
+// batches, and a quad crossing the edge of the view as its two clipped
+// halves; an application may give a surface as triangles with false edge
+// flags between them. The pieces are sampled as one surface, whether given
+// one by one, from arrays or from a display list.
+TEST(SmoothPolygon, PiecesOfOneSurfaceLeaveNoSeam)
+{
+    struct Shape {
+        const char *name;
+        GLenum mode;
+        std::vector<std::pair<float, float>> v;
+        std::vector<GLboolean> edge;
+        double area; // of what the view shows
+    };
+    std::vector<Shape> shapes;
+    {
+        Shape circle{"long polygon", GL_POLYGON, {}, {}, 0};
+        for (int i = 0; i < 150; i++)
+            circle.v.push_back({48.0f + 40.0f * (float)std::cos(i * 2 * kPi / 150), 48.0f + 40.0f * (float)std::sin(i * 2 * kPi / 150)});
+        polygonArea(circle.v, circle.area);
+        shapes.push_back(circle);
+        // only its first corner lies left of the view: the part cut off
+        // is the triangle (-20, 30), (0, 30 - 25 * 2 / 7), (0, 60)
+        Shape quad{"clipped quad", GL_QUADS, {{-20, 30}, {50, 5}, {85, 60}, {20, 90}}, {}, 0};
+        polygonArea(quad.v, quad.area);
+        quad.area -= 0.5 * 20 * (60 - (30 - 25.0 * 2 / 7));
+        shapes.push_back(quad);
+        Shape tess{"flagged triangles", GL_TRIANGLES,
+                   {{48.3f, 6.2f}, {86.1f, 47.7f}, {47.6f, 88.9f}, {48.3f, 6.2f}, {47.6f, 88.9f}, {9.2f, 46.1f}},
+                   {GL_TRUE, GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE, GL_TRUE}, 0};
+        polygonArea({tess.v[0], tess.v[1], tess.v[2], tess.v[5]}, tess.area);
+        shapes.push_back(tess);
+    }
+    enum Path { Immediate, Arrays, List };
+    for (const Shape &sh : shapes)
+        for (Path path : {Immediate, Arrays, List}) {
+            SCOPED_TRACE(std::string(sh.name) + (path == Immediate ? ", immediate" : path == Arrays ? ", arrays" : ", list"));
+            Smooth s;
+            glEnable(GL_POLYGON_SMOOTH);
+            std::vector<GLfloat> xy;
+            for (const auto &p : sh.v) {
+                xy.push_back(p.first);
+                xy.push_back(p.second);
+            }
+            std::vector<GLboolean> edge = sh.edge;
+            edge.resize(sh.v.size(), GL_TRUE);
+            auto immediate = [&] {
+                glBegin(sh.mode);
+                for (size_t i = 0; i < sh.v.size(); i++) {
+                    glEdgeFlag(edge[i]);
+                    glVertex2f(xy[2 * i], xy[2 * i + 1]);
+                }
+                glEnd();
+                glEdgeFlag(GL_TRUE);
+            };
+            if (path == Arrays) {
+                glVertexPointer(2, GL_FLOAT, 0, xy.data());
+                glEdgeFlagPointer(0, edge.data());
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glEnableClientState(GL_EDGE_FLAG_ARRAY);
+                glDrawArrays(sh.mode, 0, (GLsizei)sh.v.size());
+            } else if (path == List) {
+                glNewList(1, GL_COMPILE);
+                immediate();
+                glEndList();
+                glCallList(1);
+            } else {
+                immediate();
+            }
+            const Coverage c = coverage();
+            EXPECT_EQ(seams(c), 0);
+            EXPECT_NEAR(c.area, sh.area, 0.002 * sh.area);
+            // its outline partly covered all round, as any smooth polygon's
+            EXPECT_GT(c.partial, 200);
+        }
 }
 
 // Smooth enables follow the primitive drawn: a polygon in line mode takes
