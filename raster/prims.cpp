@@ -455,13 +455,15 @@ void polygonEdges(Ctx &cx, std::vector<WV> &v, GLint mode) {
         }
         break;
     case GL_TRIANGLE_FAN:
+        /* every edge of every triangle is a boundary edge: the spokes are
+         * drawn as well as the rim, each edge once */
         if (n < 3) break;
         resetStipple(cx);
         for (size_t i = 2; i < n; ++i) {
             double zo = polygonOffset(cx, v[0], v[i - 1], v[i], RENABLE_LineOffset);
             if (i == 2) edge(0, 1, prov(2), zo);
             edge(i - 1, i, prov(i), zo);
-            if (i == n - 1) edge(i, 0, prov(i), zo);
+            edge(i, 0, prov(i), zo);
         }
         break;
     case GL_QUADS:
