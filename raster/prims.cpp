@@ -403,6 +403,14 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     return true;
 }
 
+/* Twice the signed area of the triangle a, b, c in the sixteenths it is set
+ * up in (positive: counter-clockwise), as setupTriangle finds it. */
+long long fixedArea(const WV &a, const WV &b, const WV &c) { return edgeFn(toFixed(a), toFixed(b), c.qx, c.qy); }
+
+/* Whether a triangle of a polygon's fan turns against the polygon, whose
+ * own turn is the sign of total, the sum of its fan's areas. */
+inline bool againstPolygon(long long area, __int128 total) { return total > 0 ? area < 0 : total < 0 && area > 0; }
+
 /* The window-space copies of one call; kept per thread so that drawing
  * allocates only when a call brings more vertices than ever before. */
 std::vector<WV> &scratch() {
@@ -565,6 +573,20 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
             prefetchTriangle(cx.spans, out[ntris++]);
     };
+    /* A polygon (a quad too) is the fan of triangles from its first vertex,
+     * and each edge inside it is shared by two of them, one on either side.
+     * A convex polygon whose vertices the sixteenths move can come out with
+     * a vertex just within the line of its neighbours (a polygon that
+     * clipping cut close to a corner has such a sliver): the thin triangle
+     * there turns against the rest and lies on the same side of the edge it
+     * shares as its neighbour, which covers its pixels already. It is left
+     * out, so that no pixel of the polygon is drawn twice. */
+    auto quad = [&](size_t a, size_t b, size_t c, size_t d, size_t p) __attribute__((always_inline)) {
+        const long long a0 = fixedArea(v[a], v[b], v[c]), a1 = fixedArea(v[a], v[c], v[d]);
+        const __int128 total = (__int128)a0 + a1;
+        if (!againstPolygon(a0, total)) tri(a, b, c, p);
+        if (!againstPolygon(a1, total)) tri(a, c, d, p);
+    };
     switch (mode) {
     case GL_TRIANGLES:
         for (size_t i = 0; i + 2 < m; i += 3) tri(i, i + 1, i + 2, i + 2);
@@ -576,20 +598,18 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, i + 1);
         break;
     case GL_QUADS:
-        for (size_t i = 0; i + 3 < m; i += 4) {
-            tri(i, i + 1, i + 2, i + 3);
-            tri(i, i + 2, i + 3, i + 3);
-        }
+        for (size_t i = 0; i + 3 < m; i += 4) quad(i, i + 1, i + 2, i + 3, i + 3);
         break;
     case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < m; i += 2) {
-            tri(i, i + 1, i + 3, i + 3);
-            tri(i, i + 3, i + 2, i + 3);
-        }
+        for (size_t i = 0; i + 3 < m; i += 2) quad(i, i + 1, i + 3, i + 2, i + 3);
         break;
-    case GL_POLYGON:
-        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, 0);
+    case GL_POLYGON: {
+        __int128 total = 0;
+        for (size_t i = 1; i + 1 < m; ++i) total += fixedArea(v[0], v[i], v[i + 1]);
+        for (size_t i = 1; i + 1 < m; ++i)
+            if (!againstPolygon(fixedArea(v[0], v[i], v[i + 1]), total)) tri(0, i, i + 1, 0);
         break;
+    }
     default: break;
     }
     fillTriangles(cx.spans, tris.data(), ntris);

@@ -8,9 +8,11 @@
 #include "kelpan/raster_test.h"
 
 #include "clip_reference.h"
+#include "draw_paths.h"
 #include "gl_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -644,6 +646,70 @@ TEST_F(Fix, ColourIndicesOfNewVertices)
     ASSERT_EQ(calls[0].v.size(), 4u);
     for (const __glVertexRec &o : calls[0].v)
         EXPECT_NEAR(o.frontColor.Pack / 16.0, 100.0 + 50.0 * o.ndc.x, 0.1);
+}
+
+using drawpaths::Path;
+using drawpaths::Prim;
+
+// The most any pixel's red reads, and how many read exactly `level`.
+std::pair<int, int> coverage(int level)
+{
+    const std::vector<GLubyte> px = glfix::readRGBA(64, 64);
+    int most = 0, at = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        most = std::max(most, (int)px[i]);
+        at += px[i] == level;
+    }
+    return {most, at};
+}
+
+// A triangle with a vertex just beyond the far plane and one far outside
+// the view: the clipper cuts the far corner off close to that vertex, and
+// the polygon it makes has a sliver there, three vertices almost in a line.
+// Drawn with additive blending at 32 over black, every pixel it covers reads
+// 32: none is covered twice. So too for polygons and quads given with such a
+// sliver.
+TEST_F(Fix, PolygonsWithASliverCoverEachPixelOnce)
+{
+    RenRecordEnable(0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4ub(32, 32, 32, 32);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Prim> clipped;
+    for (int i = 0; i < 100; i++)
+        clipped.push_back({GL_TRIANGLES,
+                           {{u(rng), u(rng), 1.0f + 1e-3f * (u(rng) + 1.0f)},
+                            {50 * u(rng), 50 * u(rng), u(rng)},
+                            {u(rng), u(rng), u(rng)}}});
+    for (Path path : drawpaths::kPaths)
+        for (size_t k = 0; k < clipped.size(); k++) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawpaths::draw(path, {clipped[k]});
+            const auto [most, at] = coverage(32);
+            EXPECT_EQ(most, 32) << drawpaths::name(path) << ", triangle " << k;
+            EXPECT_GT(at, 0) << drawpaths::name(path) << ", triangle " << k;
+        }
+
+    // Such a polygon as the clipper made it once, in window coordinates, and
+    // a quad of its first four vertices (a quad strip in its own order): in
+    // sixteenths of a pixel the second vertex falls just inside the line
+    // from the first to the third.
+    glfix::pixelSpace(64, 64);
+    const std::array<GLfloat, 3> p0{48.16296f, 27.40961f, 0}, p1{52.02118f, 23.32855f, 0},
+        p2{63.99f, 10.64347f, 0}, p3{63.99f, 5.87884f, 0}, p4{31.87898f, 39.78852f, 0};
+    const Prim given[] = {{GL_POLYGON, {p0, p1, p2, p3, p4}},
+                          {GL_QUADS, {p0, p1, p2, p3}},
+                          {GL_QUAD_STRIP, {p0, p1, p3, p2}}};
+    for (Path path : drawpaths::kPaths)
+        for (const Prim &g : given) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawpaths::draw(path, {g});
+            const auto [most, at] = coverage(32);
+            EXPECT_EQ(most, 32) << drawpaths::name(path) << ", mode " << g.mode;
+            EXPECT_GT(at, 0) << drawpaths::name(path) << ", mode " << g.mode;
+        }
 }
 
 } // namespace
