@@ -712,4 +712,51 @@ TEST_F(Fix, PolygonsWithASliverCoverEachPixelOnce)
         }
 }
 
+// Fog GL_EXP under a perspective (|eye z| = 1 / ndc.w): every vertex that
+// reaches the rasterizer, the ones clipping makes included, has the fog of
+// its own eye distance. A vertex that a full buffer carries into the next
+// one keeps what it was validated with; the edges cut from it there must
+// not take the eye distance its new slot held for another vertex (the lone
+// vertex of a strip drawn before, or an earlier one of the same strip).
+TEST_F(Fix, FogOfVerticesCutFromACarriedVertex)
+{
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogf(GL_FOG_DENSITY, 0.3f);
+    // A strip of 64 vertices going away from the eye, inside but for
+    // vertices 58 and 60, which lie far to the right: whether the buffer
+    // carries vertex 58 or 59, an edge from the carried vertex is cut.
+    Prim strip{GL_LINE_STRIP, {}};
+    for (int i = 0; i < 64; i++) {
+        const float z = -1.5f - 0.05f * (float)i;
+        strip.v.push_back({i == 58 || i == 60 ? -3 * z : 0.3f * std::sin(0.15f * (float)i) * -z, 0.1f, z});
+    }
+    const Prim lone{GL_LINE_STRIP, {{0.1f, 0.1f, -2}}};
+    // A polygon of 100 vertices larger than the view, leaning away.
+    Prim polygon{GL_POLYGON, {}};
+    for (int i = 0; i < 100; i++) {
+        const double a = 2 * M_PI * i / 100;
+        const float z = -3.0f - (float)std::sin(a);
+        polygon.v.push_back({(float)(1.2 * std::cos(a)) * -z, (float)(1.2 * std::sin(a)) * -z, z});
+    }
+    const std::vector<Prim> cases[] = {{lone, strip}, {strip}, {polygon}};
+    for (Path path : drawpaths::kPaths)
+        for (size_t k = 0; k < std::size(cases); k++) {
+            drawpaths::draw(path, cases[k]);
+            const std::vector<Call> calls = takeDraws();
+            size_t n = 0;
+            for (const Call &c : calls)
+                for (const __glVertexRec &o : c.v) {
+                    n++;
+                    EXPECT_NEAR(o.fog, std::exp(-0.3f / o.ndc.w), 1e-5f)
+                        << drawpaths::name(path) << ", case " << k << ", vertex at " << o.ndc.x << ", "
+                        << o.ndc.y;
+                }
+            EXPECT_GT(n, 20u) << drawpaths::name(path) << ", case " << k;
+        }
+}
+
 } // namespace
