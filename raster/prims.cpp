@@ -583,9 +583,11 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
      * out, so that no pixel of the polygon is drawn twice. */
     auto quad = [&](size_t a, size_t b, size_t c, size_t d, size_t p) __attribute__((always_inline)) {
         const long long a0 = fixedArea(v[a], v[b], v[c]), a1 = fixedArea(v[a], v[c], v[d]);
+        /* the two turn alike (the sign bits agree), or one is left out */
+        const bool alike = (a0 ^ a1) >= 0;
         const __int128 total = (__int128)a0 + a1;
-        if (!againstPolygon(a0, total)) tri(a, b, c, p);
-        if (!againstPolygon(a1, total)) tri(a, c, d, p);
+        if (alike || !againstPolygon(a0, total)) tri(a, b, c, p);
+        if (alike || !againstPolygon(a1, total)) tri(a, c, d, p);
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -604,10 +606,19 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         for (size_t i = 0; i + 3 < m; i += 2) quad(i, i + 1, i + 3, i + 2, i + 3);
         break;
     case GL_POLYGON: {
+        /* the polygon's turn matters only when its fan's triangles do not
+         * all turn alike */
         __int128 total = 0;
-        for (size_t i = 1; i + 1 < m; ++i) total += fixedArea(v[0], v[i], v[i + 1]);
+        bool ccw = false, cw = false;
+        for (size_t i = 1; i + 1 < m; ++i) {
+            const long long a = fixedArea(v[0], v[i], v[i + 1]);
+            total += a;
+            ccw |= a > 0;
+            cw |= a < 0;
+        }
+        const bool alike = !(ccw && cw);
         for (size_t i = 1; i + 1 < m; ++i)
-            if (!againstPolygon(fixedArea(v[0], v[i], v[i + 1]), total)) tri(0, i, i + 1, 0);
+            if (alike || !againstPolygon(fixedArea(v[0], v[i], v[i + 1]), total)) tri(0, i, i + 1, 0);
         break;
     }
     default: break;

@@ -78,10 +78,12 @@ static inline void setApiTables(__glContextRec *gc, __glProcTable *t)
     *gc->execVex7ProcPtr = t;
 }
 
-// Whether a face of a polygon is drawn as its edges.
+// Whether a face of a polygon is drawn as its edges. The edge-flag bit of
+// the vertex state says cheaply whether any face is not filled.
 static inline bool outlinesPolygons(const __glContextRec *gc)
 {
-    return gc->state.polygon.frontMode == GL_LINE || gc->state.polygon.backMode == GL_LINE;
+    return (gc->vertexstate & __GL_VS_EDGE) &&
+           (gc->state.polygon.frontMode == GL_LINE || gc->state.polygon.backMode == GL_LINE);
 }
 
 template <int Kind>
@@ -95,7 +97,7 @@ static void beginPrim(GLenum mode)
         // The restart marks the first edge drawn after it, so what earlier
         // Begins left in the buffer is drawn first: in one batch with them
         // this primitive's edges would go on with their stipple.
-        if (Kind >= PRIM_TRIANGLES && Kind <= PRIM_POLYGON && vx->nV && outlinesPolygons(gc))
+        if (Kind >= PRIM_TRIANGLES && Kind <= PRIM_POLYGON && outlinesPolygons(gc) && vx->nV)
             __glDrawBuffered(gc);
         gc->lastmode.s.state = __GL_INSIDE_BEGIN_END;
         setApiTables(gc, gc->inProc);
