@@ -411,6 +411,14 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     return true;
 }
 
+/* Twice the signed area of the triangle a, b, c in the sixteenths it is set
+ * up in (positive: counter-clockwise), as setupTriangle finds it. */
+long long fixedArea(const WV &a, const WV &b, const WV &c) { return edgeFn(toFixed(a), toFixed(b), c.qx, c.qy); }
+
+/* Whether a triangle of a polygon's fan turns against the polygon, whose
+ * own turn is the sign of total, the sum of its fan's areas. */
+inline bool againstPolygon(long long area, __int128 total) { return total > 0 ? area < 0 : total < 0 && area > 0; }
+
 /* The window-space copies of one call; kept per thread so that drawing
  * allocates only when a call brings more vertices than ever before. */
 std::vector<WV> &scratch() {
@@ -463,13 +471,15 @@ void polygonEdges(Ctx &cx, std::vector<WV> &v, GLint mode) {
         }
         break;
     case GL_TRIANGLE_FAN:
+        /* every edge of every triangle is a boundary edge: the spokes are
+         * drawn as well as the rim, each edge once */
         if (n < 3) break;
         resetStipple(cx);
         for (size_t i = 2; i < n; ++i) {
             double zo = polygonOffset(cx, v[0], v[i - 1], v[i], RENABLE_LineOffset);
             if (i == 2) edge(0, 1, prov(2), zo);
             edge(i - 1, i, prov(i), zo);
-            if (i == n - 1) edge(i, 0, prov(i), zo);
+            edge(i, 0, prov(i), zo);
         }
         break;
     case GL_QUADS:
@@ -577,6 +587,22 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
             prefetchTriangle(cx.spans, out[ntris++]);
     };
+    /* A polygon (a quad too) is the fan of triangles from its first vertex,
+     * and each edge inside it is shared by two of them, one on either side.
+     * A convex polygon whose vertices the sixteenths move can come out with
+     * a vertex just within the line of its neighbours (a polygon that
+     * clipping cut close to a corner has such a sliver): the thin triangle
+     * there turns against the rest and lies on the same side of the edge it
+     * shares as its neighbour, which covers its pixels already. It is left
+     * out, so that no pixel of the polygon is drawn twice. */
+    auto quad = [&](size_t a, size_t b, size_t c, size_t d, size_t p) __attribute__((always_inline)) {
+        const long long a0 = fixedArea(v[a], v[b], v[c]), a1 = fixedArea(v[a], v[c], v[d]);
+        /* the two turn alike (the sign bits agree), or one is left out */
+        const bool alike = (a0 ^ a1) >= 0;
+        const __int128 total = (__int128)a0 + a1;
+        if (alike || !againstPolygon(a0, total)) tri(a, b, c, p);
+        if (alike || !againstPolygon(a1, total)) tri(a, c, d, p);
+    };
     switch (mode) {
     case GL_TRIANGLES:
         for (size_t i = 0; i + 2 < m; i += 3) tri(i, i + 1, i + 2, i + 2);
@@ -588,20 +614,27 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, i + 1);
         break;
     case GL_QUADS:
-        for (size_t i = 0; i + 3 < m; i += 4) {
-            tri(i, i + 1, i + 2, i + 3);
-            tri(i, i + 2, i + 3, i + 3);
-        }
+        for (size_t i = 0; i + 3 < m; i += 4) quad(i, i + 1, i + 2, i + 3, i + 3);
         break;
     case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < m; i += 2) {
-            tri(i, i + 1, i + 3, i + 3);
-            tri(i, i + 3, i + 2, i + 3);
+        for (size_t i = 0; i + 3 < m; i += 2) quad(i, i + 1, i + 3, i + 2, i + 3);
+        break;
+    case GL_POLYGON: {
+        /* the polygon's turn matters only when its fan's triangles do not
+         * all turn alike */
+        __int128 total = 0;
+        bool ccw = false, cw = false;
+        for (size_t i = 1; i + 1 < m; ++i) {
+            const long long a = fixedArea(v[0], v[i], v[i + 1]);
+            total += a;
+            ccw |= a > 0;
+            cw |= a < 0;
         }
+        const bool alike = !(ccw && cw);
+        for (size_t i = 1; i + 1 < m; ++i)
+            if (alike || !againstPolygon(fixedArea(v[0], v[i], v[i + 1]), total)) tri(0, i, i + 1, 0);
         break;
-    case GL_POLYGON:
-        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, 0);
-        break;
+    }
     default: break;
     }
     fillTriangles(cx.spans, tris.data(), ntris);
