@@ -93,12 +93,13 @@ void fbInit(FB &fb, RasterContext *rc) {
     fb.h = (int)(rc->Buffers.PixmapHeight > 65536u ? 65536u : rc->Buffers.PixmapHeight);
     switch (rc->Attrs.Color.DrawBuffer) {
     case GL_NONE: break;
-    case GL_FRONT: case GL_FRONT_LEFT: case GL_LEFT:
+    case GL_FRONT: case GL_FRONT_LEFT:
         fb.draw[fb.ndraw++] = frontOr(rc, 0);
         break;
     case GL_BACK: case GL_BACK_LEFT:
         fb.draw[fb.ndraw++] = frontOr(rc, 1);
         break;
+    case GL_LEFT: /* the front-left and the back-left buffer: with no right buffers, both */
     case GL_FRONT_AND_BACK: {
         GLuint *f = (GLuint *)rc->Buffers.ColorBufferPtrs[0];
         GLuint *b = (GLuint *)rc->Buffers.ColorBufferPtrs[1];
