@@ -123,6 +123,7 @@ void fbInit(FB &fb, RasterContext *rc) {
     fb.wclip = rc->Buffers.WindowClipEnable ? rc->Buffers.WindowClip : nullptr;
     fb.rgba = p->rgba;
     fb.hasAlpha = rc->Visual.AlphaMask != 0;
+    fb.dither = (rc->Attrs.Enable.bits & RENABLE_Dither) != 0;
     fb.indexMask = p->indexBits >= 32 ? 0xFFFFFFFFu : ((1u << p->indexBits) - 1u);
     fb.x0 = 0;
     fb.y0 = 0;
@@ -165,7 +166,9 @@ void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind) {
         if (!((word >> bit) & 1u)) return;
     }
     if (fb.rgba && (en & RENABLE_AlphaTest)) {
-        if (!compare(A.Color.AlphaFunc, f.a / 255.0, (double)A.Color.AlphaRef)) return;
+        /* The reference in the alpha's own fixed point, so that an alpha
+         * can equal it. */
+        if (!compare(A.Color.AlphaFunc, (double)f.a, (double)toByte(A.Color.AlphaRef))) return;
     }
     if ((en & RENABLE_Stencil) && fb.stencil) {
         GLuint max = rc->Properties.StencilMax;
@@ -291,7 +294,7 @@ void opClear(RasterContext *rc, GLbitfield mask) {
                               toByte(A.Color.ClearA));
             cmask = A.Color.MaskRGBA;
         } else {
-            value = (GLuint)satll(std::floor((double)A.Color.ClearI + 0.5), 0, 0xFFFFFFFFll) & fb.indexMask;
+            value = fragmentIndex(A.Color.ClearI, false) & fb.indexMask;
             cmask = A.Color.MaskI & fb.indexMask;
         }
         for (int i = 0; i < fb.ndraw; ++i) clearRect(fb, fb.draw[i], value, cmask);

@@ -553,18 +553,14 @@ void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
     p.fast = true;
 }
 
-void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    if (!obj) return;
-    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
-    double c[4];
-    sampleTexture(obj, dims, coord, deriv, c);
-    const TextureAttrs &T = rc->Attrs.Texture;
+namespace {
+
+/* The texture environment on a fragment, with the filtered texel c of a
+ * texture of base format base. */
+void applyEnv(const TextureAttrs &T, GLenum base, const double c[4], Frag &f) {
     double cf[4] = {f.r / 255.0, f.g / 255.0, f.b / 255.0, f.a / 255.0};
     double cc[4] = {T.EnvRed, T.EnvGreen, T.EnvBlue, T.EnvAlpha};
     double o[4] = {cf[0], cf[1], cf[2], cf[3]};
-    GLenum base = obj->Images->level[0].base;
     bool hasColor = base != GL_ALPHA, hasAlpha = base == GL_ALPHA || base == GL_LUMINANCE_ALPHA || base == GL_RGBA ||
                                                  base == GL_INTENSITY;
     switch (T.EnvMode) {
@@ -590,6 +586,35 @@ void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &d
     f.g = toByte(o[1]);
     f.b = toByte(o[2]);
     f.a = toByte(o[3]);
+}
+
+} // namespace
+
+void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    int dims = 0;
+    const TexObject *obj = activeObject(rc, &dims);
+    if (!obj) return;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4];
+    sampleTexture(obj, dims, coord, deriv, c);
+    applyEnv(rc->Attrs.Texture, obj->Images->level[0].base, c, f);
+}
+
+void texChannelTables(RasterContext *rc, double s, double t, double r, GLubyte table[4][256]) {
+    int dims = 0;
+    const TexObject *obj = activeObject(rc, &dims);
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4] = {0, 0, 0, 0};
+    if (obj) sampleTexture(obj, dims, coord, TexDeriv{}, c);
+    for (int v = 0; v < 256; ++v) {
+        Frag f;
+        f.r = f.g = f.b = f.a = v;
+        if (obj) applyEnv(rc->Attrs.Texture, obj->Images->level[0].base, c, f);
+        table[0][v] = (GLubyte)f.r;
+        table[1][v] = (GLubyte)f.g;
+        table[2][v] = (GLubyte)f.b;
+        table[3][v] = (GLubyte)f.a;
+    }
 }
 
 TexObject *opCreateTextureObject(RasterContext *rc) {
