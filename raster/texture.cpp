@@ -332,6 +332,20 @@ bool complete(const TexObject *obj, int dims) {
     return true;
 }
 
+/* The border colour as a texel of the level's base format, as the texels
+ * themselves are stored (storeTexel): luminance and intensity take red. */
+void borderTexel(const TexObject *obj, GLenum base, double out[4]) {
+    const double r = obj->BorderRed, g = obj->BorderGreen, b = obj->BorderBlue, a = obj->BorderAlpha;
+    switch (base) {
+    case GL_LUMINANCE: out[0] = out[1] = out[2] = r; out[3] = 1.0; break;
+    case GL_LUMINANCE_ALPHA: out[0] = out[1] = out[2] = r; out[3] = a; break;
+    case GL_INTENSITY: out[0] = out[1] = out[2] = out[3] = r; break;
+    case GL_ALPHA: out[0] = out[1] = out[2] = 0.0; out[3] = a; break;
+    case GL_RGB: out[0] = r; out[1] = g; out[2] = b; out[3] = 1.0; break;
+    default: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
+    }
+}
+
 /* One texel by its indices counted without the border (-1 and the size
  * address the border); an index outside the stored image gives the border
  * colour, as GL_CLAMP asks of a linear filter at the edge. */
@@ -340,10 +354,7 @@ void fetch(const TexLevel &lv, int dims, const TexObject *obj, const long long i
     const long long b = lv.border;
     for (int a = 0; a < dims; ++a)
         if (idx[a] < -b || idx[a] >= sz[a] + b) {
-            out[0] = obj->BorderRed;
-            out[1] = obj->BorderGreen;
-            out[2] = obj->BorderBlue;
-            out[3] = obj->BorderAlpha;
+            borderTexel(obj, lv.base, out);
             return;
         }
     size_t i = (size_t)(idx[0] + b);
