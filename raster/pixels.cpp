@@ -468,12 +468,16 @@ PixelShade pixelShade(const FB &fb, const __glVertexRec *R) {
     PixelShade sh;
     RasterContext *rc = fb.rc;
     sh.dither = fb.dither;
-    if (fb.rgba && texActive(rc)) {
-        double q = R ? R->texture.w : 1.0;
-        if (q == 0.0 || !(q == q)) q = 1.0;
-        const double s = R ? R->texture.x / q : 0.0, t = R ? R->texture.y / q : 0.0, r = R ? R->texture.z / q : 0.0;
-        texChannelTables(rc, s, t, r, sh.texel);
-        sh.tex = true;
+    if (fb.rgba) {
+        TexSnap snap;
+        if (texActive(rc, snap)) {
+            double q = R ? R->texture.w : 1.0;
+            if (q == 0.0 || !(q == q)) q = 1.0;
+            const double s = R ? R->texture.x / q : 0.0, t = R ? R->texture.y / q : 0.0,
+                         r = R ? R->texture.z / q : 0.0;
+            texChannelTables(snap, s, t, r, sh.texel);
+            sh.tex = true;
+        }
     }
     if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return sh;
     const FogAttrs &fa = rc->Attrs.Fog;
