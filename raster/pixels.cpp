@@ -1496,10 +1496,18 @@ void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
         const bool same = T.identity();
         drawImage(rc, kind, width, height, src, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
             const GLuint *s = snap.read + fbIndex(snap, (int)(i0 - src.i0), (int)(j - src.j0));
-            for (long long i = 0; i < i1 - i0; ++i) {
-                const GLuint w = s[i] | alphaFill;
-                out.word[i] = same ? w : wordOf(T, (int)((w >> 16) & 0xFF), (int)((w >> 8) & 0xFF), (int)(w & 0xFF),
-                                                (int)(w >> 24));
+            /* the choice made once a row, and the invariants in locals, so
+             * that the loops keep them in registers */
+            const GLuint fill = alphaFill;
+            GLuint *const o = out.word;
+            const long long n = i1 - i0;
+            if (same) {
+                for (long long i = 0; i < n; ++i) o[i] = s[i] | fill;
+                return;
+            }
+            for (long long i = 0; i < n; ++i) {
+                const GLuint w = s[i] | fill;
+                o[i] = wordOf(T, (int)((w >> 16) & 0xFF), (int)((w >> 8) & 0xFF), (int)(w & 0xFF), (int)(w >> 24));
             }
         });
         return;
