@@ -263,6 +263,12 @@ void clearWords(GLuint *p, size_t n, GLuint value, GLuint keep) {
         for (; i + 4 <= n; i += 4) _mm_storeu_si128((__m128i *)(p + i), V);
     } else {
         const __m128i K = _mm_set1_epi32((int)keep);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128((const __m128i *)(p + i));
+            const __m128i b = _mm_loadu_si128((const __m128i *)(p + i + 4));
+            _mm_storeu_si128((__m128i *)(p + i), _mm_or_si128(_mm_andnot_si128(K, a), V));
+            _mm_storeu_si128((__m128i *)(p + i + 4), _mm_or_si128(_mm_andnot_si128(K, b), V));
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i old = _mm_loadu_si128((const __m128i *)(p + i));
             _mm_storeu_si128((__m128i *)(p + i), _mm_or_si128(_mm_andnot_si128(K, old), V));
