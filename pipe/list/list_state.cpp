@@ -593,8 +593,8 @@ GLboolean __glPublishList(__glContextRec *gc, __glListRec *list)
     return GL_TRUE;
 }
 
-// First fit in the gaps after the ranges, from the lowest; the gap below
-// the first range is never used, and name 0 never handed out.
+// First fit: the lowest run of free names long enough, the names below
+// the first range included; name 0 is never handed out.
 GLuint _out_GenLists(GLsizei range)
 {
     __GL_SETUP();
@@ -607,7 +607,14 @@ GLuint _out_GenLists(GLsizei range)
         return 0;
     __glGroupLock hold(gc);
     const uint64_t n = (uint64_t)range;
-    if (!s->allocated) {
+    __glListAllocationRec *first = rangeAbove(s->allocated, 0);
+    if (!first || first->start - 1ull >= n) {
+        // From name 1: onto the first range when they touch.
+        if (first && first->start - 1ull == n) {
+            first->start = 1;
+            first->number += (GLuint)range;
+            return 1;
+        }
         __glListAllocationRec *r = newRange(1, (GLuint)range);
         if (!r) {
             __glSetError(gc, GL_OUT_OF_MEMORY);
@@ -616,7 +623,7 @@ GLuint _out_GenLists(GLsizei range)
         rangeInsert(s, r);
         return 1;
     }
-    for (__glListAllocationRec *r = rangeAbove(s->allocated, 0), *next; r; r = next) {
+    for (__glListAllocationRec *r = first, *next; r; r = next) {
         const uint64_t e = rangeEnd(r);
         // Name 2^32 - 1 is the last one; a gap that cannot hold the range
         // here cannot further up either.
