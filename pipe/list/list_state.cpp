@@ -374,8 +374,13 @@ __glListMachineSharedRec *__glShareListSharedState(__glContextRec *share)
         __atomic_store_n(&s->refcount, s->refcount + 1, __ATOMIC_SEQ_CST);
         __kglUnlockSlot(&s->lock);
         joinBarrier();
-        while (__atomic_load_n(&s->soleUser, __ATOMIC_SEQ_CST))
-            sched_yield();
+        // A long command (a large list) is slept through, not spun on.
+        for (int spins = 0; __atomic_load_n(&s->soleUser, __ATOMIC_SEQ_CST); spins++) {
+            if (spins < 64)
+                sched_yield();
+            else
+                usleep(50);
+        }
     }
     return s;
 }
