@@ -181,14 +181,19 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
     p->indexBits = clampi(visual->bufferSize, 1, 32);
 
     RasterProperties &pr = rc->Properties;
+    /* The sizes smooth points and lines are drawn with (the smooth paths
+     * read them); aliased ones round to whole pixels up to the same
+     * largest. */
     pr.PointSizeGranularity = 0.125f;
     pr.PointSizeMin = 1.0f;
     pr.PointSizeMax = 64.0f;
     pr.LineWidthGranularity = 0.125f;
     pr.LineWidthMin = 1.0f;
     pr.LineWidthMax = 64.0f;
-    pr.ViewportWidthMax = 4096;
-    pr.ViewportHeightMax = 4096;
+    /* as large as the largest surface (oglCreateSurface takes up to
+     * 16384 pixels a side), so that a viewport can cover any of them */
+    pr.ViewportWidthMax = 16384;
+    pr.ViewportHeightMax = 16384;
     pr.PixelMapTableMax = 256;
     pr.TextureSizeMax = 1024;
     pr.TextureLevelMax = 11;

@@ -8,6 +8,7 @@
 #include "kelpan/imagelayout.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,11 +16,52 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ras {
 
 constexpr int kMaxLevels = 16;   /* more than TextureLevelMax + 1 */
+
+/* The texels of one level. Copies share one block, which never changes
+ * while it is shared: a primitive keeps the images it samples by
+ * reference, and a change made meanwhile goes to a copy of its own. */
+class Texels {
+public:
+    Texels() = default;
+    /* Takes the bytes over. */
+    explicit Texels(std::vector<GLubyte> &&bytes) : b_(new Block{{1}, std::move(bytes)}) {}
+    Texels(const Texels &o) noexcept : b_(o.b_) {
+        if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Texels(Texels &&o) noexcept : b_(o.b_) { o.b_ = nullptr; }
+    Texels &operator=(Texels o) noexcept {
+        std::swap(b_, o.b_);
+        return *this;
+    }
+    ~Texels() { drop(); }
+    const GLubyte *data() const { return b_ ? b_->bytes.data() : nullptr; }
+    size_t size() const { return b_ ? b_->bytes.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const GLubyte &operator[](size_t i) const { return b_->bytes[i]; }
+    /* The bytes to change in place, copied first while another holder
+     * shares them (std::bad_alloc leaves them as they were). */
+    GLubyte *writable() {
+        if (b_ && b_->refs.load(std::memory_order_acquire) != 1) *this = Texels(std::vector<GLubyte>(b_->bytes));
+        return b_ ? b_->bytes.data() : nullptr;
+    }
+
+private:
+    struct Block {
+        std::atomic<long> refs;
+        std::vector<GLubyte> bytes;
+    };
+    void drop() {
+        if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+        b_ = nullptr;
+    }
+    Block *b_ = nullptr;
+};
 
 /* One mipmap level: texels as RGBA bytes, border included, row by row
  * (and image by image for 3D). */
@@ -27,16 +69,31 @@ struct TexLevel {
     GLint width = 0, height = 0, depth = 0, border = 0;
     GLint internalFormat = 0;
     GLenum base = 0;             /* GL_ALPHA, GL_LUMINANCE, ..., GL_RGBA; 0 = no image */
-    std::vector<GLubyte> texels;
+    Texels texels;
 };
 
+/* The level images of one object: the object holds one reference, and
+ * every primitive that samples them one more while it is drawn. Held by
+ * anyone else they are not changed: the object takes a copy (sharing the
+ * texels) and changes that. */
 struct TexImages {
+    std::atomic<long> refs{1};
     TexLevel level[kMaxLevels];
 };
 
 } // namespace ras
 
 struct RenTexImages : ras::TexImages {};
+
+namespace ras {
+inline RenTexImages *holdImages(RenTexImages *i) {
+    if (i) i->refs.fetch_add(1, std::memory_order_relaxed);
+    return i;
+}
+inline void dropImages(RenTexImages *i) {
+    if (i && i->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete i;
+}
+} // namespace ras
 
 struct RenPrivate {
     GLenum error = GL_NO_ERROR;          /* sticky, read and cleared by GetError */
@@ -112,6 +169,7 @@ struct FB {
     GLubyte *wclip = nullptr;
     bool rgba = true;
     bool hasAlpha = false;
+    bool dither = false;
     GLuint indexMask = 0xFF;
     /* drawable rectangle: buffer bounds intersected with the scissor */
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -120,6 +178,16 @@ struct FB {
 void fbInit(FB &fb, RasterContext *rc);
 inline bool fbInside(const FB &fb, int x, int y) { return x >= fb.x0 && x < fb.x1 && y >= fb.y0 && y < fb.y1; }
 inline size_t fbIndex(const FB &fb, int x, int y) { return (size_t)y * (size_t)fb.w + (size_t)x; }
+
+/* The integer a fragment's colour index (a real) is written as; the
+ * buffer keeps its low bits. Without dithering it is the nearest integer;
+ * with dithering the lower neighbour, where a value short of an integer by
+ * no more than rounding in sixteenths counts as that integer. A negative
+ * index wraps as the masks take it: -1 has every bit set. */
+inline GLuint fragmentIndex(double v, bool dither) {
+    const double i = std::floor(v + (dither ? 1.0 / 32.0 : 0.5));
+    return (GLuint)(unsigned long long)satll(i, -(1ll << 62), 1ll << 62);
+}
 
 /* A fragment: colour bytes (or an index), depth in window space. */
 struct Frag {
@@ -142,26 +210,48 @@ void unpackPixel(const FB &fb, GLuint word, int c[4]);
 GLuint packPixel(int r, int g, int b, int a);
 
 /* ---- texturing (texture.cpp) ---- */
-/* True when a texture target is enabled and its object is complete; then
- * applies the environment to the fragment colour. */
-bool texActive(RasterContext *rc);
+/* What a primitive samples, taken when it is handed over: the parameters
+ * of the enabled target's object, its level images (held, so that a change
+ * another context makes meanwhile leaves them whole) and the environment.
+ * A primitive reads nothing of the object itself, which may change or go
+ * while it is drawn. */
+struct TexSnap {
+    int dims = 0;                /* 1, 2 or 3; 0: nothing to sample */
+    TexObject obj{};             /* the parameters, and the held images */
+    GLushort envMode = GL_MODULATE;
+    double env[4] = {0, 0, 0, 0};
+    TexSnap() = default;
+    TexSnap(const TexSnap &) = delete;
+    TexSnap &operator=(const TexSnap &) = delete;
+    ~TexSnap();
+};
+/* Takes the snapshot; true when a texture target is enabled and its
+ * object is complete, so that texApply textures the fragments. */
+bool texActive(RasterContext *rc, TexSnap &snap);
 /* Screen-space rates of change of (s, t, r), which pick the mipmap level:
  * of a whole primitive where they are the same at every fragment, else of
  * one fragment; all zero (magnification) where a primitive has none. */
 struct TexDeriv {
     double dsdx = 0, dtdx = 0, drdx = 0, dsdy = 0, dtdy = 0, drdy = 0;
 };
-/* Texturing of a fragment of a primitive whose rates are d at every
- * fragment (w and q the same at its vertices, or a point). */
-void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &d, Frag &f);
+/* Applies the texture of a snapshot that texActive accepted to the
+ * fragment colour, for a primitive whose rates are d at every fragment (w
+ * and q the same at its vertices, or a point). */
+void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
+/* The same for fragments that share one set of coordinates and have no
+ * rates of change (pixel rectangles and bitmaps at the raster position):
+ * the texture is sampled once, and since each channel the environment
+ * gives depends on that channel of the fragment alone, table[ch][v] is
+ * channel ch of any fragment whose channel ch is v. */
+void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]);
 /* Texturing of a fragment whose own rates are d, the level chosen as
  * chooseLevel chooses it. */
-void texApplyAt(RasterContext *rc, double s, double t, double r, const TexDeriv &d, Frag &f);
+void texApplyAt(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
 /* True when the level of detail can change what the active texture gives:
  * a mipmapped minification filter, or filters that differ between
  * magnification and minification. Only then do varying rates need to be
  * followed from fragment to fragment. */
-bool texLodMatters(RasterContext *rc);
+bool texLodMatters(const TexSnap &snap);
 
 /* What one fragment samples: a level with the nearest or the linear
  * filter, blended with the next level by fr when two. */

@@ -399,6 +399,7 @@ void colourRun(const Tri &t, Chunk &ch) {
 /* Colour index with its fog, as emit computes it. */
 void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
     const double fogIndex = ss.rc->Attrs.Fog.Index;
+    const bool dither = ss.fb->dither;
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
         double v = t.prov ? t.prov->idx : l0 * t.a->idx + l1 * t.b->idx + l2 * t.c->idx;
@@ -408,7 +409,7 @@ void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
             if (!(ff == ff)) ff = 1.0;
             v += (1.0 - ff) * fogIndex;
         }
-        ch.index[i] = (GLuint)satll(std::floor(v + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+        ch.index[i] = fragmentIndex(v, dither);
     }
 }
 
@@ -425,21 +426,6 @@ using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
     s = (l0 * a[0] + l1 * b[0] + l2 * c[0]) * iq;
     tt = (l0 * a[1] + l1 * b[1] + l2 * c[1]) * iq;
     r = (l0 * a[2] + l1 * b[2] + l2 * c[2]) * iq;
-}
-
-/* The rates of change of s, t and r at a fragment of weights l0, l1, l2
- * (corrected where the triangle's are) and coordinates s, t, r. */
-[[gnu::always_inline]] inline TexDeriv ratesAt(const TexLod &g, double l0, double l1, double l2, double s, double t,
-                                               double r) {
-    const double invD = (l0 * g.w[0] + l1 * g.w[1] + l2 * g.w[2]) / (l0 * g.q[0] + l1 * g.q[1] + l2 * g.q[2]);
-    TexDeriv d;
-    d.dsdx = (g.nx[0] - s * g.dx) * invD;
-    d.dtdx = (g.nx[1] - t * g.dx) * invD;
-    d.drdx = (g.nx[2] - r * g.dx) * invD;
-    d.dsdy = (g.ny[0] - s * g.dy) * invD;
-    d.dtdy = (g.ny[1] - t * g.dy) * invD;
-    d.drdy = (g.ny[2] - r * g.dy) * invD;
-    return d;
 }
 
 /* Anything the span sampler does not take: texApply per fragment (texApplyAt
@@ -461,9 +447,9 @@ void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &tp, Chunk &ch) {
         f.b = ch.b[i];
         f.a = ch.a[i];
         if (tp.varies)
-            texApplyAt(ss.rc, s, tt, r, ratesAt(tp.lod, l0, l1, l2, s, tt, r), f);
+            texApplyAt(*ss.snap, s, tt, r, texRatesAt(tp.lod, l0, l1, l2, s, tt, r), f);
         else
-            texApply(ss.rc, s, tt, r, t.td, f);
+            texApply(*ss.snap, s, tt, r, t.td, f);
         ch.r[i] = f.r;
         ch.g[i] = f.g;
         ch.b[i] = f.b;
@@ -613,7 +599,7 @@ void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
 }
 
 /* texFast for a triangle whose level of detail varies: each fragment's
- * level and filter chosen from its own rates (see ratesAt), by the rule's
+ * level and filter chosen from its own rates (see texRatesAt), by the rule's
  * mip. The choices of the whole chunk are made first, two fragments at a
  * time, so that the sampling of each fragment waits on nothing but its
  * choice; the coordinates are clamped there as texelCoord clamps them. */
@@ -1633,9 +1619,11 @@ constexpr std::array<TexFillFn, 16> kTexFill[2] = {texFillTable<false>(std::make
 
 } // namespace
 
-void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, const TexSnap *snap, bool fog, bool flat) {
+    const bool tex = snap != nullptr;
     ss.rc = rc;
     ss.fb = &fb;
+    ss.snap = snap;
     ss.tex = tex;
     ss.fog = fog;
     ss.flat = flat;
@@ -1690,7 +1678,7 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
     TexPrim tp;
     TexFn texFn = nullptr;
     if (ss.tex) {
-        texPrepare(ss.rc, t, tp);
+        texPrepare(*ss.snap, t, tp);
         /* a linear filter on a repeating 2D texture, written plainly,
          * takes the fixed-point filter; every other filter stays exact */
         if (const auto fill = ss.texFill[t.persp]; fill && tp.fast && tp.linear && !t.proj) {

@@ -57,9 +57,28 @@ bool isTarget(GLenum target) {
     return target == GL_TEXTURE_1D || target == GL_TEXTURE_2D || target == GL_TEXTURE_3D_EXT;
 }
 
-/* The level record a query or image command addresses; null (with the
- * error recorded) when there is none. */
-TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool create, bool quiet = false) {
+/* The object's images, to change: made when it has none, and copied
+ * (sharing the texels) while anyone else holds them, so that no primitive
+ * sees them change; null, with the error recorded, without the memory. */
+TexImages *ownImages(RasterContext *rc, TexObject *obj) {
+    RenTexImages *held = obj->Images;
+    if (held && held->refs.load(std::memory_order_acquire) == 1) return held;
+    RenTexImages *own = new (std::nothrow) RenTexImages;
+    if (!own) {
+        setError(rc, GL_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    if (held) {
+        for (int i = 0; i < kMaxLevels; ++i) own->level[i] = held->level[i];
+        dropImages(held);
+    }
+    obj->Images = own;
+    return own;
+}
+
+/* The level record a query or image command addresses (write: one the
+ * command may change); null (with the error recorded) when there is none. */
+TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool write, bool quiet = false) {
     if (level < 0 || level >= kMaxLevels || (GLuint)level > rc->Properties.TextureLevelMax) {
         if (!quiet) setError(rc, GL_INVALID_VALUE);
         return nullptr;
@@ -75,15 +94,11 @@ TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool create, b
         if (!quiet) setError(rc, GL_INVALID_OPERATION);
         return nullptr;
     }
-    if (!obj->Images) {
-        if (!create) return nullptr;
-        obj->Images = new (std::nothrow) RenTexImages;
-        if (!obj->Images) {
-            setError(rc, GL_OUT_OF_MEMORY);
-            return nullptr;
-        }
+    if (write) {
+        TexImages *own = ownImages(rc, obj);
+        return own ? &own->level[level] : nullptr;
     }
-    return &obj->Images->level[level];
+    return obj->Images ? &obj->Images->level[level] : nullptr;
 }
 
 /* Stores RGBA floats as texels of the level's base format. */
@@ -146,13 +161,14 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
         texels.resize(n * 4);
         for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
     }
+    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = d;
     lv->border = border;
     lv->internalFormat = internalformat;
     lv->base = base;
-    lv->texels.swap(texels);
+    lv->texels = std::move(stored);
     if (proxy) return;
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
@@ -190,11 +206,12 @@ TexLevel *subImageLevel(RasterContext *rc, GLenum target, GLint level, const lon
             return nullptr;
         }
     }
-    return lv;
+    return levelFor(rc, target, level, true);
 }
 
 void writeSubImage(RasterContext *rc, GLenum target, TexLevel *lv, const long long off[3], const long long size[3],
                    const std::vector<float> &rgba) {
+    GLubyte *const texels = lv->texels.writable();
     int dims = targetDims(target);
     long long bx = lv->border, by = dims >= 2 ? lv->border : 0, bz = dims >= 3 ? lv->border : 0;
     for (long long k = 0; k < size[2]; ++k)
@@ -203,7 +220,7 @@ void writeSubImage(RasterContext *rc, GLenum target, TexLevel *lv, const long lo
                 size_t tx = (size_t)(off[0] + bx + i), ty = (size_t)(off[1] + by + j), tz = (size_t)(off[2] + bz + k);
                 size_t t = ((tz * (size_t)lv->height + ty) * (size_t)lv->width + tx) * 4;
                 size_t s = (((size_t)k * (size_t)size[1] + (size_t)j) * (size_t)size[0] + (size_t)i) * 4;
-                storeTexel(&lv->texels[t], lv->base, &rgba[s]);
+                storeTexel(&texels[t], lv->base, &rgba[s]);
             }
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
@@ -243,13 +260,14 @@ void copyTexImage(RasterContext *rc, int dims, GLenum target, GLint level, GLenu
     size_t n = (size_t)w * (size_t)h;
     std::vector<GLubyte> texels(n * 4, 0);
     for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
+    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = 1;
     lv->border = border;
     lv->internalFormat = (GLint)internalformat;
     lv->base = base;
-    lv->texels.swap(texels);
+    lv->texels = std::move(stored);
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
 
@@ -333,6 +351,20 @@ bool complete(const TexObject *obj, int dims) {
     return true;
 }
 
+/* The border colour as a texel of the level's base format, as the texels
+ * themselves are stored (storeTexel): luminance and intensity take red. */
+void borderTexel(const TexObject *obj, GLenum base, double out[4]) {
+    const double r = obj->BorderRed, g = obj->BorderGreen, b = obj->BorderBlue, a = obj->BorderAlpha;
+    switch (base) {
+    case GL_LUMINANCE: out[0] = out[1] = out[2] = r; out[3] = 1.0; break;
+    case GL_LUMINANCE_ALPHA: out[0] = out[1] = out[2] = r; out[3] = a; break;
+    case GL_INTENSITY: out[0] = out[1] = out[2] = out[3] = r; break;
+    case GL_ALPHA: out[0] = out[1] = out[2] = 0.0; out[3] = a; break;
+    case GL_RGB: out[0] = r; out[1] = g; out[2] = b; out[3] = 1.0; break;
+    default: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
+    }
+}
+
 /* One texel by its indices counted without the border (-1 and the size
  * address the border); an index outside the stored image gives the border
  * colour, as GL_CLAMP asks of a linear filter at the edge. */
@@ -341,10 +373,7 @@ void fetch(const TexLevel &lv, int dims, const TexObject *obj, const long long i
     const long long b = lv.border;
     for (int a = 0; a < dims; ++a)
         if (idx[a] < -b || idx[a] >= sz[a] + b) {
-            out[0] = obj->BorderRed;
-            out[1] = obj->BorderGreen;
-            out[2] = obj->BorderBlue;
-            out[3] = obj->BorderAlpha;
+            borderTexel(obj, lv.base, out);
             return;
         }
     size_t i = (size_t)(idx[0] + b);
@@ -513,10 +542,76 @@ void sampleTexture(const TexObject *obj, int dims, const double coord[3], const 
 
 } // namespace
 
-bool texActive(RasterContext *rc) {
+TexSnap::~TexSnap() { dropImages(obj.Images); }
+
+bool texActive(RasterContext *rc, TexSnap &snap) {
+    dropImages(snap.obj.Images);
+    snap.obj = TexObject{};
+    snap.dims = 0;
     int dims = 0;
     const TexObject *obj = activeObject(rc, &dims);
-    return obj && complete(obj, dims);
+    if (!obj || !complete(obj, dims)) return false;
+    /* only what sampling reads: the rest of the record belongs to the
+     * name store, which other contexts change under their own lock */
+    TexObject &o = snap.obj;
+    o.Name = obj->Name;
+    o.BorderRed = obj->BorderRed;
+    o.BorderGreen = obj->BorderGreen;
+    o.BorderBlue = obj->BorderBlue;
+    o.BorderAlpha = obj->BorderAlpha;
+    o.MinFilter = obj->MinFilter;
+    o.MagFilter = obj->MagFilter;
+    o.WrapS = obj->WrapS;
+    o.WrapT = obj->WrapT;
+    o.WrapR = obj->WrapR;
+    o.Images = holdImages(obj->Images);
+    const TextureAttrs &T = rc->Attrs.Texture;
+    snap.envMode = T.EnvMode;
+    snap.env[0] = T.EnvRed;
+    snap.env[1] = T.EnvGreen;
+    snap.env[2] = T.EnvBlue;
+    snap.env[3] = T.EnvAlpha;
+    snap.dims = dims;
+    return true;
+}
+
+bool weightRates(const WV &a, const WV &b, const WV &c, double gx[3], double gy[3]) {
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const double det = ux * vy - vx * uy;
+    if (!(det != 0.0 && det == det)) return false;
+    gx[1] = vy / det;
+    gy[1] = -vx / det;
+    gx[2] = -uy / det;
+    gy[2] = ux / det;
+    gx[0] = -gx[1] - gx[2];
+    gy[0] = -gy[1] - gy[2];
+    return true;
+}
+
+void texLodPlanes(const WV &a, const WV &b, const WV &c, const double gx[3], const double gy[3], bool persp,
+                  bool proj, TexLod &g) {
+    /* each vertex's 1/w and q as N and D weigh them */
+    const WV *const v[3] = {&a, &b, &c};
+    double h[3];
+    for (int i = 0; i < 3; ++i) {
+        h[i] = persp ? v[i]->oow : 1.0;
+        g.w[i] = persp ? 1.0 / v[i]->oow : 1.0;
+        g.q[i] = proj ? v[i]->tc[3] : 1.0;
+    }
+    g.dx = g.dy = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        g.nx[k] = g.ny[k] = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double given = k == 0 ? v[i]->s : k == 1 ? v[i]->t : v[i]->r;
+            const double n = h[i] * (proj ? v[i]->tc[k] : given);
+            g.nx[k] += gx[i] * n;
+            g.ny[k] += gy[i] * n;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        g.dx += gx[i] * h[i] * g.q[i];
+        g.dy += gy[i] * h[i] * g.q[i];
+    }
 }
 
 /* The same choice of levels and filter as texApply, made once for a
@@ -525,56 +620,24 @@ bool texActive(RasterContext *rc) {
  * matters), the rates of its fragments and the rule to choose by. Only the
  * common case (2D, repeating both ways) gets the span sampler; the rest
  * samples through texApply or texApplyAt. */
-void texPrepare(RasterContext *rc, const Tri &t, TexPrim &p) {
+void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
     p.fast = p.linear = p.two = p.varies = false;
     p.fr = 0.0;
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    if (!obj) return;
+    const int dims = snap.dims;
+    const TexObject *obj = &snap.obj;
+    if (!dims) return;
     const TexLevel *lv = obj->Images->level;
     p.varies = (t.persp || t.proj) && lodMatters(obj);
     if (p.varies) {
-        /* The rates of the weights, from the vertices where they are (not
-         * where the fill's grid puts them: across a sliver the grid would
-         * change them by much), and each vertex's 1/w and q as N and D
-         * weigh them. */
-        const WV *const v[3] = {t.a, t.b, t.c};
-        double gx[3], gy[3], h[3];
-        const double ux = t.b->x - t.a->x, uy = t.b->y - t.a->y, vx = t.c->x - t.a->x, vy = t.c->y - t.a->y;
-        const double det = ux * vy - vx * uy;
-        if (det != 0.0 && det == det) {
-            gx[1] = vy / det;
-            gy[1] = -vx / det;
-            gx[2] = -uy / det;
-            gy[2] = ux / det;
-            gx[0] = -gx[1] - gx[2];
-            gy[0] = -gy[1] - gy[2];
-        } else {
+        /* the rates of the weights from the vertices where they are: the
+         * fill's grid would change them by much across a sliver */
+        double gx[3], gy[3];
+        if (!weightRates(*t.a, *t.b, *t.c, gx, gy))
             for (int i = 0; i < 3; ++i) {
                 gx[i] = (double)t.step[i] * t.inv;
                 gy[i] = (double)t.rowStep[i] * t.inv;
             }
-        }
-        for (int i = 0; i < 3; ++i) {
-            h[i] = t.persp ? v[i]->oow : 1.0;
-            p.lod.w[i] = t.persp ? 1.0 / v[i]->oow : 1.0;
-            p.lod.q[i] = t.proj ? v[i]->tc[3] : 1.0;
-        }
-        TexLod &g = p.lod;
-        g.dx = g.dy = 0.0;
-        for (int c = 0; c < 3; ++c) {
-            g.nx[c] = g.ny[c] = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                const double given = c == 0 ? v[i]->s : c == 1 ? v[i]->t : v[i]->r;
-                const double n = h[i] * (t.proj ? v[i]->tc[c] : given);
-                g.nx[c] += gx[i] * n;
-                g.ny[c] += gy[i] * n;
-            }
-        }
-        for (int i = 0; i < 3; ++i) {
-            g.dx += gx[i] * h[i] * p.lod.q[i];
-            g.dy += gy[i] * h[i] * p.lod.q[i];
-        }
+        texLodPlanes(*t.a, *t.b, *t.c, gx, gy, t.persp, t.proj, p.lod);
         p.rule = lodRule(obj, dims);
         long long sz[3];
         innerSize(lv[0], dims, sz);
@@ -603,8 +666,7 @@ void texPrepare(RasterContext *rc, const Tri &t, TexPrim &p) {
         view(&lv[ch.level], p.lv[0]);
         if (ch.two) view(&lv[ch.level + 1], p.lv[1]);
     }
-    const TextureAttrs &T = rc->Attrs.Texture;
-    switch (T.EnvMode) {
+    switch (snap.envMode) {
     case GL_DECAL: p.env = 1; break;
     case GL_BLEND: p.env = 2; break;
     case GL_REPLACE: p.env = 3; break;
@@ -618,37 +680,22 @@ void texPrepare(RasterContext *rc, const Tri &t, TexPrim &p) {
     case GL_RGB: p.base = 4; break;
     default: p.base = 5; break;
     }
-    p.cc[0] = T.EnvRed;
-    p.cc[1] = T.EnvGreen;
-    p.cc[2] = T.EnvBlue;
-    p.cc[3] = T.EnvAlpha;
+    for (int k = 0; k < 4; ++k) p.cc[k] = snap.env[k];
     p.fast = true;
 }
 
 namespace {
 
-/* The texture environment on f with the texture colour at (s, t, r): at
- * the level of detail of deriv, or (perFragment) at the level chooseLevel
- * gives for them. */
-void applyTexture(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, bool perFragment,
-                  Frag &f) {
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    if (!obj) return;
-    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
-    const TexLevel &l0 = obj->Images->level[0];
-    const LevelChoice ch = perFragment ? chooseLevel(lodRule(obj, dims), rho2Of(l0, dims, deriv))
-                                       : choiceAt(obj, dims, lodOf(l0, dims, deriv));
-    double c[4];
-    sampleTexture(obj, dims, coord, ch, c);
-    const TextureAttrs &T = rc->Attrs.Texture;
+/* The texture environment of a snapshot on a fragment, with the filtered
+ * texel c. */
+void applyEnv(const TexSnap &snap, const double c[4], Frag &f) {
+    const GLenum base = snap.obj.Images->level[0].base;
     double cf[4] = {f.r / 255.0, f.g / 255.0, f.b / 255.0, f.a / 255.0};
-    double cc[4] = {T.EnvRed, T.EnvGreen, T.EnvBlue, T.EnvAlpha};
+    const double *const cc = snap.env;
     double o[4] = {cf[0], cf[1], cf[2], cf[3]};
-    GLenum base = obj->Images->level[0].base;
     bool hasColor = base != GL_ALPHA, hasAlpha = base == GL_ALPHA || base == GL_LUMINANCE_ALPHA || base == GL_RGBA ||
                                                  base == GL_INTENSITY;
-    switch (T.EnvMode) {
+    switch (snap.envMode) {
     case GL_REPLACE:
         if (hasColor) for (int k = 0; k < 3; ++k) o[k] = c[k];
         if (hasAlpha) o[3] = c[3];
@@ -673,21 +720,34 @@ void applyTexture(RasterContext *rc, double s, double t, double r, const TexDeri
     f.a = toByte(o[3]);
 }
 
+/* The texture of a snapshot on a fragment: at the level of detail of
+ * rates the same at every fragment of its primitive, or (perFragment) at
+ * the level chooseLevel gives for the fragment's own. */
+void applyTexture(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, bool perFragment,
+                  Frag &f) {
+    const int dims = snap.dims;
+    if (!dims) return;
+    const TexObject *obj = &snap.obj;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    const TexLevel &l0 = obj->Images->level[0];
+    const LevelChoice ch = perFragment ? chooseLevel(lodRule(obj, dims), rho2Of(l0, dims, deriv))
+                                       : choiceAt(obj, dims, lodOf(l0, dims, deriv));
+    double c[4];
+    sampleTexture(obj, dims, coord, ch, c);
+    applyEnv(snap, c, f);
+}
+
 } // namespace
 
-void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    applyTexture(rc, s, t, r, deriv, false, f);
+void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    applyTexture(snap, s, t, r, deriv, false, f);
 }
 
-void texApplyAt(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    applyTexture(rc, s, t, r, deriv, true, f);
+void texApplyAt(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    applyTexture(snap, s, t, r, deriv, true, f);
 }
 
-bool texLodMatters(RasterContext *rc) {
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    return obj && lodMatters(obj);
-}
+bool texLodMatters(const TexSnap &snap) { return snap.dims && lodMatters(&snap.obj); }
 
 LodFraction::LodFraction() {
     for (int b = 0; b < 2; ++b)
@@ -695,6 +755,25 @@ LodFraction::LodFraction() {
             v[b * 1024 + i] = (float)((1 - b + (i ? std::log2(1.0 + (i + 0.5) / 1024.0) : 0.0)) * 0.5);
 }
 const LodFraction kLodFraction;
+
+void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]) {
+    const int dims = snap.dims;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4] = {0, 0, 0, 0};
+    if (dims) {
+        const TexObject *obj = &snap.obj;
+        sampleTexture(obj, dims, coord, choiceAt(obj, dims, lodOf(obj->Images->level[0], dims, TexDeriv{})), c);
+    }
+    for (int v = 0; v < 256; ++v) {
+        Frag f;
+        f.r = f.g = f.b = f.a = v;
+        if (dims) applyEnv(snap, c, f);
+        table[0][v] = (GLubyte)f.r;
+        table[1][v] = (GLubyte)f.g;
+        table[2][v] = (GLubyte)f.b;
+        table[3][v] = (GLubyte)f.a;
+    }
+}
 
 TexObject *opCreateTextureObject(RasterContext *rc) {
     TexObject *obj = (TexObject *)std::calloc(1, sizeof(TexObject));
@@ -718,7 +797,7 @@ void opDestroyTextureObject(RasterContext *rc, TexObject *obj) {
         if (rc->Attrs.Texture.Object2D == obj) rc->Attrs.Texture.Object2D = nullptr;
         if (rc->Attrs.Texture.Object3D == obj) rc->Attrs.Texture.Object3D = nullptr;
     }
-    delete obj->Images;
+    dropImages(obj->Images);
     std::free(obj);
     gTexDestroyed.fetch_add(1);
 }

@@ -185,6 +185,8 @@ typedef struct __glListMachineSharedRec {
     GLint refcount;
     struct __glListRec *lastFound;             /* the list glCallList found last, or null */
     volatile uintptr_t lock;                   /* a KglSem, made on first use */
+    struct __glContextRec *soleUser;           /* the group's only context, while a command of it works
+                                                  unlocked (pipe/core/share_group.h); else null */
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {
@@ -353,6 +355,10 @@ KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7pr
 KGL_EXPORT int __glCopyContext(__glContextRec *src, __glContextRec *dst, GLuint mask);
 KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window);
 KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *info);
+/* The buffers' record alone, every pointer replaced (null ones too), for a
+ * context that may be current on another thread; the caller holds the
+ * process lock. */
+KGL_EXPORT void __glReplaceBuffers(__glContextRec *gc, const __glBufferInfoRec *info);
 KGL_EXPORT int __glWaitWindow(void);
 KGL_EXPORT int __glValidateRasterizer(__glContextRec *gc);
 KGL_EXPORT int __glPassToRasterizer(__glContextRec *gc, int opcode, void *data);

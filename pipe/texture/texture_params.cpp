@@ -2,11 +2,15 @@
 // commands and their queries, and the level queries that the rasterizer
 // answers. Parameters live in the object bound to the target, the
 // environment in the rasterizer's record; both mark its Texture group.
+// Another context of the share group may draw with the object, or change
+// it, at the same time: parameters are written and read under the lock
+// that every drawing holds while it takes what it samples.
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "core/state_core.h"
 #include "light/light.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -133,6 +137,7 @@ void texParameterv(GLenum target, GLenum pname, const T *params)
         __glSetError(gc, GL_OUT_OF_MEMORY);
         return;
     }
+    __glSharedObjectLock hold(gc);
     if (isColor) {
         o->BorderRed = color[0];
         o->BorderGreen = color[1];
@@ -272,6 +277,7 @@ void getTexParameter(GLenum target, GLenum pname, T *params)
     }
     if (!params)
         return;
+    __glSharedObjectLock hold(gc);
     switch (pname) {
     case GL_TEXTURE_MAG_FILTER: params[0] = (T)o->MagFilter; break;
     case GL_TEXTURE_MIN_FILTER: params[0] = (T)o->MinFilter; break;
@@ -335,48 +341,37 @@ int levelTargetDims(__glContextRec *gc, GLenum target)
     }
 }
 
-// Checks a level query; returns 1 to ask the rasterizer, 0 when answered
-// (*fixed set) or refused (error recorded).
-int levelQuery(__glContextRec *gc, GLenum target, GLint level, GLenum pname, GLint *fixed, bool *answered)
+// Checks a level query: true to ask the rasterizer, false when refused
+// (error recorded). The rasterizer, which keeps the images, answers every
+// name, the height of a 1D level and the depth of a 1D or 2D one among
+// them: 1 once the level has an image, 0 before, as the width.
+bool levelQuery(__glContextRec *gc, GLenum target, GLint level, GLenum pname)
 {
-    *answered = false;
     if (level < 0 || (GLuint)level > gc->rasterContext->Properties.TextureLevelMax) {
         __glSetError(gc, GL_INVALID_VALUE);
-        return 0;
+        return false;
     }
-    int dims = levelTargetDims(gc, target);
-    if (!dims) {
+    if (!levelTargetDims(gc, target)) {
         __glSetError(gc, GL_INVALID_ENUM);
-        return 0;
+        return false;
     }
     switch (pname) {
     case GL_TEXTURE_WIDTH:
+    case GL_TEXTURE_HEIGHT:
     case GL_TEXTURE_COMPONENTS:
     case GL_TEXTURE_BORDER:
     case GL_TEXTURE_RED_SIZE: case GL_TEXTURE_GREEN_SIZE: case GL_TEXTURE_BLUE_SIZE:
     case GL_TEXTURE_ALPHA_SIZE: case GL_TEXTURE_LUMINANCE_SIZE: case GL_TEXTURE_INTENSITY_SIZE:
-        return 1;
-    case GL_TEXTURE_HEIGHT:
-        if (dims == 1) {
-            *fixed = 1;
-            *answered = true;
-            return 0;
-        }
-        return 1;
+        return true;
     case GL_TEXTURE_DEPTH_EXT:
-        if (!gc->extensionFlags.texture3D)
-            break;
-        if (dims < 3) {
-            *fixed = 1;
-            *answered = true;
-            return 0;
-        }
-        return 1;
+        if (gc->extensionFlags.texture3D)
+            return true;
+        break;
     default:
         break;
     }
     __glSetError(gc, GL_INVALID_ENUM);
-    return 0;
+    return false;
 }
 
 inline GLint texParameterSize(GLenum pname)
@@ -400,23 +395,20 @@ inline GLint texEnvSize(GLenum pname)
     }
 }
 
-// The level queries: the rasterizer answers those levelQuery leaves to it.
+// The level queries: the rasterizer answers those levelQuery accepts.
 template <class T>
 void getTexLevelParameter(GLenum target, GLint level, GLenum pname, T *params)
 {
     __GL_SETUP();
-    GLint fixed = 0;
-    bool answered;
-    if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
-        if constexpr (std::is_integral_v<T>) {
-            if (params && gc->methods.GetTexLevelParameteriv)
-                gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
-        } else {
-            if (params && gc->methods.GetTexLevelParameterfv)
-                gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
-        }
-    } else if (answered && params) {
-        params[0] = (T)fixed;
+    if (!levelQuery(gc, target, level, pname) || !params)
+        return;
+    __glSharedObjectLock hold(gc);
+    if constexpr (std::is_integral_v<T>) {
+        if (gc->methods.GetTexLevelParameteriv)
+            gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
+    } else {
+        if (gc->methods.GetTexLevelParameterfv)
+            gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
     }
 }
 

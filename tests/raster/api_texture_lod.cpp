@@ -342,9 +342,9 @@ struct Line {
     }
 };
 
-// The model at the nine points around each pixel's centre.
+// The model at the nine points around each pixel's centre, around apart.
 template <class Scene>
-std::vector<std::array<Sample, 9>> modelOf(const Scene &sc, const MipTexture &tx)
+std::vector<std::array<Sample, 9>> modelOf(const Scene &sc, const MipTexture &tx, double around = kAround)
 {
     std::vector<std::array<Sample, 9>> m((size_t)W * H);
     for (int y = 0; y < H; y++)
@@ -352,7 +352,7 @@ std::vector<std::array<Sample, 9>> modelOf(const Scene &sc, const MipTexture &tx
             for (int j = -1, k = 0; j <= 1; j++)
                 for (int i = -1; i <= 1; i++, k++)
                     m[(size_t)y * W + x][(size_t)k] =
-                        sc.at(x + 0.5 + i * kAround, y + 0.5 + j * kAround, tx.size, tx.dims);
+                        sc.at(x + 0.5 + i * around, y + 0.5 + j * around, tx.size, tx.dims);
     return m;
 }
 
@@ -388,11 +388,12 @@ std::string filterName(const FilterPair &f)
 // Fragment states that send a primitive down each fill path: the plain
 // one, the depth-tested one (also with every fourth column hidden by a
 // nearer, uncovered bar, so that the fragments left of a row are not all
-// side by side), and the general one (an alpha test that passes
-// everything).
+// side by side), the general one (an alpha test that passes everything),
+// and the antialiased one (whose pixels inside show alpha 255).
 struct FillPath {
     const char *name;
     void (*set)();
+    bool anywhere = false; // a pixel may show the surface anywhere within it
 };
 const FillPath kPaths[] = {
     {"plain", [] {}},
@@ -425,7 +426,12 @@ const FillPath kPaths[] = {
          glEnable(GL_ALPHA_TEST);
          glAlphaFunc(GL_ALWAYS, 0.0f);
      }},
+    {"antialiased", [] { glEnable(GL_POLYGON_SMOOTH); }, true},
 };
+// An antialiased pixel that two triangles of a polygon share shows the
+// surface at the middle of the samples of one: up to this far from its
+// centre either way.
+constexpr double kAnywhere = 0.4;
 
 // What a picture showed, for the checks on the scene itself.
 struct Seen {
@@ -441,11 +447,15 @@ struct Seen {
 // the nine points a filtered pattern can rise or fall past them (its
 // extremes are at texel centres), by at most the largest change from one
 // point to the next under the same choice of levels and filter, which is
-// allowed for too. Level 0 minified more than four times over (without a
-// mipmap) is passed over: the points are too far apart in texels there.
+// allowed for too. Where level 0 (the patterned one) is sampled with the
+// points more than a sixth of its texels apart, the pixel is passed over:
+// they cannot tell what it shows.
 Seen check(const std::vector<GLubyte> &px, const std::vector<std::array<Sample, 9>> &model, const MipTexture &tx,
-           const FilterPair &f, const std::string &what)
+           const FilterPair &f, const std::string &what, double around = kAround)
 {
+    // the level of detail below which level 0 is resolved: the points a
+    // sixth of a texel apart or less
+    const double resolvedBelow = std::log2(1.0 / (6.0 * around));
     Seen seen;
     const bool nearestWithin = f.minF == GL_NEAREST_MIPMAP_NEAREST || f.minF == GL_NEAREST_MIPMAP_LINEAR;
     const double c = f.magF == GL_LINEAR && nearestWithin ? 0.5 : 0.0;
@@ -464,7 +474,7 @@ Seen check(const std::vector<GLubyte> &px, const std::vector<std::array<Sample, 
             for (const Sample &s : m) {
                 if (!s.ok)
                     continue;
-                resolved = resolved && (mipmapped || s.lambda < 2.0);
+                resolved = resolved && ((mipmapped && s.lambda >= 1.0) || s.lambda < resolvedBelow);
                 seen.lo = std::fmin(seen.lo, s.lambda);
                 seen.hi = std::fmax(seen.hi, s.lambda);
                 magnified = magnified && s.lambda < c - kLodSlack;
@@ -551,7 +561,7 @@ TEST(TextureLevelOfDetail, RecedingFloorRunsThroughTheLevels)
     for (const Case &k : cases) {
         W = k.w;
         H = k.h;
-        const auto model = modelOf(k.floor, k.tex);
+        const auto model = modelOf(k.floor, k.tex), modelAnywhere = modelOf(k.floor, k.tex, kAnywhere);
         for (const FilterPair &f : kFilters)
             for (const FillPath &path : kPaths) {
                 const std::string what = std::string(k.name) + ", " + filterName(f) + ", " + path.name;
@@ -560,9 +570,13 @@ TEST(TextureLevelOfDetail, RecedingFloorRunsThroughTheLevels)
                 path.set();
                 k.floor.draw();
                 ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
-                const Seen seen = check(glfix::readRGBA(W, H), model, k.tex, f, what);
+                const Seen seen = path.anywhere ? check(glfix::readRGBA(W, H), modelAnywhere, k.tex, f, what, kAnywhere)
+                                                : check(glfix::readRGBA(W, H), model, k.tex, f, what);
                 EXPECT_GE(seen.covered, k.minCovered * 3 / 4) << what;
-                EXPECT_GE(seen.checked, k.minCovered / 8) << what;
+                const bool mipmapped = f.minF != GL_NEAREST && f.minF != GL_LINEAR;
+                if (mipmapped || !path.anywhere) { // else level 0 is resolved only well magnified
+                    EXPECT_GE(seen.checked, k.minCovered / 8) << what;
+                }
                 EXPECT_LT(seen.lo, k.nearLod) << what;
                 EXPECT_GT(seen.hi, k.farLod) << what;
                 if (k.nearLod < 0) { // both sides of the switch-over shown
@@ -590,11 +604,13 @@ TEST(TextureLevelOfDetail, RecedingLineRunsThroughTheLevels)
         const Line &line;
         MipTexture tex;
         double nearLod, farLod;
+        bool smooth = false; // antialiased, 3 pixels wide: its middle column shows alpha 255
     };
     const Case cases[] = {
         {"line", line, {2, 32, 5}, 1.1, 5.5},
         {"line magnified near", shortLine, {2, 32, 5}, -0.5, 4.0},
         {"line 1D", line1D, {1, 32, 5}, 1.1, 5.5},
+        {"line antialiased", line, {2, 32, 5}, 1.1, 5.5, true},
     };
     W = 128;
     H = 96;
@@ -604,6 +620,10 @@ TEST(TextureLevelOfDetail, RecedingLineRunsThroughTheLevels)
             const std::string what = std::string(k.name) + ", " + filterName(f);
             Picture pic;
             loadTexture(k.tex, f.minF, f.magF);
+            if (k.smooth) {
+                glEnable(GL_LINE_SMOOTH);
+                glLineWidth(3.0f);
+            }
             k.line.draw();
             ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR) << what;
             const Seen seen = check(glfix::readRGBA(W, H), model, k.tex, f, what);
