@@ -26,7 +26,7 @@ struct Ctx {
      * the clip-space origin, whose 1/w is 0, leaves the call linear) */
     bool persp;
     bool lodMatters;  /* the level of detail can change what the texture gives */
-    bool lodVaries;   /* td is the fragment's own, not the primitive's */
+    bool lodVaries;   /* td is the fragment's own, not the primitive's (never for points) */
     TexDeriv td;      /* of the primitive being drawn, or of its fragment */
     TexSnap snap;     /* what it samples, when tex */
     SpanSet spans;    /* triangle fill; points at fb and snap, so a Ctx stays where it is made */
@@ -175,7 +175,6 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
     }
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
-    cx.lodVaries = false;
     Frag f;
     shade(cx, v, f);
     for (long long y = y0; y < y0 + s; ++y)
@@ -667,7 +666,6 @@ void smoothPoint(Ctx &cx, const WV &p, double zoff) {
     if (x0 > x1 || y0 > y1) return;
     Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
     cx.td = TexDeriv{};
-    cx.lodVaries = false;
     Frag f;
     shade(cx, v, f);
     for (long long y = y0; y <= y1; ++y)
