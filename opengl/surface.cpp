@@ -239,6 +239,10 @@ GLAPI void oglResizeSurface(OGLSurface *surface, int width, int height)
         return;
     }
     std::lock_guard<std::mutex> hold(allContextsLock);
+    // Work queued for the old buffers is filled into them before they go.
+    for (OGLContext *c = allContexts; c; c = c->next)
+        if (c->surface == surface)
+            __glDrainRasterizer(c->gc);
     freeBuffers(surface);
     *surface = fresh;
     for (OGLContext *c = allContexts; c; c = c->next)
@@ -279,6 +283,7 @@ GLAPI void oglDestroySurface(OGLSurface *surface)
     std::lock_guard<std::mutex> hold(allContextsLock);
     for (OGLContext *c = allContexts; c; c = c->next)
         if (c->surface == surface) {
+            __glDrainRasterizer(c->gc);
             c->surface = nullptr;
             // A resize can only hand new buffers over (null means keep), so
             // the old ones are taken out of the record here.
@@ -307,6 +312,14 @@ GLAPI const unsigned *oglSurfacePixels(OGLSurface *surface, int *width, int *hei
         __glContextRec *gc = currentContext->gc;
         if (gc && !insideBeginEnd(gc) && gc->outProc && gc->outProc->Finish)
             gc->outProc->Finish();
+    }
+    // What other contexts have handed their rasterizers for this surface
+    // is in its pixels too.
+    {
+        std::lock_guard<std::mutex> hold(allContextsLock);
+        for (OGLContext *c = allContexts; c; c = c->next)
+            if (c->surface == surface && c != currentContext)
+                __glDrainRasterizer(c->gc);
     }
     if (width)
         *width = surface->width;

@@ -1,5 +1,6 @@
 /* Points, lines and polygons: the vertices the pipeline hands over, mapped
  * through the viewport and scan-converted into fragments. */
+#include "queue.h"
 #include "spans.h"
 
 #include <algorithm>
@@ -410,8 +411,7 @@ std::vector<WV> &scratch() {
     return v;
 }
 
-void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
-    out.resize((size_t)n);
+void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, WV *out) {
     const ViewMap vm(cx.rc->Attrs.Viewport);
     /* the least and the greatest 1/w (a NaN is passed over, or makes the
      * call linear where it comes first; a triangle with one gets weights
@@ -421,7 +421,7 @@ void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &
         const GLfloat w = first[i].ndc.w;
         lo = w < lo ? w : lo;
         hi = w > hi ? w : hi;
-        toWindow(cx, vm, first + i, out[(size_t)i]);
+        toWindow(cx, vm, first + i, out[i]);
     }
     cx.persp = lo != hi && lo > 0.0f && hi < HUGE_VALF;
 }
@@ -503,7 +503,8 @@ void drawPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     Ctx cx;
     ctxInit(cx, rc);
     std::vector<WV> &v = scratch();
-    toWindowAll(cx, n, first, v);
+    v.resize((size_t)n);
+    toWindowAll(cx, n, first, v.data());
     bool flags = mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON;
     double zo = 0.0;
     if (mode >= GL_TRIANGLES && mode <= GL_POLYGON && n >= 3) zo = polygonOffset(cx, v[0], v[1], v[2], RENABLE_PointOffset);
@@ -522,7 +523,8 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
         rc->Misc.ResetStipple = 0;
     }
     std::vector<WV> &v = scratch();
-    toWindowAll(cx, n, first, v);
+    v.resize((size_t)n);
+    toWindowAll(cx, n, first, v.data());
     const size_t m = v.size();
     auto prov = [&](size_t i) -> const WV * { return cx.flat ? &v[i] : nullptr; };
     switch (mode) {
@@ -545,23 +547,20 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     }
 }
 
-void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
-    if (n < 3 || !first) return;
-    Ctx cx;
-    ctxInit(cx, rc);
-    std::vector<WV> &v = scratch();
+/* The window-space copies of a hand-over of polygons in v and its
+ * triangles in out (never more than vertices); returns their count.
+ * Drawn at once, each triangle's framebuffer lines are asked for as it
+ * is made, so that the fill of one covers the wait for the next. */
+template <bool Prefetch>
+size_t setupPolygons(Ctx &cx, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {
+    const size_t m = (size_t)n;
     toWindowAll(cx, n, first, v);
-    const size_t m = v.size();
-    /* All triangles are set up first and then filled in order, so that the
-     * fill of one can fetch the framebuffer lines of the next. */
-    static thread_local std::vector<Tri> tris;
-    /* never more triangles than vertices */
-    if (tris.size() < m) tris.resize(m);
-    Tri *const out = tris.data();
     size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) __attribute__((always_inline)) {
-        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
-            prefetchTriangle(cx.spans, out[ntris++]);
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris])) {
+            if (Prefetch) prefetchTriangle(cx.spans, out[ntris]);
+            ++ntris;
+        }
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -590,33 +589,66 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
         break;
     default: break;
     }
+    return ntris;
+}
+
+void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (n < 3 || !first) return;
+    Ctx cx;
+    ctxInit(cx, rc);
+    std::vector<WV> &v = scratch();
+    v.resize((size_t)n);
+    /* All triangles are set up first and then filled in order, so that the
+     * fill of one can fetch the framebuffer lines of the next. */
+    static thread_local std::vector<Tri> tris;
+    if (tris.size() < (size_t)n) tris.resize((size_t)n);
+    const size_t ntris = setupPolygons<true>(cx, n, first, mode, v.data(), tris.data());
     fillTriangles(cx.spans, tris.data(), ntris);
 }
 
 } // namespace
 
+void polygonSpans(RasterContext *rc, FB &fb, SpanSet &ss) {
+    Ctx cx;
+    ctxInit(cx, rc);
+    fb = cx.fb;
+    ss = cx.spans;
+    ss.fb = &fb;
+}
+
+size_t polygonSetup(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {
+    Ctx cx;
+    ctxInit(cx, rc);
+    return setupPolygons<false>(cx, n, first, mode, v, out);
+}
+
 void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Points", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawPoints, n, first, mode, false)) return;
     guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("PointsCC", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawPoints, n, first, mode, false)) return;
     guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Lines", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawLines, n, first, mode, true)) return;
     guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("LinesCC", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawLines, n, first, mode, true)) return;
     guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
+    if (n >= 3 && first && queuePolygons(rc, n, first, mode)) return;
     guarded(rc, [&] { drawPolygons(rc, n, first, mode); });
 }
 

@@ -37,6 +37,10 @@ struct TexImages {
 
 struct RenTexImages : ras::TexImages {};
 
+namespace ras {
+struct Queue;
+}
+
 struct RenPrivate {
     GLenum error = GL_NO_ERROR;          /* sticky, read and cleared by GetError */
     std::string extensions;
@@ -46,6 +50,7 @@ struct RenPrivate {
     GLuint stippleCounter = 0;           /* line stipple position */
     ras::TexLevel proxy[3][ras::kMaxLevels]; /* answers of the proxy targets (no texels) */
     GLuint lastValidated = 0;
+    ras::Queue *queue = nullptr;         /* the work handed over and not yet filled (queue.cpp) */
 };
 
 namespace ras {

@@ -48,6 +48,17 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
     __kglUnlock();
 }
 
+KGL_EXPORT void __glDrainRasterizer(__glContextRec *gc)
+{
+    if (!gc || !gc->methods.DrainThreads)
+        return;
+    // Under the process lock, so that no hand-over of another thread is
+    // half appended.
+    __kglLock();
+    gc->methods.DrainThreads(gc->rasterContext);
+    __kglUnlock();
+}
+
 KGL_EXPORT int __glWaitWindow(void)
 {
     __glContextRec *gc = __gl.context;
