@@ -27,18 +27,17 @@ struct Ctx {
      * the clip-space origin, whose 1/w is 0, leaves the call linear) */
     bool persp;
     TexDeriv td;      /* of the primitive being drawn */
-    SpanSet spans;    /* triangle fill; points at fb, so a Ctx stays where it is made */
+    TexSnap snap;     /* what it samples, when tex */
+    SpanSet spans;    /* triangle fill; points at fb and snap, so a Ctx stays where it is made */
 };
 
 void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.rc = rc;
-    fbInit(cx.fb, rc);
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
-    cx.tex = cx.fb.rgba && texActive(rc);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
     cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     cx.persp = false;
-    spanSetInit(cx.spans, rc, cx.fb, cx.tex, cx.fog, cx.flat);
+    cx.tex = polygonSpans(rc, cx.fb, cx.snap, cx.spans);
 }
 
 /* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
@@ -124,7 +123,7 @@ void shade(const Ctx &cx, const Val &v, Frag &f) {
         f.g = roundByte(v.c[1]);
         f.b = roundByte(v.c[2]);
         f.a = roundByte(v.c[3]);
-        if (cx.tex) texApply(cx.rc, v.s, v.t, v.r, cx.td, f);
+        if (cx.tex) texApply(cx.snap, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
             double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
@@ -608,12 +607,12 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
 
 } // namespace
 
-void polygonSpans(RasterContext *rc, FB &fb, SpanSet &ss) {
-    Ctx cx;
-    ctxInit(cx, rc);
-    fb = cx.fb;
-    ss = cx.spans;
-    ss.fb = &fb;
+bool polygonSpans(RasterContext *rc, FB &fb, TexSnap &snap, SpanSet &ss) {
+    fbInit(fb, rc);
+    const bool tex = fb.rgba && texActive(rc, snap);
+    spanSetInit(ss, rc, fb, tex ? &snap : nullptr, (rc->Attrs.Enable.bits & RENABLE_Fog) != 0,
+                rc->Attrs.Lighting.ShadeModel == GL_FLAT);
+    return tex;
 }
 
 size_t polygonSetup(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {

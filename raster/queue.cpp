@@ -35,23 +35,32 @@ namespace {
 constexpr size_t kArena = 512 * 1024;    /* payload of one batch */
 constexpr int kBatches = 8;              /* per context: 4 MB of payload at most */
 constexpr size_t kItems = 4096;          /* hand-overs in one batch */
+constexpr size_t kBlocks = 256;          /* states in one batch */
 constexpr int kSpin = 200;               /* pauses a worker looks for work before it sleeps */
 
 enum Mode { kOff = 0, kOn = 1, kDrainEach = 2 };
 } // namespace
 
 /* The state a queued hand-over is filled with: a copy of the record, whose
- * texture bindings point at copies of the objects' parameters (the images
- * are the objects' own: whatever changes them drains first), and the
- * framebuffer and span routines made from it. */
+ * texture bindings point at copies of the objects' parameters (holding
+ * their images, which a change then leaves as they are), and the
+ * framebuffer, texture snapshot and span routines made from it. */
 struct QueueBlock {
     RasterContext rc;
     RasterAttrs live;          /* the record's attributes as copied, to tell a change */
-    TexObject *liveObj[3];
+    TexObject *liveObj[3] = {nullptr, nullptr, nullptr};
     TexObject tex[3];
     FB fb;
     bool spans = false;
+    TexSnap snap;
     SpanSet ss;
+    QueueBlock() = default;
+    QueueBlock(const QueueBlock &) = delete;
+    QueueBlock &operator=(const QueueBlock &) = delete;
+    ~QueueBlock() {
+        for (int i = 0; i < 3; ++i)
+            if (liveObj[i]) dropImages(tex[i].Images);
+    }
 };
 
 struct QueueItem {
@@ -76,7 +85,7 @@ struct QueueBatch {
     int bands = 0, bandRows = 0;
     unsigned seq = 0;
     std::vector<QueueItem> items;
-    std::vector<const RenTexImages *> images; /* what its work samples */
+    std::vector<QueueBlock *> blocks;         /* the states, in the arena */
     char *arena = nullptr;
     size_t used = 0;
     QueueBlock *block = nullptr;              /* the latest state */
@@ -418,14 +427,20 @@ bool ready(const QueueBatch *b, int unit) {
     return true;
 }
 
+/* Empties a batch for its next use; the images its states held go. */
+void recycle(QueueBatch *b) {
+    for (QueueBlock *k : b->blocks) k->~QueueBlock();
+    b->blocks.clear();
+    b->items.clear();
+    b->used = 0;
+    b->block = nullptr;
+}
+
 void retire(QueueBatch *b) {
     Queue &q = *b->q;
     std::lock_guard<std::mutex> g(q.m);
     q.live.erase(std::find(q.live.begin(), q.live.end(), b));
-    b->items.clear();
-    b->images.clear();
-    b->used = 0;
-    b->block = nullptr;
+    recycle(b);
     q.spare.push_back(b);
     q.retired.notify_all();
 }
@@ -540,7 +555,7 @@ QueueBatch *newBatch(Queue &q) {
     b->arena = (char *)std::malloc(kArena);
     try {
         b->items.reserve(kItems);
-        b->images.reserve(8);
+        b->blocks.reserve(kBlocks);
     } catch (...) {
         std::free(b->arena);
         b->arena = nullptr;
@@ -590,18 +605,15 @@ bool sameState(const Block &k, const RasterContext *rc) {
     return true;
 }
 
-void noteImages(QueueBatch &b, const RenTexImages *img) {
-    if (!img || std::find(b.images.begin(), b.images.end(), img) != b.images.end()) return;
-    b.images.push_back(img);
-}
-
 /* The state of the record as a block of the batch: the latest one while
  * nothing has changed; null when the batch has no room. */
 Block *blockFor(QueueBatch &b, RasterContext *rc) {
     if (b.block && sameState(*b.block, rc)) return b.block;
+    if (b.blocks.size() == b.blocks.capacity()) return nullptr;
     void *at = carve(b, sizeof(Block), alignof(Block));
     if (!at) return nullptr;
     Block *k = new (at) Block;
+    b.blocks.push_back(k);
     std::memcpy((void *)&k->rc, (const void *)rc, sizeof(RasterContext));
     std::memcpy((void *)&k->live, (const void *)&rc->Attrs, sizeof(RasterAttrs));
     TexObject **slot[3] = {&k->rc.Attrs.Texture.Object1D, &k->rc.Attrs.Texture.Object2D,
@@ -610,8 +622,8 @@ Block *blockFor(QueueBatch &b, RasterContext *rc) {
         k->liveObj[i] = *slot[i];
         if (!*slot[i]) continue;
         std::memcpy((void *)&k->tex[i], (const void *)*slot[i], sizeof(TexObject));
+        holdImages(k->tex[i].Images);
         *slot[i] = &k->tex[i];
-        noteImages(b, k->tex[i].Images);
     }
     fbInit(k->fb, &k->rc);
     b.block = k;
@@ -654,7 +666,8 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
         return false;
     }
     QueueBatch *b = q.open;
-    if (b && (b->items.size() >= kItems || kArena - b->used < need || (!b->items.empty() && b->whole != whole))) {
+    if (b && (b->items.size() >= kItems || b->blocks.size() >= kBlocks || kArena - b->used < need ||
+              (!b->items.empty() && b->whole != whole))) {
         submitLocked(q, b);
         q.open = b = nullptr;
     }
@@ -727,7 +740,7 @@ bool queuePolygons(RasterContext *rc, GLint n, const __glVertexRec *first, GLint
         return false;
     }
     if (!k->spans) {
-        polygonSpans(&k->rc, k->fb, k->ss);
+        polygonSpans(&k->rc, k->fb, k->snap, k->ss);
         k->spans = true;
     }
     copyVertices(first, n, v);
@@ -816,7 +829,10 @@ void queueRelease(RasterContext *rc) {
     {
         std::unique_lock<std::mutex> lk(q->m);
         drainLocked(*q, lk);
-        if (q->open) q->spare.push_back(q->open);
+        if (q->open) {
+            recycle(q->open);
+            q->spare.push_back(q->open);
+        }
         q->open = nullptr;
         for (QueueBatch *b : q->spare) {
             std::free(b->arena);
@@ -829,34 +845,9 @@ void queueRelease(RasterContext *rc) {
     delete q;
 }
 
-const RenTexImages *boundImages(RasterContext *rc, GLenum target) {
-    if (!rc) return nullptr;
-    const TexObject *o = nullptr;
-    switch (target) {
-    case GL_TEXTURE_1D: o = rc->Attrs.Texture.Object1D; break;
-    case GL_TEXTURE_2D: o = rc->Attrs.Texture.Object2D; break;
-    case GL_TEXTURE_3D_EXT: o = rc->Attrs.Texture.Object3D; break;
-    default: break;
-    }
-    return o ? o->Images : nullptr;
-}
-
-void queueImagesChanging(const RenTexImages *images) {
-    if (!images) return;
-    std::lock_guard<std::mutex> g(registryLock());
-    for (Queue *q : registry()) {
-        std::unique_lock<std::mutex> lk(q->m);
-        bool uses = q->open && std::find(q->open->images.begin(), q->open->images.end(), images) != q->open->images.end();
-        for (const QueueBatch *b : q->live)
-            uses = uses || std::find(b->images.begin(), b->images.end(), images) != b->images.end();
-        if (uses) drainLocked(*q, lk);
-    }
-}
-
 void queuedDestroyTextureObject(RasterContext *rc, TexObject *obj) {
     if (obj) {
-        queueImagesChanging(obj->Images);
-        /* no open batch keeps the object's address to compare with */
+        /* a new object made at the same address must not pass for this one */
         std::lock_guard<std::mutex> g(registryLock());
         for (Queue *q : registry()) {
             std::lock_guard<std::mutex> lk(q->m);

@@ -7,9 +7,10 @@
  * work is filled in the order it was issued, so every pixel sees its
  * fragments in the same order as when drawn at once.
  *
- * Whatever reads the framebuffer, or changes what queued work reads (the
- * buffers, a texture image), drains first; state changes need nothing,
- * since queued work carries its own. */
+ * Whatever reads the framebuffer, or replaces the buffers queued work
+ * writes, drains first. State changes need nothing, since queued work
+ * carries its own, and neither do texture image changes: queued work
+ * holds the images it samples, and a change goes to a copy. */
 #ifndef RASTER_QUEUE_H
 #define RASTER_QUEUE_H
 
@@ -25,9 +26,10 @@ bool queuePolygons(RasterContext *rc, GLint n, const __glVertexRec *first, GLint
  * once, into v (n copies) and out (at most n triangles); their count
  * (prims.cpp). */
 size_t polygonSetup(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out);
-/* The framebuffer view and span routines that polygons drawn with rc's
- * state are filled with; ss points at fb (prims.cpp). */
-void polygonSpans(RasterContext *rc, FB &fb, SpanSet &ss);
+/* The framebuffer view, texture snapshot and span routines that polygons
+ * drawn with rc's state are filled with; ss points at fb and snap. True
+ * when they are textured (prims.cpp). */
+bool polygonSpans(RasterContext *rc, FB &fb, TexSnap &snap, SpanSet &ss);
 
 /* Points and lines: the whole operation runs later, on one thread, with
  * copies of the vertices; false when it is to be drawn at once. Lines
@@ -46,17 +48,9 @@ void clearBuffers(const FB &fb, RasterContext *rc, GLbitfield mask);
 void queueDrain(RasterContext *rc);
 /* Drains and frees the queue of a context being destroyed. */
 void queueRelease(RasterContext *rc);
-/* Every queue whose pending work samples images is drained: the images
- * are about to change or go. */
-void queueImagesChanging(const RenTexImages *images);
-/* The images of the object bound to target (null for another target). */
-const RenTexImages *boundImages(RasterContext *rc, GLenum target);
-
-/* Operations wrapped for the queue: each of the first kind drains rc's
- * queue before it runs (it reads or replaces the framebuffer, or the
- * caller waits for it); the second drains the queues that sample the
- * image it changes; the third both (it reads the framebuffer into an
- * image). */
+/* An operation wrapped for the queue: rc's queue is drained before it
+ * runs (it reads the framebuffer, or its caller waits for what was
+ * drawn). */
 template <auto Op> struct Drained;
 template <class R, class... A, R (*Op)(RasterContext *, A...)> struct Drained<Op> {
     static R call(RasterContext *rc, A... a) {
@@ -64,23 +58,8 @@ template <class R, class... A, R (*Op)(RasterContext *, A...)> struct Drained<Op
         return Op(rc, a...);
     }
 };
-template <auto Op> struct ImageChange;
-template <class... A, void (*Op)(RasterContext *, GLenum, A...)> struct ImageChange<Op> {
-    static void call(RasterContext *rc, GLenum target, A... a) {
-        queueImagesChanging(boundImages(rc, target));
-        Op(rc, target, a...);
-    }
-};
-template <auto Op> struct ImageCopy;
-template <class... A, void (*Op)(RasterContext *, GLenum, A...)> struct ImageCopy<Op> {
-    static void call(RasterContext *rc, GLenum target, A... a) {
-        queueDrain(rc);
-        queueImagesChanging(boundImages(rc, target));
-        Op(rc, target, a...);
-    }
-};
-/* glDeleteTextures and the like: queued work sampling the object's images
- * is filled before they are freed. */
+/* glDeleteTextures and the like: no queue keeps the object's address to
+ * tell a change by (queued work holds copies of what it samples). */
 void queuedDestroyTextureObject(RasterContext *rc, TexObject *obj);
 
 } // namespace ras

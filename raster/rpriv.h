@@ -14,11 +14,52 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ras {
 
 constexpr int kMaxLevels = 16;   /* more than TextureLevelMax + 1 */
+
+/* The texels of one level. Copies share one block, which never changes
+ * while it is shared: a primitive keeps the images it samples by
+ * reference, and a change made meanwhile goes to a copy of its own. */
+class Texels {
+public:
+    Texels() = default;
+    /* Takes the bytes over. */
+    explicit Texels(std::vector<GLubyte> &&bytes) : b_(new Block{{1}, std::move(bytes)}) {}
+    Texels(const Texels &o) noexcept : b_(o.b_) {
+        if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Texels(Texels &&o) noexcept : b_(o.b_) { o.b_ = nullptr; }
+    Texels &operator=(Texels o) noexcept {
+        std::swap(b_, o.b_);
+        return *this;
+    }
+    ~Texels() { drop(); }
+    const GLubyte *data() const { return b_ ? b_->bytes.data() : nullptr; }
+    size_t size() const { return b_ ? b_->bytes.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const GLubyte &operator[](size_t i) const { return b_->bytes[i]; }
+    /* The bytes to change in place, copied first while another holder
+     * shares them (std::bad_alloc leaves them as they were). */
+    GLubyte *writable() {
+        if (b_ && b_->refs.load(std::memory_order_acquire) != 1) *this = Texels(std::vector<GLubyte>(b_->bytes));
+        return b_ ? b_->bytes.data() : nullptr;
+    }
+
+private:
+    struct Block {
+        std::atomic<long> refs;
+        std::vector<GLubyte> bytes;
+    };
+    void drop() {
+        if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+        b_ = nullptr;
+    }
+    Block *b_ = nullptr;
+};
 
 /* One mipmap level: texels as RGBA bytes, border included, row by row
  * (and image by image for 3D). */
@@ -26,10 +67,15 @@ struct TexLevel {
     GLint width = 0, height = 0, depth = 0, border = 0;
     GLint internalFormat = 0;
     GLenum base = 0;             /* GL_ALPHA, GL_LUMINANCE, ..., GL_RGBA; 0 = no image */
-    std::vector<GLubyte> texels;
+    Texels texels;
 };
 
+/* The level images of one object: the object holds one reference, and
+ * every primitive that samples them one more while it is drawn. Held by
+ * anyone else they are not changed: the object takes a copy (sharing the
+ * texels) and changes that. */
 struct TexImages {
+    std::atomic<long> refs{1};
     TexLevel level[kMaxLevels];
 };
 
@@ -39,7 +85,14 @@ struct RenTexImages : ras::TexImages {};
 
 namespace ras {
 struct Queue;
+inline RenTexImages *holdImages(RenTexImages *i) {
+    if (i) i->refs.fetch_add(1, std::memory_order_relaxed);
+    return i;
 }
+inline void dropImages(RenTexImages *i) {
+    if (i && i->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete i;
+}
+} // namespace ras
 
 struct RenPrivate {
     GLenum error = GL_NO_ERROR;          /* sticky, read and cleared by GetError */
@@ -146,15 +199,32 @@ void unpackPixel(const FB &fb, GLuint word, int c[4]);
 GLuint packPixel(int r, int g, int b, int a);
 
 /* ---- texturing (texture.cpp) ---- */
-/* True when a texture target is enabled and its object is complete; then
- * applies the environment to the fragment colour. */
-bool texActive(RasterContext *rc);
+/* What a primitive samples, taken when it is handed over: the parameters
+ * of the enabled target's object, its level images (held, so that a change
+ * another context makes meanwhile leaves them whole) and the environment.
+ * A primitive reads nothing of the object itself, which may change or go
+ * while it is drawn. */
+struct TexSnap {
+    int dims = 0;                /* 1, 2 or 3; 0: nothing to sample */
+    TexObject obj{};             /* the parameters, and the held images */
+    GLushort envMode = GL_MODULATE;
+    double env[4] = {0, 0, 0, 0};
+    TexSnap() = default;
+    TexSnap(const TexSnap &) = delete;
+    TexSnap &operator=(const TexSnap &) = delete;
+    ~TexSnap();
+};
+/* Takes the snapshot; true when a texture target is enabled and its
+ * object is complete, so that texApply textures the fragments. */
+bool texActive(RasterContext *rc, TexSnap &snap);
 /* Screen-space rates of change of (s, t, r) over one primitive, which pick
  * the mipmap level; all zero (magnification) where a primitive has none. */
 struct TexDeriv {
     double dsdx = 0, dtdx = 0, drdx = 0, dsdy = 0, dtdy = 0, drdy = 0;
 };
-void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &d, Frag &f);
+/* Applies the texture of a snapshot that texActive accepted to the
+ * fragment colour. */
+void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
 
 /* ---- pixel transfer (pixels.cpp) ---- */
 using PixelStore = __glPixelStoreModes;

@@ -441,7 +441,7 @@ void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
         f.g = ch.g[i];
         f.b = ch.b[i];
         f.a = ch.a[i];
-        texApply(ss.rc, s, tt, r, t.td, f);
+        texApply(*ss.snap, s, tt, r, t.td, f);
         ch.r[i] = f.r;
         ch.g[i] = f.g;
         ch.b[i] = f.b;
@@ -1299,9 +1299,11 @@ constexpr std::array<TexFillFn, 16> kTexFill[2] = {texFillTable<false>(std::make
 
 } // namespace
 
-void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat) {
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, const TexSnap *snap, bool fog, bool flat) {
+    const bool tex = snap != nullptr;
     ss.rc = rc;
     ss.fb = &fb;
+    ss.snap = snap;
     ss.tex = tex;
     ss.fog = fog;
     ss.flat = flat;
@@ -1356,7 +1358,7 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
     TexPrim tp;
     TexFn texFn = nullptr;
     if (ss.tex) {
-        texPrepare(ss.rc, t.td, tp);
+        texPrepare(*ss.snap, t.td, tp);
         /* a linear filter on a repeating 2D texture, written plainly,
          * takes the fixed-point filter; every other filter stays exact */
         if (const auto fill = ss.texFill[t.persp]; fill && tp.fast && tp.linear && !t.proj) {

@@ -61,8 +61,8 @@ struct TexPrim {
     int base = 0;                    /* 0 alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba */
     double cc[4] = {0, 0, 0, 0};     /* environment colour */
 };
-/* Fills p for the active texture (texActive true) and a primitive's rates. */
-void texPrepare(RasterContext *rc, const TexDeriv &d, TexPrim &p);
+/* Fills p for a snapshot that texActive accepted and a primitive's rates. */
+void texPrepare(const TexSnap &snap, const TexDeriv &d, TexPrim &p);
 
 using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
 
@@ -71,6 +71,7 @@ using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
 struct SpanSet {
     RasterContext *rc = nullptr;
     const FB *fb = nullptr;
+    const TexSnap *snap = nullptr;   /* what the triangles sample, when tex */
     bool tex = false, fog = false, flat = false;
     bool fast = false;               /* depth first, then colour, then the plain or blended write */
     /* Each by Tri::persp: the second corrects the weights of a triangle
@@ -85,7 +86,8 @@ struct SpanSet {
     /* a point or line fragment, inside the drawable rectangle, textured and fogged */
     PutFn put = nullptr;
 };
-void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, bool tex, bool fog, bool flat);
+/* tex: the snapshot the triangles sample; null when they are untextured. */
+void spanSetInit(SpanSet &ss, RasterContext *rc, const FB &fb, const TexSnap *tex, bool fog, bool flat);
 
 /* Fills the rows of t in band band of bands (bands of eight rows dealt
  * out in turn; all rows for band 0 of 1). */

@@ -56,9 +56,28 @@ bool isTarget(GLenum target) {
     return target == GL_TEXTURE_1D || target == GL_TEXTURE_2D || target == GL_TEXTURE_3D_EXT;
 }
 
-/* The level record a query or image command addresses; null (with the
- * error recorded) when there is none. */
-TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool create, bool quiet = false) {
+/* The object's images, to change: made when it has none, and copied
+ * (sharing the texels) while anyone else holds them, so that no primitive
+ * sees them change; null, with the error recorded, without the memory. */
+TexImages *ownImages(RasterContext *rc, TexObject *obj) {
+    RenTexImages *held = obj->Images;
+    if (held && held->refs.load(std::memory_order_acquire) == 1) return held;
+    RenTexImages *own = new (std::nothrow) RenTexImages;
+    if (!own) {
+        setError(rc, GL_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    if (held) {
+        for (int i = 0; i < kMaxLevels; ++i) own->level[i] = held->level[i];
+        dropImages(held);
+    }
+    obj->Images = own;
+    return own;
+}
+
+/* The level record a query or image command addresses (write: one the
+ * command may change); null (with the error recorded) when there is none. */
+TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool write, bool quiet = false) {
     if (level < 0 || level >= kMaxLevels || (GLuint)level > rc->Properties.TextureLevelMax) {
         if (!quiet) setError(rc, GL_INVALID_VALUE);
         return nullptr;
@@ -74,15 +93,11 @@ TexLevel *levelFor(RasterContext *rc, GLenum target, GLint level, bool create, b
         if (!quiet) setError(rc, GL_INVALID_OPERATION);
         return nullptr;
     }
-    if (!obj->Images) {
-        if (!create) return nullptr;
-        obj->Images = new (std::nothrow) RenTexImages;
-        if (!obj->Images) {
-            setError(rc, GL_OUT_OF_MEMORY);
-            return nullptr;
-        }
+    if (write) {
+        TexImages *own = ownImages(rc, obj);
+        return own ? &own->level[level] : nullptr;
     }
-    return &obj->Images->level[level];
+    return obj->Images ? &obj->Images->level[level] : nullptr;
 }
 
 /* Stores RGBA floats as texels of the level's base format. */
@@ -145,13 +160,14 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
         texels.resize(n * 4);
         for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
     }
+    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = d;
     lv->border = border;
     lv->internalFormat = internalformat;
     lv->base = base;
-    lv->texels.swap(texels);
+    lv->texels = std::move(stored);
     if (proxy) return;
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
@@ -189,11 +205,12 @@ TexLevel *subImageLevel(RasterContext *rc, GLenum target, GLint level, const lon
             return nullptr;
         }
     }
-    return lv;
+    return levelFor(rc, target, level, true);
 }
 
 void writeSubImage(RasterContext *rc, GLenum target, TexLevel *lv, const long long off[3], const long long size[3],
                    const std::vector<float> &rgba) {
+    GLubyte *const texels = lv->texels.writable();
     int dims = targetDims(target);
     long long bx = lv->border, by = dims >= 2 ? lv->border : 0, bz = dims >= 3 ? lv->border : 0;
     for (long long k = 0; k < size[2]; ++k)
@@ -202,7 +219,7 @@ void writeSubImage(RasterContext *rc, GLenum target, TexLevel *lv, const long lo
                 size_t tx = (size_t)(off[0] + bx + i), ty = (size_t)(off[1] + by + j), tz = (size_t)(off[2] + bz + k);
                 size_t t = ((tz * (size_t)lv->height + ty) * (size_t)lv->width + tx) * 4;
                 size_t s = (((size_t)k * (size_t)size[1] + (size_t)j) * (size_t)size[0] + (size_t)i) * 4;
-                storeTexel(&lv->texels[t], lv->base, &rgba[s]);
+                storeTexel(&texels[t], lv->base, &rgba[s]);
             }
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
@@ -242,13 +259,14 @@ void copyTexImage(RasterContext *rc, int dims, GLenum target, GLint level, GLenu
     size_t n = (size_t)w * (size_t)h;
     std::vector<GLubyte> texels(n * 4, 0);
     for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
+    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = 1;
     lv->border = border;
     lv->internalFormat = (GLint)internalformat;
     lv->base = base;
-    lv->texels.swap(texels);
+    lv->texels = std::move(stored);
     boundObject(rc, target)->Dirty |= TEXOBJ_DIRTY_IMAGES;
 }
 
@@ -470,21 +488,48 @@ void sampleTexture(const TexObject *obj, int dims, const double coord[3], const 
 
 } // namespace
 
-bool texActive(RasterContext *rc) {
+TexSnap::~TexSnap() { dropImages(obj.Images); }
+
+bool texActive(RasterContext *rc, TexSnap &snap) {
+    dropImages(snap.obj.Images);
+    snap.obj = TexObject{};
+    snap.dims = 0;
     int dims = 0;
     const TexObject *obj = activeObject(rc, &dims);
-    return obj && complete(obj, dims);
+    if (!obj || !complete(obj, dims)) return false;
+    /* only what sampling reads: the rest of the record belongs to the
+     * name store, which other contexts change under their own lock */
+    TexObject &o = snap.obj;
+    o.Name = obj->Name;
+    o.BorderRed = obj->BorderRed;
+    o.BorderGreen = obj->BorderGreen;
+    o.BorderBlue = obj->BorderBlue;
+    o.BorderAlpha = obj->BorderAlpha;
+    o.MinFilter = obj->MinFilter;
+    o.MagFilter = obj->MagFilter;
+    o.WrapS = obj->WrapS;
+    o.WrapT = obj->WrapT;
+    o.WrapR = obj->WrapR;
+    o.Images = holdImages(obj->Images);
+    const TextureAttrs &T = rc->Attrs.Texture;
+    snap.envMode = T.EnvMode;
+    snap.env[0] = T.EnvRed;
+    snap.env[1] = T.EnvGreen;
+    snap.env[2] = T.EnvBlue;
+    snap.env[3] = T.EnvAlpha;
+    snap.dims = dims;
+    return true;
 }
 
 /* The same choice of levels and filter as sampleTexture, made once for a
  * primitive whose rates of change are the same at every fragment. Only
  * the common case (2D, repeating both ways) gets the span sampler; the
  * rest samples through texApply. */
-void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
+void texPrepare(const TexSnap &snap, const TexDeriv &deriv, TexPrim &p) {
     p = TexPrim{};
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    if (!obj || dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
+    const int dims = snap.dims;
+    const TexObject *obj = &snap.obj;
+    if (dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
     const TexLevel *lv = obj->Images->level;
     const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
     double lambda = lodOf(lv[0], dims, deriv);
@@ -531,8 +576,7 @@ void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
     };
     view(l1, p.lv[0]);
     if (l2) view(l2, p.lv[1]);
-    const TextureAttrs &T = rc->Attrs.Texture;
-    switch (T.EnvMode) {
+    switch (snap.envMode) {
     case GL_DECAL: p.env = 1; break;
     case GL_BLEND: p.env = 2; break;
     case GL_REPLACE: p.env = 3; break;
@@ -546,28 +590,24 @@ void texPrepare(RasterContext *rc, const TexDeriv &deriv, TexPrim &p) {
     case GL_RGB: p.base = 4; break;
     default: p.base = 5; break;
     }
-    p.cc[0] = T.EnvRed;
-    p.cc[1] = T.EnvGreen;
-    p.cc[2] = T.EnvBlue;
-    p.cc[3] = T.EnvAlpha;
+    for (int k = 0; k < 4; ++k) p.cc[k] = snap.env[k];
     p.fast = true;
 }
 
-void texApply(RasterContext *rc, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    int dims = 0;
-    const TexObject *obj = activeObject(rc, &dims);
-    if (!obj) return;
+void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    const int dims = snap.dims;
+    if (!dims) return;
+    const TexObject *obj = &snap.obj;
     const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
     double c[4];
     sampleTexture(obj, dims, coord, deriv, c);
-    const TextureAttrs &T = rc->Attrs.Texture;
     double cf[4] = {f.r / 255.0, f.g / 255.0, f.b / 255.0, f.a / 255.0};
-    double cc[4] = {T.EnvRed, T.EnvGreen, T.EnvBlue, T.EnvAlpha};
+    const double *const cc = snap.env;
     double o[4] = {cf[0], cf[1], cf[2], cf[3]};
     GLenum base = obj->Images->level[0].base;
     bool hasColor = base != GL_ALPHA, hasAlpha = base == GL_ALPHA || base == GL_LUMINANCE_ALPHA || base == GL_RGBA ||
                                                  base == GL_INTENSITY;
-    switch (T.EnvMode) {
+    switch (snap.envMode) {
     case GL_REPLACE:
         if (hasColor) for (int k = 0; k < 3; ++k) o[k] = c[k];
         if (hasAlpha) o[3] = c[3];
@@ -614,7 +654,7 @@ void opDestroyTextureObject(RasterContext *rc, TexObject *obj) {
         if (rc->Attrs.Texture.Object2D == obj) rc->Attrs.Texture.Object2D = nullptr;
         if (rc->Attrs.Texture.Object3D == obj) rc->Attrs.Texture.Object3D = nullptr;
     }
-    delete obj->Images;
+    dropImages(obj->Images);
     std::free(obj);
     gTexDestroyed.fetch_add(1);
 }

@@ -12,6 +12,7 @@
 #include "light/light.h"
 #include "texture/texture.h"
 #include "core/state_core.h"
+#include "core/share_group.h"
 
 #include <cstring>
 
@@ -51,7 +52,7 @@ struct __glAttributeRec {
     ScissorAttrs Scissor;
     StencilAttrs Stencil;
     TextureAttrs Texture;
-    TexObject Texture1D, Texture2D, Texture3D; // copies of the bound objects
+    TexObject Texture1D, Texture2D, Texture3D; // the bound objects' names and parameters
     ViewportAttrs Viewport;
 };
 
@@ -131,8 +132,26 @@ static void bindIn(__glContextRec *gc, GLenum target, GLuint name)
     __gl.context = cur;
 }
 
+// The names and parameters of gc's bound objects, zero where none is
+// bound; the rest of an object's record belongs to the name store.
+static void saveTextureObjects(__glContextRec *gc, TexObject *const out[3])
+{
+    // Other contexts of the group may change the parameters meanwhile.
+    __glSharedObjectLock hold(gc);
+    for (int i = 0; i < 3; i++) {
+        const TexObject *o = *boundSlot(gc->rasterContext, i);
+        memset(out[i], 0, sizeof(TexObject));
+        if (o) {
+            out[i]->Name = o->Name;
+            out[i]->Dimension = o->Dimension;
+            kgl_state::copyTexObjectParams(out[i], o);
+        }
+    }
+}
+
 // Gives gc's bound objects the names and parameters of `saved` (a saved
-// record's copies, or another context's bound objects).
+// record's copies, or another context's bound objects); null ones are
+// left as they are.
 static void restoreTextureObjects(__glContextRec *gc, const TexObject *const saved[3])
 {
     RasterContext *rc = gc->rasterContext;
@@ -145,9 +164,12 @@ static void restoreTextureObjects(__glContextRec *gc, const TexObject *const sav
             bindIn(gc, kTexTargets[i], saved[i]->Name);
             now = *boundSlot(rc, i);
         }
-        // Parameters belong to the object of the saved name only.
-        if (now && now->Name == saved[i]->Name)
+        // Parameters belong to the object of the saved name only, which
+        // other contexts of the group may be drawing with.
+        if (now && now->Name == saved[i]->Name) {
+            __glSharedObjectLock hold(gc);
             copyTexParams(now, saved[i]);
+        }
     }
     rc->Misc.Dirty |= RDIRTY_Texture;
 }
@@ -276,14 +298,8 @@ void _out_PushAttrib(GLbitfield mask)
         sp->texture = st->texture;
         sp->enables.texture = st->enables.texture;
         sp->Texture = ra->Texture;
-        TexObject *copies[3] = {&sp->Texture1D, &sp->Texture2D, &sp->Texture3D};
-        for (int i = 0; i < 3; i++) {
-            const TexObject *o = *boundSlot(rc, i);
-            if (o)
-                *copies[i] = *o;
-            else
-                memset(copies[i], 0, sizeof(TexObject));
-        }
+        TexObject *const copies[3] = {&sp->Texture1D, &sp->Texture2D, &sp->Texture3D};
+        saveTextureObjects(gc, copies);
     }
     if (mask & GL_SCISSOR_BIT)
         sp->Scissor = ra->Scissor;
@@ -544,7 +560,11 @@ KGL_EXPORT int __glCopyContext(__glContextRec *src, __glContextRec *dst, GLuint 
         da->Texture.EnvBlue = sa->Texture.EnvBlue;
         da->Texture.EnvAlpha = sa->Texture.EnvAlpha;
         da->Texture.EnvMode = sa->Texture.EnvMode;
-        const TexObject *from[3] = {sa->Texture.Object1D, sa->Texture.Object2D, sa->Texture.Object3D};
+        TexObject copies[3];
+        TexObject *const to[3] = {&copies[0], &copies[1], &copies[2]};
+        saveTextureObjects(src, to);
+        const TexObject *from[3] = {sa->Texture.Object1D ? to[0] : nullptr, sa->Texture.Object2D ? to[1] : nullptr,
+                                    sa->Texture.Object3D ? to[2] : nullptr};
         restoreTextureObjects(dst, from);
     }
     if (mask & GL_SCISSOR_BIT)

@@ -128,6 +128,15 @@ void convert_alt_bound_textures(__glContextRec *gc)
         TexObject *obj = *altSlot[i];
         if (!obj || obj->Name == 0)
             continue;
+        if (obj->Deleted) {
+            // Deleted in another context: no entry names it any more, and
+            // one of the same name is another object's.
+            *newSlot[i] = __glConvertTextureObject(gc, obj, obj->Dimension);
+            *altSlot[i] = nullptr;
+            if (gc->methods.Alt_DestroyTextureObject)
+                gc->methods.Alt_DestroyTextureObject(alt, obj);
+            continue;
+        }
         _TexObjHashElement *e = FindHashElement(gc, obj->Name);
         if (!e) {
             fprintf(stderr, "Error: Can't find object element %d.\n", (int)obj->Name);
@@ -390,8 +399,10 @@ int __glSwitchContext(__glContextRec *gc, __glXVisualConfigRec *drawable, RenCre
                       nrc->Version.Extensions);
 
     {
-        // The objects are the share group's: other contexts may use them now.
+        // The objects are the share group's: other contexts may use them
+        // now, and draw with them or change their parameters and images.
         __glGroupLock hold(gc);
+        __glSharedObjectLock objects(gc);
         if (gc->texture) {
             gc->texture->type = type;
             ValidateTextureMachine(gc->texture);

@@ -41,10 +41,11 @@ private:
     volatile KglSem *lock_;
 };
 
-// Holds the process lock for a scope, when the group is shared: texture
-// images of a shared object are replaced and read under the lock that the
-// drawing which samples them holds, so one context cannot free an image
-// that another is drawing with.
+// Holds the process lock for a scope, when the group is shared: the
+// parameters and images of a shared texture object are changed and read
+// under the lock that every hand-over of a primitive holds while it takes
+// what it samples, so a primitive sees a change whole or not at all. Taken
+// inside the group's lock where both are needed, never around it.
 class __glSharedObjectLock {
 public:
     explicit __glSharedObjectLock(__glContextRec *gc) : held_(__glGroupShared(gc->list.shared))

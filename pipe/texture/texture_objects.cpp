@@ -3,6 +3,12 @@
 // commands. The rasterizer makes and frees the object records and keeps
 // their images; this module names them, decides what is bound where, and
 // keeps the use counts that decide when a deleted object really goes.
+//
+// A name becomes a texture object when it is first bound: until then the
+// entry glGenTextures made only keeps the name from being handed out
+// again (its object has no dimension yet). Deleting a name frees it at
+// once; an object still bound in another context lives on there, outside
+// the store (marked Deleted), until its last binding ends.
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "core/core.h"
@@ -130,8 +136,12 @@ void removeAndDestroy(__glContextRec *gc, TexObject *o)
         destroyObject(gc, o);
 }
 
+// Whether the name's object is a texture object yet: bound at least once.
+inline bool named(const TexObject *o) { return o && o->Dimension != 0; }
+
 // A binding of the object ended in some context. Default objects (name 0)
-// are never counted: they belong to one context and are never deleted.
+// are never counted: they belong to one context and are never deleted. A
+// deleted object has left the store already; its name may name another.
 void releaseBinding(__glContextRec *gc, TexObject *o)
 {
     if (!o || o->Name == 0)
@@ -139,7 +149,18 @@ void releaseBinding(__glContextRec *gc, TexObject *o)
     if (o->UseCount > 0)
         o->UseCount--;
     if (o->UseCount == 0 && o->Deleted)
-        removeAndDestroy(gc, o);
+        destroyObject(gc, o);
+}
+
+// The bindings of this context's rasterizer record end.
+void releaseBound(__glContextRec *gc, RasterContext *rc)
+{
+    TexObject **bound[3] = {&rc->Attrs.Texture.Object1D, &rc->Attrs.Texture.Object2D, &rc->Attrs.Texture.Object3D};
+    for (int i = 0; i < 3; i++) {
+        TexObject *o = *bound[i];
+        *bound[i] = nullptr;
+        releaseBinding(gc, o);
+    }
 }
 
 } // namespace
@@ -284,6 +305,9 @@ void __glFreeTextureMachine(__glContextRec *gc)
     if (m) {
         // The group's lists go after its objects: its lock is theirs.
         __glGroupLock hold(gc);
+        // Objects that were deleted while bound here go now.
+        if (rc)
+            releaseBound(gc, rc);
         if (--m->useCount <= 0) {
             const GLuint chains = __glTexChainCount(m);
             for (GLuint i = 0; i < chains; i++) {
@@ -301,15 +325,7 @@ void __glFreeTextureMachine(__glContextRec *gc)
             m->entries = 0;
             gc->texture = nullptr;
             __glFree(gc, m);
-        } else if (rc) {
-            // Objects that were deleted while bound here go now.
-            TexObject **bound[3] = {&rc->Attrs.Texture.Object1D, &rc->Attrs.Texture.Object2D,
-                                    &rc->Attrs.Texture.Object3D};
-            for (int i = 0; i < 3; i++) {
-                TexObject *o = *bound[i];
-                *bound[i] = nullptr;
-                releaseBinding(gc, o);
-            }
+        } else {
             gc->texture = nullptr;
         }
     }
@@ -334,9 +350,9 @@ void _out_GenTextures(GLsizei n, GLuint *textures)
     __glTexObjectMachineRec *m = gc->texture;
     GLuint name = m->lastGenerated;
     for (GLsizei i = 0; i < n; i++) {
-        // A name with any entry is skipped, also one whose object lives
-        // only with the other rasterizer: two entries of one name would
-        // hide each other.
+        // A name with any entry is skipped, also one generated and not yet
+        // bound, and one whose object lives only with the other
+        // rasterizer: two entries of one name would hide each other.
         do {
             name++;
             if (name == 0)
@@ -441,10 +457,15 @@ void _out_DeleteTextures(GLsizei n, const GLuint *textures)
             *bound[k] = zero[k];
             gc->rasterContext->Misc.Dirty |= RDIRTY_Texture;
         }
-        if (o->UseCount == 0)
+        if (o->UseCount == 0) {
             removeAndDestroy(gc, o);
-        else
+        } else {
+            // Bound in another context, which goes on drawing with it: the
+            // name is free now, and binding it again makes a new object.
+            if (_TexObjHashElement *e = RemoveTextureHashElement(m, o->Name))
+                std::free(e);
             o->Deleted = 1;
+        }
     }
 }
 
@@ -454,7 +475,7 @@ GLboolean _out_IsTexture(GLuint texture)
     if (texture == 0)
         return GL_FALSE;
     __glGroupLock hold(gc);
-    return FindTextureObject(gc->texture, texture) ? GL_TRUE : GL_FALSE;
+    return named(FindTextureObject(gc->texture, texture)) ? GL_TRUE : GL_FALSE;
 }
 
 GLboolean _out_AreTexturesResident(GLsizei n, const GLuint *textures, GLboolean *residences)
@@ -472,7 +493,7 @@ GLboolean _out_AreTexturesResident(GLsizei n, const GLuint *textures, GLboolean 
     GLboolean all = GL_TRUE;
     for (GLsizei i = 0; i < n; i++) {
         TexObject *o = textures[i] ? FindTextureObject(m, textures[i]) : nullptr;
-        if (!o) {
+        if (!named(o)) {
             __glSetError(gc, GL_INVALID_VALUE);
             return GL_FALSE;
         }
@@ -498,9 +519,13 @@ void _out_PrioritizeTextures(GLsizei n, const GLuint *textures, const GLclampf *
         return;
     }
     __glGroupLock hold(gc);
+    // The priority is the object's parameter, which drawing in other
+    // contexts reads with the object's other parameters.
+    __glSharedObjectLock params(gc);
     for (GLsizei i = 0; i < n; i++) {
         TexObject *o = textures[i] ? FindTextureObject(gc->texture, textures[i]) : nullptr;
-        if (!o)
+        // A name not bound yet gets the default priority when it is.
+        if (!named(o))
             continue;
         o->Priority = __glClampTexPriority(priorities[i]);
         o->Dirty |= TEXOBJ_DIRTY_PARAMS;

@@ -2,11 +2,15 @@
 // commands and their queries, and the level queries that the rasterizer
 // answers. Parameters live in the object bound to the target, the
 // environment in the rasterizer's record; both mark its Texture group.
+// Another context of the share group may draw with the object, or change
+// it, at the same time: parameters are written and read under the lock
+// that every drawing holds while it takes what it samples.
 #include "kelpan/context.h"
 #include "core/entries.h"
 #include "core/state_core.h"
 #include "light/light.h"
 #include "texture/texture.h"
+#include "core/share_group.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -133,6 +137,7 @@ void texParameterv(GLenum target, GLenum pname, const T *params)
         __glSetError(gc, GL_OUT_OF_MEMORY);
         return;
     }
+    __glSharedObjectLock hold(gc);
     if (isColor) {
         o->BorderRed = color[0];
         o->BorderGreen = color[1];
@@ -272,6 +277,7 @@ void getTexParameter(GLenum target, GLenum pname, T *params)
     }
     if (!params)
         return;
+    __glSharedObjectLock hold(gc);
     switch (pname) {
     case GL_TEXTURE_MAG_FILTER: params[0] = (T)o->MagFilter; break;
     case GL_TEXTURE_MIN_FILTER: params[0] = (T)o->MinFilter; break;
@@ -408,6 +414,7 @@ void getTexLevelParameter(GLenum target, GLint level, GLenum pname, T *params)
     GLint fixed = 0;
     bool answered;
     if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
+        __glSharedObjectLock hold(gc);
         if constexpr (std::is_integral_v<T>) {
             if (params && gc->methods.GetTexLevelParameteriv)
                 gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);

@@ -229,6 +229,7 @@ TEST(ShareThreads, GroupOutlivesTheContextThatMadeIt)
     }
     GLuint tex = 0;
     glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     oglMakeCurrent(nullptr, nullptr);
     oglDestroyContext(a);
     GLubyte px[4] = {};

@@ -55,8 +55,9 @@ TEST(TexObjects, OneContextLifecycle)
         EXPECT_EQ(n[0], 1u);
         EXPECT_EQ(n[1], 2u);
         EXPECT_EQ(n[2], 3u);
+        // Texture objects only once bound.
         for (int i = 0; i < 3; i++)
-            EXPECT_EQ(glIsTexture(n[i]), GL_TRUE) << n[i];
+            EXPECT_EQ(glIsTexture(n[i]), GL_FALSE) << n[i];
         EXPECT_EQ(glIsTexture(0), GL_FALSE);
         EXPECT_EQ(glIsTexture(4), GL_FALSE);
 
@@ -207,17 +208,16 @@ TEST(TexObjects, SharedContextsSeeOneStore)
         EXPECT_EQ(param(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), (GLfloat)GL_CLAMP);
         glBindTexture(GL_TEXTURE_2D, 7);
 
-        // A deletes 7 while B still binds it: A falls back, the name lives on
-        // and is not generated again.
+        // A deletes 7 while B still binds it: A falls back, and the name is
+        // free at once, while the object lives on with B.
         const long before = liveObjects();
         glDeleteTextures(1, (const GLuint[]){7});
         EXPECT_EQ(binding(GL_TEXTURE_BINDING_2D), 0);
-        EXPECT_EQ(glIsTexture(7), GL_TRUE);
+        EXPECT_EQ(glIsTexture(7), GL_FALSE);
         EXPECT_EQ(liveObjects(), before);
         GLuint next[7] = {};
         glGenTextures(7, next);
-        for (GLuint x : next)
-            EXPECT_NE(x, 7u);
+        EXPECT_EQ(next[5], 7u); // 2 to 8: 7 is free again
         glDeleteTextures(7, next);
         // B lets go of it: now it goes.
         oglMakeCurrent(b, g.s);
@@ -230,7 +230,7 @@ TEST(TexObjects, SharedContextsSeeOneStore)
         // An object deleted in A while B binds it goes with B.
         oglMakeCurrent(g.c, g.s);
         glDeleteTextures(1, &made);
-        EXPECT_EQ(glIsTexture(made), GL_TRUE);
+        EXPECT_EQ(glIsTexture(made), GL_FALSE);
         const long withB = liveObjects();
         oglMakeCurrent(g.c, g.s);
         oglDestroyContext(b);
@@ -239,6 +239,128 @@ TEST(TexObjects, SharedContextsSeeOneStore)
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
     EXPECT_EQ(liveObjects(), live0);
+}
+
+// The red component of what a full-surface quad textured with the bound
+// 2D object draws (GL_REPLACE).
+int drawnRed()
+{
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1), glVertex2f(1, -1), glVertex2f(1, 1), glVertex2f(-1, 1);
+    glEnd();
+    GLubyte px[4] = {};
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return px[0];
+}
+
+void onePixelImage(GLubyte red)
+{
+    const GLubyte texel[4] = {red, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+}
+
+// A texture bound in A and deleted in B: the name is free at once for
+// both, binding it again makes a new, empty object, and A draws with the
+// old one until it binds another, when the old one goes.
+TEST(TexObjects, DeletedNameIsFreeWhileAnotherContextBindsIt)
+{
+    const long live0 = liveObjects();
+    {
+        Ctx g;
+        ASSERT_NE(g.c, nullptr);
+        OGLContext *b = oglCreateContext(g.s, g.c);
+        ASSERT_NE(b, nullptr);
+        for (OGLContext *c : {b, g.c}) {
+            oglMakeCurrent(c, g.s);
+            glEnable(GL_TEXTURE_2D);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        }
+        glBindTexture(GL_TEXTURE_2D, 7);
+        onePixelImage(200);
+        EXPECT_EQ(drawnRed(), 200);
+
+        oglMakeCurrent(b, g.s);
+        const long withOld = liveObjects();
+        glDeleteTextures(1, (const GLuint[]){7});
+        EXPECT_EQ(glIsTexture(7), GL_FALSE);
+        EXPECT_EQ(liveObjects(), withOld); // A still draws with it
+        glBindTexture(GL_TEXTURE_2D, 7);
+        EXPECT_EQ(glIsTexture(7), GL_TRUE);
+        EXPECT_EQ(liveObjects(), withOld + 1);
+        GLint width = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(param(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), (GLfloat)GL_NEAREST_MIPMAP_LINEAR);
+        onePixelImage(90);
+        EXPECT_EQ(drawnRed(), 90);
+
+        oglMakeCurrent(g.c, g.s);
+        EXPECT_EQ(glIsTexture(7), GL_TRUE); // B's new object
+        EXPECT_EQ(binding(GL_TEXTURE_BINDING_2D), 7);
+        EXPECT_EQ(param(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), (GLfloat)GL_NEAREST);
+        EXPECT_EQ(drawnRed(), 200);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(liveObjects(), withOld); // the old one went
+        glBindTexture(GL_TEXTURE_2D, 7);
+        EXPECT_EQ(drawnRed(), 90);
+
+        // Deleted in B while bound in both: the same for each.
+        oglMakeCurrent(b, g.s);
+        glDeleteTextures(1, (const GLuint[]){7});
+        EXPECT_EQ(binding(GL_TEXTURE_BINDING_2D), 0);
+        EXPECT_EQ(glIsTexture(7), GL_FALSE);
+        oglMakeCurrent(g.c, g.s);
+        EXPECT_EQ(glIsTexture(7), GL_FALSE);
+        EXPECT_EQ(drawnRed(), 90);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        oglDestroyContext(b);
+    }
+    // A's last binding of the old object ended with A.
+    EXPECT_EQ(liveObjects(), live0);
+}
+
+// A generated name is only reserved: no texture object until it is bound.
+TEST(TexObjects, GeneratedNameIsATextureOnceBound)
+{
+    Ctx g;
+    ASSERT_NE(g.c, nullptr);
+    GLuint n[3] = {};
+    glGenTextures(3, n);
+    for (GLuint x : n)
+        EXPECT_EQ(glIsTexture(x), GL_FALSE) << x;
+    // Still never handed out twice.
+    GLuint more[3] = {};
+    glGenTextures(3, more);
+    for (GLuint x : more)
+        for (GLuint y : n)
+            EXPECT_NE(x, y);
+
+    // Residence asks for texture objects; a priority of a name that is none
+    // is ignored.
+    GLboolean res[1] = {0x55};
+    EXPECT_EQ(glAreTexturesResident(1, n, res), GL_FALSE);
+    EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE);
+    EXPECT_EQ(res[0], 0x55);
+    const GLclampf low = 0.25f;
+    glPrioritizeTextures(1, n, &low);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+
+    glBindTexture(GL_TEXTURE_2D, n[0]);
+    EXPECT_EQ(glIsTexture(n[0]), GL_TRUE);
+    EXPECT_EQ(param(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY), 1.0f);
+    EXPECT_EQ(glAreTexturesResident(1, n, res), GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glIsTexture(n[0]), GL_TRUE); // unbound, still an object
+
+    // Deleting a name not bound yet frees it quietly; binding makes it.
+    glDeleteTextures(1, &n[1]);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    EXPECT_EQ(glIsTexture(n[1]), GL_FALSE);
+    glBindTexture(GL_TEXTURE_1D, n[1]);
+    EXPECT_EQ(glIsTexture(n[1]), GL_TRUE);
+    EXPECT_EQ(binding(GL_TEXTURE_BINDING_1D), (GLint)n[1]);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST(TexObjects, SharedStoreOutlivesTheFirstContext)
@@ -282,10 +404,11 @@ TEST(TexObjects, AMillionNames)
             glBindTexture(GL_TEXTURE_2D, names[(size_t)i]);
         for (GLuint k = 0; k < 4096; k++)
             glBindTexture(GL_TEXTURE_1D, 0x40000000u + (k << 12));
-        EXPECT_EQ(glIsTexture(names[12345]), (GLboolean)GL_TRUE);
+        EXPECT_EQ(glIsTexture(names[97 * 127]), (GLboolean)GL_TRUE);
+        EXPECT_EQ(glIsTexture(names[12345]), (GLboolean)GL_FALSE); // generated, never bound
         EXPECT_EQ(glIsTexture(0x40000000u + (17u << 12)), (GLboolean)GL_TRUE);
         glDeleteTextures(n, names.data());
-        EXPECT_EQ(glIsTexture(names[12345]), (GLboolean)GL_FALSE);
+        EXPECT_EQ(glIsTexture(names[97 * 127]), (GLboolean)GL_FALSE);
         EXPECT_EQ(glIsTexture(names[(size_t)n - 1]), (GLboolean)GL_FALSE);
         EXPECT_EQ(binding(GL_TEXTURE_BINDING_2D), 0);
         EXPECT_EQ(binding(GL_TEXTURE_BINDING_1D), (GLint)(0x40000000u + (4095u << 12)));
@@ -300,6 +423,8 @@ TEST(TexObjects, ResidenceAndPriority)
     ASSERT_NE(g.c, nullptr);
     GLuint n[3];
     glGenTextures(3, n);
+    for (GLuint x : n)
+        glBindTexture(GL_TEXTURE_2D, x);
     GLboolean res[3];
     memset(res, 0x55, sizeof res);
     // All resident: the answer alone, the residences untouched.

@@ -77,6 +77,7 @@ TEST(TexStore, GenTexturesHandsOutOnlyNamesTheStoreHolds)
         // Generation goes on after the names used up.
         glGenTextures(1, n);
         EXPECT_EQ(n[0], 6u);
+        glBindTexture(GL_TEXTURE_2D, 6);
         EXPECT_EQ(glIsTexture(6), GL_TRUE);
     }
     EXPECT_EQ(liveObjects(), live0);
@@ -171,6 +172,8 @@ TEST(TexStore, ResidencesAreWrittenWhenOneIsNot)
     ASSERT_NE(f.gc, nullptr);
     GLuint n[3];
     glGenTextures(3, n);
+    for (GLuint x : n)
+        glBindTexture(GL_TEXTURE_2D, x);
     RenIsTextureResidentFn was = f.gc->methods.IsTextureResident;
     f.gc->methods.IsTextureResident = notResident;
     GLboolean res[3] = {9, 9, 9};
