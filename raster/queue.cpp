@@ -34,7 +34,7 @@ namespace ras {
 namespace {
 constexpr size_t kArena = 512 * 1024;    /* payload of one batch */
 constexpr int kBatches = 8;              /* per context: 4 MB of payload at most */
-constexpr size_t kItems = 4096;          /* hand-overs in one batch */
+constexpr size_t kItems = 1024;          /* hand-overs in one batch */
 constexpr size_t kBlocks = 256;          /* states in one batch */
 constexpr int kSpin = 200;               /* pauses a worker looks for work before it sleeps */
 
@@ -49,7 +49,7 @@ struct QueueBlock {
     RasterContext rc;
     RasterAttrs live;          /* the record's attributes as copied, to tell a change */
     TexObject *liveObj[3] = {nullptr, nullptr, nullptr};
-    TexObject tex[3];
+    TexObject tex[3] = {};
     FB fb;
     bool spans = false;
     TexSnap snap;
@@ -230,8 +230,9 @@ private:
             for (int i = 0; i < f->units && n < sleepers_; ++i)
                 if (!f->taken[(size_t)i] && ready(f, i)) ++n;
         if (!n) return;
+        const bool all = n >= sleepers_;
         g.unlock();
-        if (n >= sleepers_)
+        if (all)
             cv_.notify_all();
         else
             while (n--) cv_.notify_one();
@@ -597,11 +598,34 @@ void *carve(QueueBatch &b, size_t size, size_t align) {
     return b.arena + at;
 }
 
+/* What sampling reads of a texture object: the rest of the record belongs
+ * to the name store, which other contexts change under their own lock. */
+void copyParams(TexObject &to, const TexObject &from) {
+    to.Name = from.Name;
+    to.BorderRed = from.BorderRed;
+    to.BorderGreen = from.BorderGreen;
+    to.BorderBlue = from.BorderBlue;
+    to.BorderAlpha = from.BorderAlpha;
+    to.MinFilter = from.MinFilter;
+    to.MagFilter = from.MagFilter;
+    to.WrapS = from.WrapS;
+    to.WrapT = from.WrapT;
+    to.WrapR = from.WrapR;
+    to.Images = from.Images;
+}
+
+bool sameParams(const TexObject &a, const TexObject &b) {
+    return a.Name == b.Name && a.BorderRed == b.BorderRed && a.BorderGreen == b.BorderGreen &&
+           a.BorderBlue == b.BorderBlue && a.BorderAlpha == b.BorderAlpha && a.MinFilter == b.MinFilter &&
+           a.MagFilter == b.MagFilter && a.WrapS == b.WrapS && a.WrapT == b.WrapT && a.WrapR == b.WrapR &&
+           a.Images == b.Images;
+}
+
 bool sameState(const Block &k, const RasterContext *rc) {
     if (std::memcmp(&k.live, &rc->Attrs, sizeof k.live) != 0) return false;
     if (std::memcmp(&k.rc.Buffers, &rc->Buffers, sizeof k.rc.Buffers) != 0) return false;
     for (int i = 0; i < 3; ++i)
-        if (k.liveObj[i] && std::memcmp(&k.tex[i], k.liveObj[i], sizeof(TexObject)) != 0) return false;
+        if (k.liveObj[i] && !sameParams(k.tex[i], *k.liveObj[i])) return false;
     return true;
 }
 
@@ -621,7 +645,7 @@ Block *blockFor(QueueBatch &b, RasterContext *rc) {
     for (int i = 0; i < 3; ++i) {
         k->liveObj[i] = *slot[i];
         if (!*slot[i]) continue;
-        std::memcpy((void *)&k->tex[i], (const void *)*slot[i], sizeof(TexObject));
+        copyParams(k->tex[i], **slot[i]);
         holdImages(k->tex[i].Images);
         *slot[i] = &k->tex[i];
     }

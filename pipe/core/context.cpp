@@ -526,10 +526,8 @@ KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7pr
 
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error)
 {
-    // The rasterizer's queued work of a context let go of is filled
-    // before another thread can take the context or its surface.
     if (oldc && oldc != newc)
-        __glDrainRasterizer(oldc);
+        __glFinishLetGo(oldc);
     if (!newc) {
         // Nothing is current: the commands of the no-context table (some
         // of which report errors) must find no context to report into.
