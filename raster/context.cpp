@@ -184,6 +184,9 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
     p->indexBits = clampi(visual->bufferSize, 1, 32);
 
     RasterProperties &pr = rc->Properties;
+    /* The sizes smooth points and lines are drawn with (the smooth paths
+     * read them); aliased ones round to whole pixels up to the same
+     * largest. */
     pr.PointSizeGranularity = 0.125f;
     pr.PointSizeMin = 1.0f;
     pr.PointSizeMax = 64.0f;

@@ -1,7 +1,7 @@
 /* Points, lines and polygons: the vertices the pipeline hands over, mapped
  * through the viewport and scan-converted into fragments. */
 #include "queue.h"
-#include "spans.h"
+#include "smooth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +147,12 @@ void emit(Ctx &cx, int x, int y, const Frag &f, FragKind kind) {
     if (fbInside(cx.fb, x, y)) cx.spans.put(cx.fb, x, y, f, kind);
 }
 
+/* The antialiased primitives, each taking over where its smooth enable is
+ * on (defined with the polygon operations below). */
+void smoothPoint(Ctx &cx, const WV &p, double zoff);
+void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff);
+void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode);
+
 /* ---- points ---- */
 
 void drawPoint(Ctx &cx, const WV &p, double zoff) {
@@ -186,6 +192,7 @@ void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
 /* Half-open segment p -> q: the pixel of q is left to the next segment.
  * flatColor (null when smooth) supplies the colour. */
 void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff) {
+    if (cx.rc->Attrs.Enable.bits & RENABLE_LineSmooth) return smoothLine(cx, p, q, flatColor, zoff);
     double x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
     if (!(x0 == x0) || !(y0 == y0) || !(x1 == x1) || !(y1 == y1)) return;
     double dx = x1 - x0, dy = y1 - y0;
@@ -403,6 +410,14 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     return true;
 }
 
+/* Twice the signed area of the triangle a, b, c in the sixteenths it is set
+ * up in (positive: counter-clockwise), as setupTriangle finds it. */
+long long fixedArea(const WV &a, const WV &b, const WV &c) { return edgeFn(toFixed(a), toFixed(b), c.qx, c.qy); }
+
+/* Whether a triangle of a polygon's fan turns against the polygon, whose
+ * own turn is the sign of total, the sum of its fan's areas. */
+inline bool againstPolygon(long long area, __int128 total) { return total > 0 ? area < 0 : total < 0 && area > 0; }
+
 /* The window-space copies of one call; kept per thread so that drawing
  * allocates only when a call brings more vertices than ever before. */
 std::vector<WV> &scratch() {
@@ -423,6 +438,11 @@ void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, WV *out) {
         toWindow(cx, vm, first + i, out[i]);
     }
     cx.persp = lo != hi && lo > 0.0f && hi < HUGE_VALF;
+}
+
+void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
+    out.resize((size_t)n);
+    toWindowAll(cx, n, first, out.data());
 }
 
 bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }
@@ -454,13 +474,15 @@ void polygonEdges(Ctx &cx, std::vector<WV> &v, GLint mode) {
         }
         break;
     case GL_TRIANGLE_FAN:
+        /* every edge of every triangle is a boundary edge: the spokes are
+         * drawn as well as the rim, each edge once */
         if (n < 3) break;
         resetStipple(cx);
         for (size_t i = 2; i < n; ++i) {
             double zo = polygonOffset(cx, v[0], v[i - 1], v[i], RENABLE_LineOffset);
             if (i == 2) edge(0, 1, prov(2), zo);
             edge(i - 1, i, prov(i), zo);
-            if (i == n - 1) edge(i, 0, prov(i), zo);
+            edge(i, 0, prov(i), zo);
         }
         break;
     case GL_QUADS:
@@ -502,11 +524,15 @@ void drawPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     Ctx cx;
     ctxInit(cx, rc);
     std::vector<WV> &v = scratch();
-    v.resize((size_t)n);
-    toWindowAll(cx, n, first, v.data());
+    toWindowAll(cx, n, first, v);
     bool flags = mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON;
     double zo = 0.0;
     if (mode >= GL_TRIANGLES && mode <= GL_POLYGON && n >= 3) zo = polygonOffset(cx, v[0], v[1], v[2], RENABLE_PointOffset);
+    if (rc->Attrs.Enable.bits & RENABLE_PointSmooth) {
+        for (const WV &p : v)
+            if (!flags || edgeFlag(p)) smoothPoint(cx, p, zo);
+        return;
+    }
     for (const WV &p : v) {
         if (flags && !edgeFlag(p)) continue;
         drawPoint(cx, p, zo);
@@ -522,8 +548,7 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
         rc->Misc.ResetStipple = 0;
     }
     std::vector<WV> &v = scratch();
-    v.resize((size_t)n);
-    toWindowAll(cx, n, first, v.data());
+    toWindowAll(cx, n, first, v);
     const size_t m = v.size();
     auto prov = [&](size_t i) -> const WV * { return cx.flat ? &v[i] : nullptr; };
     switch (mode) {
@@ -546,20 +571,34 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     }
 }
 
-/* The window-space copies of a hand-over of polygons in v and its
- * triangles in out (never more than vertices); returns their count.
- * Drawn at once, each triangle's framebuffer lines are asked for as it
- * is made, so that the fill of one covers the wait for the next. */
+/* The triangles of a hand-over of polygons, from their window-space
+ * copies v (m of them), in out (never more than m); returns their count.
+ * Drawn at once, each triangle's framebuffer lines are asked for as it is
+ * made, so that the fill of one covers the wait for the next. */
 template <bool Prefetch>
-size_t setupPolygons(Ctx &cx, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {
-    const size_t m = (size_t)n;
-    toWindowAll(cx, n, first, v);
+size_t setupPolygons(Ctx &cx, const WV *v, size_t m, GLint mode, Tri *out) {
     size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) __attribute__((always_inline)) {
         if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris])) {
             if (Prefetch) prefetchTriangle(cx.spans, out[ntris]);
             ++ntris;
         }
+    };
+    /* A polygon (a quad too) is the fan of triangles from its first vertex,
+     * and each edge inside it is shared by two of them, one on either side.
+     * A convex polygon whose vertices the sixteenths move can come out with
+     * a vertex just within the line of its neighbours (a polygon that
+     * clipping cut close to a corner has such a sliver): the thin triangle
+     * there turns against the rest and lies on the same side of the edge it
+     * shares as its neighbour, which covers its pixels already. It is left
+     * out, so that no pixel of the polygon is drawn twice. */
+    auto quad = [&](size_t a, size_t b, size_t c, size_t d, size_t p) __attribute__((always_inline)) {
+        const long long a0 = fixedArea(v[a], v[b], v[c]), a1 = fixedArea(v[a], v[c], v[d]);
+        /* the two turn alike (the sign bits agree), or one is left out */
+        const bool alike = (a0 ^ a1) >= 0;
+        const __int128 total = (__int128)a0 + a1;
+        if (alike || !againstPolygon(a0, total)) tri(a, b, c, p);
+        if (alike || !againstPolygon(a1, total)) tri(a, c, d, p);
     };
     switch (mode) {
     case GL_TRIANGLES:
@@ -572,20 +611,27 @@ size_t setupPolygons(Ctx &cx, GLint n, const __glVertexRec *first, GLint mode, W
         for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, i + 1);
         break;
     case GL_QUADS:
-        for (size_t i = 0; i + 3 < m; i += 4) {
-            tri(i, i + 1, i + 2, i + 3);
-            tri(i, i + 2, i + 3, i + 3);
-        }
+        for (size_t i = 0; i + 3 < m; i += 4) quad(i, i + 1, i + 2, i + 3, i + 3);
         break;
     case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < m; i += 2) {
-            tri(i, i + 1, i + 3, i + 3);
-            tri(i, i + 3, i + 2, i + 3);
+        for (size_t i = 0; i + 3 < m; i += 2) quad(i, i + 1, i + 3, i + 2, i + 3);
+        break;
+    case GL_POLYGON: {
+        /* the polygon's turn matters only when its fan's triangles do not
+         * all turn alike */
+        __int128 total = 0;
+        bool ccw = false, cw = false;
+        for (size_t i = 1; i + 1 < m; ++i) {
+            const long long a = fixedArea(v[0], v[i], v[i + 1]);
+            total += a;
+            ccw |= a > 0;
+            cw |= a < 0;
         }
+        const bool alike = !(ccw && cw);
+        for (size_t i = 1; i + 1 < m; ++i)
+            if (alike || !againstPolygon(fixedArea(v[0], v[i], v[i + 1]), total)) tri(0, i, i + 1, 0);
         break;
-    case GL_POLYGON:
-        for (size_t i = 1; i + 1 < m; ++i) tri(0, i, i + 1, 0);
-        break;
+    }
     default: break;
     }
     return ntris;
@@ -596,13 +642,251 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     Ctx cx;
     ctxInit(cx, rc);
     std::vector<WV> &v = scratch();
-    v.resize((size_t)n);
+    toWindowAll(cx, n, first, v);
+    if (rc->Attrs.Enable.bits & RENABLE_PolySmooth) return smoothPolygons(cx, v, mode);
+    const size_t m = v.size();
     /* All triangles are set up first and then filled in order, so that the
      * fill of one can fetch the framebuffer lines of the next. */
     static thread_local std::vector<Tri> tris;
-    if (tris.size() < (size_t)n) tris.resize((size_t)n);
-    const size_t ntris = setupPolygons<true>(cx, n, first, mode, v.data(), tris.data());
+    /* never more triangles than vertices */
+    if (tris.size() < m) tris.resize(m);
+    const size_t ntris = setupPolygons<true>(cx, v.data(), m, mode, tris.data());
     fillTriangles(cx.spans, tris.data(), ntris);
+}
+
+/* ---- antialiased points, lines and polygons ---- */
+
+/* A smooth point: one fragment shaded as an aliased point's, taken by every
+ * pixel the disc of its size reaches with the share of it covered. The
+ * size is not rounded to whole pixels. */
+void smoothPoint(Ctx &cx, const WV &p, double zoff) {
+    const RasterProperties &pr = cx.rc->Properties;
+    const double d = smoothSize(cx.rc->Attrs.Point.Size, pr.PointSizeMin, pr.PointSizeMax, pr.PointSizeGranularity);
+    const double px = std::clamp(p.x, -1e7, 1e7), py = std::clamp(p.y, -1e7, 1e7);
+    if (!(px == px) || !(py == py)) return;
+    const double r = d / 2.0;
+    if (!(r > 0.0)) return;
+    const long long x0 = satll(std::floor(px - r), cx.fb.x0, cx.fb.x1), x1 = satll(std::floor(px + r), -1, cx.fb.x1 - 1);
+    const long long y0 = satll(std::floor(py - r), cx.fb.y0, cx.fb.y1), y1 = satll(std::floor(py + r), -1, cx.fb.y1 - 1);
+    if (x0 > x1 || y0 > y1) return;
+    Val v{p.z + zoff, {p.c[0], p.c[1], p.c[2], p.c[3]}, p.idx, p.fog, p.s, p.t, p.r};
+    cx.td = TexDeriv{};
+    Frag f;
+    shade(cx, v, f);
+    for (long long y = y0; y <= y1; ++y)
+        for (long long x = x0; x <= x1; ++x) {
+            const double cov = discCoverage(px, py, r, x, y);
+            if (!(cov > 0.0)) continue;
+            Frag g = f;
+            applyCoverage(cx.fb, g, cov);
+            emit(cx, (int)x, (int)y, g, FRAG_POINT);
+        }
+}
+
+/* A smooth line: the rectangle of its width along the segment, each pixel
+ * it reaches getting the data at the point of the segment nearest its
+ * centre. The stipple keeps or drops pieces of it one pixel long. */
+void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff) {
+    const double x0 = p.x, y0 = p.y, dx = q.x - p.x, dy = q.y - p.y;
+    const double len = std::hypot(dx, dy);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(len) || !(len > 0.0)) return;
+    const RasterProperties &pr = cx.rc->Properties;
+    const LineAttrs &la = cx.rc->Attrs.Line;
+    RenPrivate *const rp = priv(cx.rc);
+    LineRect r;
+    r.x0 = x0;
+    r.y0 = y0;
+    r.ux = dx / len;
+    r.uy = dy / len;
+    r.len = len;
+    r.half = smoothSize(la.Width, pr.LineWidthMin, pr.LineWidthMax, pr.LineWidthGranularity) / 2.0;
+    r.stipple = (cx.rc->Attrs.Enable.bits & RENABLE_LineStipple) != 0;
+    r.counter = rp->stippleCounter;
+    r.factor = la.StippleFactor ? la.StippleFactor : 1;
+    r.pattern = la.StipplePattern;
+    /* texture coordinates change along the major axis only, as on an
+     * aliased line */
+    const bool xmajor = std::fabs(dx) >= std::fabs(dy);
+    const double da = xmajor ? dx : dy;
+    cx.td = TexDeriv{};
+    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
+    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
+    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
+    const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
+    eachLinePixel(r, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, [&](int x, int y, double cov) {
+        double t = (((double)x + 0.5 - x0) * r.ux + ((double)y + 0.5 - y0) * r.uy) / len;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        Val v{};
+        v.z = p.z + t * (q.z - p.z) + zoff;
+        if (persp) {
+            const double a = (1.0 - t) * p.oow, c = t * q.oow;
+            t = c / (a + c);
+        }
+        const WV *cs = flatColor;
+        if (cx.fb.rgba)
+            for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
+        else
+            v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
+        if (cx.fog) v.fog = p.fog + t * (q.fog - p.fog);
+        if (cx.tex) {
+            if (proj) {
+                const double iq = 1.0 / (p.tc[3] + t * (q.tc[3] - p.tc[3]));
+                v.s = (p.tc[0] + t * (q.tc[0] - p.tc[0])) * iq;
+                v.t = (p.tc[1] + t * (q.tc[1] - p.tc[1])) * iq;
+                v.r = (p.tc[2] + t * (q.tc[2] - p.tc[2])) * iq;
+            } else {
+                v.s = p.s + t * (q.s - p.s);
+                v.t = p.t + t * (q.t - p.t);
+                v.r = p.r + t * (q.r - p.r);
+            }
+        }
+        Frag f;
+        shade(cx, v, f);
+        applyCoverage(cx.fb, f, cov);
+        emit(cx, x, y, f, FRAG_LINE);
+    });
+    /* one count of the stipple per piece, the last one too */
+    if (r.stipple) rp->stippleCounter = (GLuint)((unsigned long long)r.counter + (unsigned long long)satll(std::ceil(len), 0, 1ll << 40));
+}
+
+/* Filled smooth polygons: each polygon's triangles (a strip's or fan's
+ * each a polygon of its own) sampled together, so that the samples of a
+ * pixel the polygon covers count once however its triangles cut it. */
+void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
+    const size_t m = v.size();
+    static thread_local std::vector<CoverTri> tris;
+    if (tris.size() < m) tris.resize(m);
+    size_t k = 0;
+    /* the triangle's place among its polygon's, -1 when it has no area */
+    auto tri = [&](size_t a, size_t b, size_t c, size_t pv) -> int {
+        CoverTri &t = tris[k];
+        if (!coverTriSetup(&v[a], &v[b], &v[c], t)) return -1;
+        t.prov = cx.flat ? &v[pv] : nullptr;
+        t.zoff = cx.offset ? polygonOffset(cx, *t.a, *t.b, *t.c, RENABLE_PolyOffset) : 0.0;
+        t.persp = cx.persp && (t.a->oow != t.b->oow || t.b->oow != t.c->oow);
+        t.proj = cx.tex && !(t.a->tc[3] == t.b->tc[3] && t.b->tc[3] == t.c->tc[3]);
+        t.td = TexDeriv{};
+        if (cx.tex) {
+            const WV &A = *t.a, &B = *t.b, &C = *t.c;
+            const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
+            const double det = ux * vy - vx * uy;
+            auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
+                const double du = pb - pa, dv = pc - pa;
+                ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
+                ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
+            };
+            rates(A.s, B.s, C.s, t.td.dsdx, t.td.dsdy);
+            rates(A.t, B.t, C.t, t.td.dtdx, t.td.dtdy);
+            rates(A.r, B.r, C.r, t.td.drdx, t.td.drdy);
+        }
+        return (int)k++;
+    };
+    auto frag = [&](int x, int y, double cov, const CoverTri &t, double sx, double sy) {
+        double l0, l1, l2;
+        coverWeights(t, sx, sy, l0, l1, l2);
+        const WV &A = *t.a, &B = *t.b, &C = *t.c;
+        Val val{};
+        val.z = l0 * A.z + l1 * B.z + l2 * C.z + t.zoff;
+        if (t.persp) {
+            const double a = l0 * A.oow, b = l1 * B.oow, c = l2 * C.oow, inv = 1.0 / (a + b + c);
+            l0 = a * inv;
+            l1 = b * inv;
+            l2 = c * inv;
+        }
+        if (cx.fb.rgba)
+            for (int c = 0; c < 4; ++c) val.c[c] = t.prov ? t.prov->c[c] : l0 * A.c[c] + l1 * B.c[c] + l2 * C.c[c];
+        else
+            val.idx = t.prov ? t.prov->idx : l0 * A.idx + l1 * B.idx + l2 * C.idx;
+        if (cx.fog) val.fog = l0 * A.fog + l1 * B.fog + l2 * C.fog;
+        if (cx.tex) {
+            if (t.proj) {
+                const double iq = 1.0 / (l0 * A.tc[3] + l1 * B.tc[3] + l2 * C.tc[3]);
+                val.s = (l0 * A.tc[0] + l1 * B.tc[0] + l2 * C.tc[0]) * iq;
+                val.t = (l0 * A.tc[1] + l1 * B.tc[1] + l2 * C.tc[1]) * iq;
+                val.r = (l0 * A.tc[2] + l1 * B.tc[2] + l2 * C.tc[2]) * iq;
+            } else {
+                val.s = l0 * A.s + l1 * B.s + l2 * C.s;
+                val.t = l0 * A.t + l1 * B.t + l2 * C.t;
+                val.r = l0 * A.r + l1 * B.r + l2 * C.r;
+            }
+        }
+        cx.td = t.td;
+        Frag f;
+        shade(cx, val, f);
+        applyCoverage(cx.fb, f, cov);
+        emit(cx, x, y, f, FRAG_POLYGON);
+    };
+    /* The open edges of a polygon with edge flags whose corners are
+     * v[first..first + count), each from its corner to the next; along(i)
+     * the triangle of edge i. */
+    static thread_local std::vector<CoverEdge> edges;
+    if (edges.size() < m) edges.resize(m);
+    size_t ne = 0;
+    auto openEdges = [&](size_t first, size_t count, auto along) {
+        if (!k) return;
+        double turn = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const WV &p = v[first + i], &q = v[first + (i + 1) % count];
+            turn += (double)p.qx * (double)q.qy - (double)q.qx * (double)p.qy;
+        }
+        if (turn == 0.0) return;
+        for (size_t i = 0; i < count; ++i) {
+            if (edgeFlag(v[first + i])) continue;
+            const WV *p = &v[first + i], *q = &v[first + (i + 1) % count];
+            if (turn < 0.0) std::swap(p, q);
+            const int t = along(i);
+            coverEdgeSetup(p->qx, p->qy, q->qx, q->qy, t >= 0 ? t : 0, edges[ne++]);
+        }
+    };
+    auto polygon = [&] {
+        eachPolygonPixel(tris.data(), k, edges.data(), ne, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, frag);
+        k = 0;
+        ne = 0;
+    };
+    switch (mode) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < m; i += 3) {
+            tri(i, i + 1, i + 2, i + 2);
+            openEdges(i, 3, [](size_t) { return 0; });
+            polygon();
+        }
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < m; ++i) {
+            tri(i, i + 1, i + 2, i + 2);
+            polygon();
+        }
+        break;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < m; ++i) {
+            tri(0, i, i + 1, i + 1);
+            polygon();
+        }
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < m; i += 4) {
+            const int a = tri(i, i + 1, i + 2, i + 3), b = tri(i, i + 2, i + 3, i + 3);
+            openEdges(i, 4, [&](size_t e) { return e < 2 ? a : b; });
+            polygon();
+        }
+        break;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < m; i += 2) {
+            tri(i, i + 1, i + 3, i + 3);
+            tri(i, i + 3, i + 2, i + 3);
+            polygon();
+        }
+        break;
+    case GL_POLYGON: {
+        static thread_local std::vector<int> fan;
+        if (fan.size() < m) fan.resize(m);
+        for (size_t i = 1; i + 1 < m; ++i) fan[i] = tri(0, i, i + 1, 0);
+        openEdges(0, m, [&](size_t e) { return fan[std::clamp(e, (size_t)1, m - 2)]; });
+        polygon();
+        break;
+    }
+    default: break;
+    }
 }
 
 } // namespace
@@ -618,7 +902,8 @@ bool polygonSpans(RasterContext *rc, FB &fb, TexSnap &snap, SpanSet &ss) {
 size_t polygonSetup(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {
     Ctx cx;
     ctxInit(cx, rc);
-    return setupPolygons<false>(cx, n, first, mode, v, out);
+    toWindowAll(cx, n, first, v);
+    return setupPolygons<false>(cx, v, (size_t)n, mode, out);
 }
 
 void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
@@ -647,7 +932,11 @@ void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
 
 void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
-    if (n >= 3 && first && queuePolygons(rc, n, first, mode)) return;
+    /* smooth polygons are drawn whole, as points and lines are */
+    if (n >= 3 && first &&
+        ((rc->Attrs.Enable.bits & RENABLE_PolySmooth) ? queuePrims(rc, drawPolygons, n, first, mode, false)
+                                                       : queuePolygons(rc, n, first, mode)))
+        return;
     guarded(rc, [&] { drawPolygons(rc, n, first, mode); });
 }
 

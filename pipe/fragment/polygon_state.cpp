@@ -32,11 +32,13 @@ void _out_PolygonMode(GLenum face, GLenum mode)
         return;
     }
     // Edge flags are kept only while some face is drawn as points or
-    // lines. The inside table changes with the vertex state; the End entry
-    // that the last Begin installed must stay in force. Only the edge bit
-    // changes here: the texture bit may be held by feedback mode.
+    // lines, or filled polygons are antialiased (the rasterizer finds the
+    // edges the pipeline cut by them). The inside table changes with the
+    // vertex state; the End entry that the last Begin installed must stay
+    // in force. Only the edge bit changes here: the texture bit may be held
+    // by feedback mode.
     GLubyte vs = gc->vertexstate;
-    if (p->frontMode == GL_FILL && p->backMode == GL_FILL)
+    if (p->frontMode == GL_FILL && p->backMode == GL_FILL && !(gc->rasterContext->Attrs.Enable.bits & RENABLE_PolySmooth))
         vs = (GLubyte)(vs & ~__GL_VS_EDGE);
     else
         vs = (GLubyte)(vs | __GL_VS_EDGE);

@@ -11,7 +11,10 @@ namespace {
 // not recompute travels with the record: colours, flags, ring indices, and
 // the texture coordinates and fog factor when they are in use. The object w
 // is always carried: the w path reads it, and the plain path keeps its clip
-// w there.
+// w there. With fog the eye coordinates travel too: the carried vertex is
+// validated and never gets them again, and a clipper that cuts an edge from
+// it makes the new vertex's fog from them; the target slot's own are those
+// of whatever vertex it held before.
 // What a copy carries besides what every copy does.
 enum CopyTexture : bool { kNoTexture = false, kTexture = true };
 enum CopyFog : bool { kNoFog = false, kFog = true };
@@ -32,8 +35,10 @@ void quickCopy(__glContextRec *gc, const __glVertexRec *from, __glVertexRec *to)
     vx->clip[tg] = vx->clip[fg];
     if constexpr (T)
         to->texture = from->texture;
-    if constexpr (F)
+    if constexpr (F) {
         to->fog = from->fog;
+        vx->eye[tg] = vx->eye[fg];
+    }
     to->color = &to->frontColor;
 }
 

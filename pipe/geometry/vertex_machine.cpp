@@ -78,15 +78,29 @@ static inline void setApiTables(__glContextRec *gc, __glProcTable *t)
     *gc->execVex7ProcPtr = t;
 }
 
+// Whether a face of a polygon is drawn as its edges. The edge-flag bit of
+// the vertex state says cheaply whether any face is not filled.
+static inline bool outlinesPolygons(const __glContextRec *gc)
+{
+    return (gc->vertexstate & __GL_VS_EDGE) &&
+           (gc->state.polygon.frontMode == GL_LINE || gc->state.polygon.backMode == GL_LINE);
+}
+
 template <int Kind>
 static void beginPrim(GLenum mode)
 {
     __glContextRec *gc = __gl.context;
     if (mode == gc->lastmode.s.state) {
         // Same kind as the last primitive: keep sharing the buffer.
+        __glVertexMachineRec *vx = &gc->vertex;
+        // Polygons drawn as outlines restart the line stipple at each Begin.
+        // The restart marks the first edge drawn after it, so what earlier
+        // Begins left in the buffer is drawn first: in one batch with them
+        // this primitive's edges would go on with their stipple.
+        if (Kind >= PRIM_TRIANGLES && Kind <= PRIM_POLYGON && outlinesPolygons(gc) && vx->nV)
+            __glDrawBuffered(gc);
         gc->lastmode.s.state = __GL_INSIDE_BEGIN_END;
         setApiTables(gc, gc->inProc);
-        __glVertexMachineRec *vx = &gc->vertex;
         if (Kind == PRIM_LLOOP || Kind == PRIM_LSTRIP || Kind == PRIM_TSTRIP || Kind == PRIM_TFAN ||
             Kind == PRIM_POLYGON) {
             vx->PrimStart = vx->v0;

@@ -8,9 +8,11 @@
 #include "kelpan/raster_test.h"
 
 #include "clip_reference.h"
+#include "draw_paths.h"
 #include "gl_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -644,6 +646,117 @@ TEST_F(Fix, ColourIndicesOfNewVertices)
     ASSERT_EQ(calls[0].v.size(), 4u);
     for (const __glVertexRec &o : calls[0].v)
         EXPECT_NEAR(o.frontColor.Pack / 16.0, 100.0 + 50.0 * o.ndc.x, 0.1);
+}
+
+using drawpaths::Path;
+using drawpaths::Prim;
+
+// The most any pixel's red reads, and how many read exactly `level`.
+std::pair<int, int> coverage(int level)
+{
+    const std::vector<GLubyte> px = glfix::readRGBA(64, 64);
+    int most = 0, at = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        most = std::max(most, (int)px[i]);
+        at += px[i] == level;
+    }
+    return {most, at};
+}
+
+// A triangle with a vertex just beyond the far plane and one far outside
+// the view: the clipper cuts the far corner off close to that vertex, and
+// the polygon it makes has a sliver there, three vertices almost in a line.
+// Drawn with additive blending at 32 over black, every pixel it covers reads
+// 32: none is covered twice. So too for polygons and quads given with such a
+// sliver.
+TEST_F(Fix, PolygonsWithASliverCoverEachPixelOnce)
+{
+    RenRecordEnable(0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4ub(32, 32, 32, 32);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Prim> clipped;
+    for (int i = 0; i < 100; i++)
+        clipped.push_back({GL_TRIANGLES,
+                           {{u(rng), u(rng), 1.0f + 1e-3f * (u(rng) + 1.0f)},
+                            {50 * u(rng), 50 * u(rng), u(rng)},
+                            {u(rng), u(rng), u(rng)}}});
+    for (Path path : drawpaths::kPaths)
+        for (size_t k = 0; k < clipped.size(); k++) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawpaths::draw(path, {clipped[k]});
+            const auto [most, at] = coverage(32);
+            EXPECT_EQ(most, 32) << drawpaths::name(path) << ", triangle " << k;
+            EXPECT_GT(at, 0) << drawpaths::name(path) << ", triangle " << k;
+        }
+
+    // Such a polygon as the clipper made it once, in window coordinates, and
+    // a quad of its first four vertices (a quad strip in its own order): in
+    // sixteenths of a pixel the second vertex falls just inside the line
+    // from the first to the third.
+    glfix::pixelSpace(64, 64);
+    const std::array<GLfloat, 3> p0{48.16296f, 27.40961f, 0}, p1{52.02118f, 23.32855f, 0},
+        p2{63.99f, 10.64347f, 0}, p3{63.99f, 5.87884f, 0}, p4{31.87898f, 39.78852f, 0};
+    const Prim given[] = {{GL_POLYGON, {p0, p1, p2, p3, p4}},
+                          {GL_QUADS, {p0, p1, p2, p3}},
+                          {GL_QUAD_STRIP, {p0, p1, p3, p2}}};
+    for (Path path : drawpaths::kPaths)
+        for (const Prim &g : given) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawpaths::draw(path, {g});
+            const auto [most, at] = coverage(32);
+            EXPECT_EQ(most, 32) << drawpaths::name(path) << ", mode " << g.mode;
+            EXPECT_GT(at, 0) << drawpaths::name(path) << ", mode " << g.mode;
+        }
+}
+
+// Fog GL_EXP under a perspective (|eye z| = 1 / ndc.w): every vertex that
+// reaches the rasterizer, the ones clipping makes included, has the fog of
+// its own eye distance. A vertex that a full buffer carries into the next
+// one keeps what it was validated with; the edges cut from it there must
+// not take the eye distance its new slot held for another vertex (the lone
+// vertex of a strip drawn before, or an earlier one of the same strip).
+TEST_F(Fix, FogOfVerticesCutFromACarriedVertex)
+{
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogf(GL_FOG_DENSITY, 0.3f);
+    // A strip of 64 vertices going away from the eye, inside but for
+    // vertices 58 and 60, which lie far to the right: whether the buffer
+    // carries vertex 58 or 59, an edge from the carried vertex is cut.
+    Prim strip{GL_LINE_STRIP, {}};
+    for (int i = 0; i < 64; i++) {
+        const float z = -1.5f - 0.05f * (float)i;
+        strip.v.push_back({i == 58 || i == 60 ? -3 * z : 0.3f * std::sin(0.15f * (float)i) * -z, 0.1f, z});
+    }
+    const Prim lone{GL_LINE_STRIP, {{0.1f, 0.1f, -2}}};
+    // A polygon of 100 vertices larger than the view, leaning away.
+    Prim polygon{GL_POLYGON, {}};
+    for (int i = 0; i < 100; i++) {
+        const double a = 2 * M_PI * i / 100;
+        const float z = -3.0f - (float)std::sin(a);
+        polygon.v.push_back({(float)(1.2 * std::cos(a)) * -z, (float)(1.2 * std::sin(a)) * -z, z});
+    }
+    const std::vector<Prim> cases[] = {{lone, strip}, {strip}, {polygon}};
+    for (Path path : drawpaths::kPaths)
+        for (size_t k = 0; k < std::size(cases); k++) {
+            drawpaths::draw(path, cases[k]);
+            const std::vector<Call> calls = takeDraws();
+            size_t n = 0;
+            for (const Call &c : calls)
+                for (const __glVertexRec &o : c.v) {
+                    n++;
+                    EXPECT_NEAR(o.fog, std::exp(-0.3f / o.ndc.w), 1e-5f)
+                        << drawpaths::name(path) << ", case " << k << ", vertex at " << o.ndc.x << ", "
+                        << o.ndc.y;
+                }
+            EXPECT_GT(n, 20u) << drawpaths::name(path) << ", case " << k;
+        }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/raster_test.h"
+#include "draw_paths.h"
 #include "gl_fixture.h"
 #include "eval_fixture.h"
 
@@ -901,6 +902,58 @@ TEST(Feedback, LineStripStartsWithAResetTokenWhateverCameBefore)
             << stipple;
         EXPECT_EQ(tokensOf([] { drawSquare(GL_LINE_STRIP); }), strip) << stipple;
     }
+}
+
+// Every glBegin restarts the line stipple, whichever path gives the
+// primitives and however many Begin/End groups then share one batch: in
+// feedback the first segment of each group is a reset token and no other is
+// (but for separate lines, which restart at every segment), and in pixels
+// the stipple pattern starts afresh at the first edge of each group.
+TEST(Feedback, EveryBeginRestartsTheStipple)
+{
+    Ctx g;
+    glfix::pixelSpace(kSize, kSize);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0x00FF); // 8 pixels on, 8 off
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    struct Kind {
+        GLenum mode;
+        int segments; // in feedback, of one group
+        const char *order; // of the corners A B C D; the first edge is always A to B
+    } kinds[] = {{GL_LINES, 2, "ABCD"},         {GL_LINE_STRIP, 3, "ABCD"}, {GL_LINE_LOOP, 4, "ABCD"},
+                 {GL_TRIANGLES, 3, "ABC"},      {GL_TRIANGLE_STRIP, 6, "ABDC"}, {GL_TRIANGLE_FAN, 6, "ABCD"},
+                 {GL_QUADS, 4, "ABCD"},         {GL_QUAD_STRIP, 4, "ABDC"}, {GL_POLYGON, 4, "ABCD"}};
+    // Group k is the rectangle from (10, y) to (30, y + 10), y = 20 + 40 k;
+    // its edge A-B covers the pixels 10 to 29 of row y.
+    auto group = [](const Kind &kd, int k) {
+        const float y = 20.5f + 40.0f * (float)k;
+        drawpaths::Prim p{kd.mode, {}};
+        for (const char *c = kd.order; *c; c++)
+            p.v.push_back({*c == 'A' || *c == 'D' ? 10.0f : 30.0f, *c == 'A' || *c == 'B' ? y : y + 10.0f, 0});
+        return p;
+    };
+    for (drawpaths::Path path : drawpaths::kPaths)
+        for (const Kind &kd : kinds) {
+            SCOPED_TRACE(::testing::Message() << drawpaths::name(path) << ", mode " << kd.mode);
+            const std::vector<drawpaths::Prim> prims = {group(kd, 0), group(kd, 1)};
+            std::vector<GLenum> want;
+            for (int k = 0; k < 2; k++)
+                for (int i = 0; i < kd.segments; i++)
+                    want.push_back(i == 0 || kd.mode == GL_LINES ? GL_LINE_RESET_TOKEN : GL_LINE_TOKEN);
+            std::vector<GLenum> got;
+            for (const evalfix::FbRecord &r : evalfix::feedback([&] { drawpaths::draw(path, prims); }))
+                got.push_back(r.token);
+            EXPECT_EQ(got, want);
+
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawpaths::draw(path, prims);
+            const std::vector<GLubyte> px = glfix::readRGBA(kSize, kSize);
+            for (int k = 0; k < 2; k++)
+                for (int x = 10; x < 26; x++) {
+                    const int y = 20 + 40 * k;
+                    EXPECT_EQ(px[((size_t)y * kSize + (size_t)x) * 4] != 0, x < 18) << "group " << k << ", x " << x;
+                }
+        }
 }
 
 } // namespace

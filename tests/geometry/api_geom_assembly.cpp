@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "kelpan/raster_test.h"
+#include "draw_paths.h"
 #include "gl_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -476,6 +479,70 @@ TEST(GeomPolygonMode, LargePolygonInLineModeDrawsOnlyItsEdges)
         for (int i = 0; i < n; ++i)
             expected.insert({i, (i + 1) % n});
         EXPECT_EQ(edges, expected);
+    }
+}
+
+// Every edge of every triangle of a fan is a boundary edge, so in line mode
+// the spokes from the centre are drawn as well as the rim, and feedback
+// lists them: through each path, in pixels every edge shows and nothing
+// lies off the edges, and every spoke is a feedback segment.
+TEST(GeomPolygonMode, FanInLineModeDrawsItsSpokes)
+{
+    Fix f;
+    glfix::pixelSpace(64, 64);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    drawpaths::Prim fan{GL_TRIANGLE_FAN, {{32.5f, 32.5f, 0}}};
+    for (int k = 0; k < 4; ++k) {
+        const double a = (10.0 + 50.0 * k) * M_PI / 180.0;
+        fan.v.push_back({(float)(32.5 + 24 * std::cos(a)), (float)(32.5 + 24 * std::sin(a)), 0});
+    }
+    std::vector<std::array<int, 2>> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 2}, {0, 3}, {0, 4}};
+    // The distance of (x, y) from edge e.
+    auto distance = [&](const std::array<int, 2> &e, double x, double y) {
+        const auto &p = fan.v[(size_t)e[0]], &q = fan.v[(size_t)e[1]];
+        const double dx = q[0] - p[0], dy = q[1] - p[1];
+        const double t = std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - (p[0] + t * dx), y - (p[1] + t * dy));
+    };
+    for (drawpaths::Path path : drawpaths::kPaths) {
+        SCOPED_TRACE(drawpaths::name(path));
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawpaths::draw(path, {fan});
+        const std::vector<GLubyte> px = glfix::readRGBA(64, 64);
+        std::vector<int> lit(edges.size(), 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (!px[((size_t)y * 64 + (size_t)x) * 4])
+                    continue;
+                double nearest = 1e9;
+                for (size_t e = 0; e < edges.size(); ++e) {
+                    const double d = distance(edges[e], x + 0.5, y + 0.5);
+                    nearest = std::min(nearest, d);
+                    lit[e] += d < 0.75;
+                }
+                EXPECT_LT(nearest, 0.75) << "pixel " << x << ", " << y << " off every edge";
+            }
+        for (size_t e = 0; e < edges.size(); ++e)
+            EXPECT_GT(lit[e], 15) << "edge " << edges[e][0] << "-" << edges[e][1];
+
+        std::vector<GLfloat> fb(1024);
+        glFeedbackBuffer((GLsizei)fb.size(), GL_2D, fb.data());
+        glRenderMode(GL_FEEDBACK);
+        drawpaths::draw(path, {fan});
+        const GLint n = glRenderMode(GL_RENDER);
+        std::set<std::pair<int, int>> segments;
+        auto vertexAt = [&](GLint i) {
+            for (size_t k = 0; k < fan.v.size(); ++k)
+                if (std::fabs(fb[(size_t)i] - fan.v[k][0]) < 1e-3 && std::fabs(fb[(size_t)i + 1] - fan.v[k][1]) < 1e-3)
+                    return (int)k;
+            return -1;
+        };
+        for (GLint i = 0; i + 4 < n; i += 5) {
+            const int a = vertexAt(i + 1), b = vertexAt(i + 3);
+            segments.insert({std::min(a, b), std::max(a, b)});
+        }
+        for (int k = 2; k <= 4; ++k)
+            EXPECT_EQ(segments.count({0, k}), 1u) << "spoke to " << k;
     }
 }
 
