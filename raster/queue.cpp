@@ -5,13 +5,15 @@
  * is handed to the workers and a new one opened, from at most kBatches
  * per context, so that memory stays bounded and no frame waits long.
  *
- * A batch is filled in units: one per band of rows (a banded batch:
- * triangles and clears, each triangle cut to the band's rows), or one for
- * the whole batch (points and lines, whose walk does not split by rows).
- * The unit of batch s on band u starts when batch s - 1 is done on u, and
- * the whole unit when every band is, so each pixel sees the work in its
- * order while the bands of one batch, and of the next, go on side by
- * side. The drains wait for the batches, and help fill them. */
+ * A batch is filled in units. A banded batch (triangles and clears) has
+ * set-up units, which make its triangles from the copied vertices as the
+ * calling thread would have, and then one unit per band of rows, each
+ * triangle cut to the band's rows. A whole batch (points, lines, smooth
+ * polygons, whose walk does not split by rows) is one unit. The unit of
+ * batch s on band u starts when batch s - 1 is done on u, and the whole
+ * unit when every band is, so each pixel sees the work in its order while
+ * the bands of one batch, and of the next, go on side by side. The drains
+ * wait for the batches, and help fill them. */
 #include "queue.h"
 
 #include <algorithm>
@@ -36,7 +38,10 @@ constexpr size_t kArena = 512 * 1024;    /* payload of one batch */
 constexpr int kBatches = 8;              /* per context: 4 MB of payload at most */
 constexpr size_t kItems = 1024;          /* hand-overs in one batch */
 constexpr size_t kBlocks = 256;          /* states in one batch */
-constexpr int kSpin = 200;               /* pauses a worker looks for work before it sleeps */
+constexpr long long kClaim = 16384;      /* pixels of boxes that make a band's work light enough to go with others */
+constexpr int kBandRows = 8;             /* rows of one band */
+constexpr long kSetupHere = 512;         /* vertices a drain sets up itself rather than wake workers for */
+constexpr int kSpin = 100;               /* pauses a worker looks for work before it sleeps */
 
 enum Mode { kOff = 0, kOn = 1, kDrainEach = 2 };
 } // namespace
@@ -92,7 +97,9 @@ struct QueueBatch {
     int setups = 0;                           /* units that set the triangles up, before the bands */
     std::vector<int> setupFrom;               /* the first item of each, and the end */
     std::atomic<int> setupLeft{0};
-    int units = 0, left = 0;                  /* under the pool's lock: */
+    std::atomic<long long> area{0};           /* pixels of the triangles' boxes and the clears */
+    int grain = 0;                            /* bands taken at once: set when the first is taken */
+    int units = 0, left = 0, low = 0;         /* under the pool's lock (low: none taken below it): */
     std::vector<unsigned char> taken;         /* which units a thread has taken */
     std::atomic<int> remaining{0};
 };
@@ -133,8 +140,9 @@ std::vector<Queue *> &registry() {
     return *v;
 }
 
-void runUnit(QueueBatch *b, int unit);
+void runUnit(QueueBatch *b, int unit, int n);
 bool ready(const QueueBatch *b, int unit);
+void setGrain(QueueBatch &b);
 
 /* The worker threads. One fewer than the processors the process may run
  * on: the calling thread makes the work, and helps at the drains. Never
@@ -156,6 +164,7 @@ public:
         {
             std::lock_guard<std::mutex> g(m_);
             b->left = b->units;
+            b->low = 0;
             fifo_.push_back(b);
             sleeping = sleepers_;
         }
@@ -170,20 +179,21 @@ public:
      * every unit is taken. */
     bool helpOne() {
         QueueBatch *b;
-        int u;
+        int u, n;
         {
             std::unique_lock<std::mutex> g(m_);
-            if (!take(b, u)) return false;
+            if (!take(b, u, n, -1)) return false;
             wakeFor(g);
         }
-        runUnit(b, u);
+        runUnit(b, u, n);
+        unitDone();
         return true;
     }
 
 
-    /* A unit is done, and those waiting for it may start: threads are
-     * woken for them (the one that did it may be a drain going back to
-     * its caller). */
+    /* A unit a drain did is done, and those waiting for it may start:
+     * threads are woken for them (a worker looks again itself, and wakes
+     * others as it takes). */
     void unitDone() {
         std::unique_lock<std::mutex> g(m_);
         if (!hold_) wakeFor(g);
@@ -198,26 +208,56 @@ public:
     }
 
 private:
-    /* The oldest unit whose band the batch before it is done with: a
-     * thread never takes one it would have to wait in. */
-    bool take(QueueBatch *&b, int &u) {
+    /* A unit of the oldest batch that has one whose band the batch before
+     * it is done with: a thread never takes one it would have to wait in.
+     * Of those, worker self takes the bands that are its own first (and
+     * the whole units, for the first worker), so that the same rows, and
+     * the lines of framebuffer they keep in its cache, come back to it
+     * batch after batch. A drain (self -1) takes any. */
+    bool take(QueueBatch *&b, int &u, int &n, int self) {
         for (auto it = fifo_.begin(); it != fifo_.end();) {
             QueueBatch *f = *it;
             if (!f->left) {
                 it = fifo_.erase(it);
                 continue;
             }
-            for (int i = 0; i < f->units; ++i)
+            int pick = -1;
+            while (f->taken[(size_t)f->low]) ++f->low;
+            for (int i = f->low; i < f->units; ++i)
                 if (!f->taken[(size_t)i] && ready(f, i)) {
-                    f->taken[(size_t)i] = 1;
-                    if (!--f->left) fifo_.erase(it);
-                    b = f;
-                    u = i;
-                    return true;
+                    if (pick < 0) pick = i;
+                    if (self < 0 || home(f, i) == self) {
+                        pick = i;
+                        break;
+                    }
                 }
+            if (pick >= 0) {
+                /* bands of light work go several at a time, the ready ones
+                 * that follow */
+                n = 1;
+                if (!f->whole && pick >= f->setups && !f->grain) setGrain(*f);
+                if (!f->whole && pick >= f->setups)
+                    while (n < f->grain && pick + n < f->units && !f->taken[(size_t)(pick + n)] &&
+                           ready(f, pick + n))
+                        ++n;
+                for (int k = 0; k < n; ++k) f->taken[(size_t)(pick + k)] = 1;
+                f->left -= n;
+                if (!f->left) fifo_.erase(it);
+                b = f;
+                u = pick;
+                return true;
+            }
             ++it;
         }
         return false;
+    }
+
+    /* The worker whose own a unit is: band by band in turn; set-ups are
+     * nobody's. */
+    int home(const QueueBatch *f, int i) const {
+        if (f->whole) return 0;
+        if (i < f->setups) return -2;
+        return homes_ ? (i - f->setups) % homes_ : -2;
     }
 
     /* After a take (g held): as many sleeping threads are woken as there
@@ -227,7 +267,7 @@ private:
         if (!sleepers_) return;
         int n = 0;
         for (QueueBatch *f : fifo_)
-            for (int i = 0; i < f->units && n < sleepers_; ++i)
+            for (int i = f->low; i < f->units && n < sleepers_; ++i)
                 if (!f->taken[(size_t)i] && ready(f, i)) ++n;
         if (!n) return;
         const bool all = n >= sleepers_;
@@ -251,9 +291,11 @@ private:
             if (k > 0 && (n == 0 || k < n)) n = k;
         }
 #endif
+        homes_ = n > 1 ? (int)n - 1 : 0;
         for (unsigned i = 1; i < n; ++i) {
             try {
-                std::thread([this] { loop(); }).detach();
+                const int self = (int)i - 1;
+                std::thread([this, self] { loop(self); }).detach();
                 ++n_;
             } catch (...) {
                 break; /* fewer threads than hoped for: the calling thread still helps */
@@ -261,15 +303,15 @@ private:
         }
     }
 
-    void loop() {
+    void loop(int self) {
         std::unique_lock<std::mutex> g(m_);
         for (bool looked = false;;) {
             QueueBatch *b;
-            int u;
-            if (!hold_ && take(b, u)) {
+            int u, n;
+            if (!hold_ && take(b, u, n, self)) {
                 wakeFor(g);
                 g.unlock();
-                runUnit(b, u);
+                runUnit(b, u, n);
                 g.lock();
                 looked = false;
                 continue;
@@ -306,6 +348,7 @@ private:
     std::atomic<unsigned long> pushed_{0};
     std::once_flag once_;
     int n_ = 0;
+    int homes_ = 0;                 /* the workers asked for, set before any starts */
     pid_t pid_ = 0;
 };
 
@@ -322,7 +365,7 @@ int envMode() {
     return mode;
 }
 
-int mode() {
+int queueMode() {
     const int f = gForced.load(std::memory_order_relaxed);
     return f >= 0 ? f : envMode();
 }
@@ -381,14 +424,18 @@ void runSetup(QueueBatch &b, int from, int to) {
         if (it.kind != Item::Tris) continue;
         it.n = polygonSetup(&it.block->rc, it.nverts, it.verts, it.mode, it.wv, it.tris);
         int lo = 1 << 30, hi = -1;
+        long long area = 0;
         for (size_t k = 0; k < it.n; ++k) {
-            const int y0 = (int)it.tris[k].py0, y1 = (int)it.tris[k].py1;
+            const Tri &t = it.tris[k];
+            const int y0 = (int)t.py0, y1 = (int)t.py1;
             it.ranges[k] = (unsigned)y0 | (unsigned)y1 << 16;
             lo = std::min(lo, y0);
             hi = std::max(hi, y1);
+            area += (t.px1 - t.px0 + 1) * (t.py1 - t.py0 + 1);
         }
         it.y0 = lo;
         it.y1 = hi;
+        b.area.fetch_add(area, std::memory_order_relaxed);
     }
 }
 
@@ -446,7 +493,18 @@ void retire(QueueBatch *b) {
     q.retired.notify_all();
 }
 
-void runUnit(QueueBatch *b, int unit) {
+/* The bands' light work is shared out a few bands at a time: enough of
+ * them for about kClaim pixels, but never so many that a batch goes to
+ * fewer pieces than there are threads. */
+void setGrain(QueueBatch &b) {
+    const long long area = std::max<long long>(1, b.area.load(std::memory_order_relaxed));
+    const int most = std::max(1, b.bands / b.q->threads);
+    b.grain = (int)std::clamp<long long>((long long)b.bands * kClaim / area, 1, most);
+}
+
+/* Units [unit, unit + n) of b: set-ups, bands next to each other, or the
+ * whole batch. */
+void runUnit(QueueBatch *b, int unit, int n) {
     Queue &q = *b->q;
     if (b->whole) {
         runWhole(*b);
@@ -456,29 +514,38 @@ void runUnit(QueueBatch *b, int unit) {
         b->setupLeft.fetch_sub(1, std::memory_order_acq_rel);
     } else {
         const int band = unit - b->setups;
-        runBand(*b, band * b->bandRows, band * b->bandRows + b->bandRows - 1);
-        q.done[band].store(b->seq + 1, std::memory_order_release);
+        runBand(*b, band * b->bandRows, std::min((band + n) * b->bandRows, q.height) - 1);
+        for (int k = 0; k < n; ++k) q.done[band + k].store(b->seq + 1, std::memory_order_release);
     }
-    const bool last = b->remaining.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    const bool last = b->remaining.fetch_sub(n, std::memory_order_acq_rel) == n;
     if (last) retire(b);
-    Pool::get().unitDone();
 }
 
 /* ---- the calling side ---- */
 
 Queue *queueOf(RasterContext *rc) { return priv(rc)->queue; }
 
-void submitLocked(Queue &q, QueueBatch *b) {
+/* Hands a batch to the workers. The set-up is cut into about as many
+ * pieces as there are threads, of about as many vertices each; a thread
+ * that is about to wait for the batch anyway (here) sets a small one up
+ * itself, so that its bands can start at once. */
+void submitLocked(Queue &q, QueueBatch *b, bool here = false) {
     b->seq = q.nextSeq++;
     b->bands = q.bands;
     b->bandRows = q.bandRows;
-    /* the set-up is cut into about as many pieces as there are threads,
-     * of about as many vertices each */
     b->setups = 0;
     b->setupFrom.clear();
+    long long cleared = 0;
+    for (const Item &it : b->items)
+        if (it.kind == Item::Clear) cleared += (long long)it.block->fb.w * q.height;
+    b->area.store(cleared, std::memory_order_relaxed);
     if (!b->whole) {
         long total = 0;
         for (const Item &it : b->items) total += it.kind == Item::Tris ? it.nverts : 0;
+        if (here && total <= kSetupHere) {
+            runSetup(*b, 0, (int)b->items.size());
+            total = 0;
+        }
         const long pieces = std::min<long>(q.threads, (long)b->items.size());
         long acc = 0, cut = 0;
         for (size_t i = 0; i < b->items.size() && total; ++i) {
@@ -492,6 +559,7 @@ void submitLocked(Queue &q, QueueBatch *b) {
         b->setupFrom.push_back((int)b->items.size());
     }
     b->setupLeft.store(b->setups, std::memory_order_relaxed);
+    b->grain = 0;
     b->units = b->whole ? 1 : b->setups + q.bands;
     b->taken.assign((size_t)b->units, 0);
     b->remaining.store(b->units, std::memory_order_relaxed);
@@ -508,7 +576,7 @@ bool pendingBelow(const Queue &q, unsigned seq) {
 /* Fills what has been handed over so far; the caller holds q.m in lk. */
 void drainLocked(Queue &q, std::unique_lock<std::mutex> &lk) {
     if (q.open && !q.open->items.empty()) {
-        submitLocked(q, q.open);
+        submitLocked(q, q.open, true);
         q.open = nullptr;
     }
     const unsigned target = q.nextSeq;
@@ -662,13 +730,14 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
     if (need > kArena) return false;
     lk = std::unique_lock<std::mutex>(q.m);
     /* the bands are cut anew for a new height, once the work for the old
-     * one is all filled: about two for each thread, so that one held back
-     * leaves its share to the others, in whole groups of eight rows */
+     * one is all filled: narrow, so that heavy work spreads evenly (and a
+     * thread held back leaves its share to the others); light work goes a
+     * few bands at a time (setGrain) */
     const int height = heightOf(rc);
     if (height != q.height) {
         drainLocked(q, lk);
         const int threads = Pool::get().workers() + 1;
-        const int rows = std::max(8, (height / (2 * threads) + 7) & ~7);
+        const int rows = kBandRows;
         const int bands = height ? (height + rows - 1) / rows : 0;
         if (bands > q.doneCap) {
             std::unique_ptr<std::atomic<unsigned>[]> d(new (std::nothrow) std::atomic<unsigned>[(size_t)bands]);
@@ -712,7 +781,7 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
  * filled first. */
 Queue *queueFor(RasterContext *rc) {
     Queue *q = queueOf(rc);
-    if (mode() == kOff) {
+    if (queueMode() == kOff) {
         if (q) {
             drain(*q);
             takeError(rc, *q);
@@ -723,7 +792,7 @@ Queue *queueFor(RasterContext *rc) {
 }
 
 void afterHandOver(RasterContext *rc, Queue &q, std::unique_lock<std::mutex> &lk) {
-    if (mode() == kDrainEach) drainLocked(q, lk);
+    if (queueMode() == kDrainEach) drainLocked(q, lk);
     lk.unlock();
     takeError(rc, q);
 }
@@ -745,11 +814,21 @@ void copyVertices(const __glVertexRec *first, GLint n, __glVertexRec *v) {
     }
 }
 
+/* The most triangles a hand-over of m vertices can make. */
+size_t maxTriangles(GLint mode, size_t m) {
+    switch (mode) {
+    case GL_TRIANGLES: return m / 3;
+    case GL_QUADS: return m / 4 * 2;
+    case GL_TRIANGLE_STRIP: case GL_TRIANGLE_FAN: case GL_QUAD_STRIP: case GL_POLYGON: return m >= 3 ? m - 2 : 0;
+    default: return 0;
+    }
+}
+
 bool queuePolygons(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode) {
     Queue *q = queueFor(rc);
     if (!q) return false;
-    const size_t m = (size_t)n;
-    const size_t need = m * (sizeof(__glVertexRec) + sizeof(WV) + sizeof(Tri) + sizeof(unsigned)) +
+    const size_t m = (size_t)n, mt = maxTriangles(mode, m);
+    const size_t need = m * (sizeof(__glVertexRec) + sizeof(WV)) + mt * (sizeof(Tri) + sizeof(unsigned)) +
                         alignof(__glVertexRec) + alignof(WV) + alignof(Tri) + alignof(unsigned);
     std::unique_lock<std::mutex> lk;
     if (!reserve(*q, rc, need, false, lk)) return false;
@@ -757,8 +836,8 @@ bool queuePolygons(RasterContext *rc, GLint n, const __glVertexRec *first, GLint
     Block *k = blockFor(b, rc);
     __glVertexRec *v = (__glVertexRec *)carve(b, m * sizeof(__glVertexRec), alignof(__glVertexRec));
     WV *wv = (WV *)carve(b, m * sizeof(WV), alignof(WV));
-    Tri *t = (Tri *)carve(b, m * sizeof(Tri), alignof(Tri));
-    unsigned *ranges = (unsigned *)carve(b, m * sizeof(unsigned), alignof(unsigned));
+    Tri *t = (Tri *)carve(b, mt * sizeof(Tri), alignof(Tri));
+    unsigned *ranges = (unsigned *)carve(b, mt * sizeof(unsigned), alignof(unsigned));
     if (!k || !v || !wv || !t || !ranges) { /* cannot happen: reserve left room */
         drainLocked(*q, lk);
         return false;
@@ -786,6 +865,14 @@ bool queuePrims(RasterContext *rc, PrimFn fn, GLint n, const __glVertexRec *firs
     if (n <= 0 || !first) return false;
     Queue *q = queueFor(rc);
     if (!q) return false;
+    /* Work that one thread does whole is drawn at once while nothing is
+     * queued before it: queued, it would only move to another thread.
+     * (Drained after every hand-over, it is queued, so that the tests see
+     * it filled as queued work.) */
+    if (queueMode() != kDrainEach) {
+        std::lock_guard<std::mutex> g(q->m);
+        if ((!q->open || q->open->items.empty()) && q->live.empty()) return false;
+    }
     std::unique_lock<std::mutex> lk;
     if (!reserve(*q, rc, (size_t)n * sizeof(__glVertexRec) + alignof(__glVertexRec), true, lk)) return false;
     QueueBatch &b = *q->open;
