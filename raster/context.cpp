@@ -193,8 +193,10 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
     pr.LineWidthGranularity = 0.125f;
     pr.LineWidthMin = 1.0f;
     pr.LineWidthMax = 64.0f;
-    pr.ViewportWidthMax = 4096;
-    pr.ViewportHeightMax = 4096;
+    /* as large as the largest surface (oglCreateSurface takes up to
+     * 16384 pixels a side), so that a viewport can cover any of them */
+    pr.ViewportWidthMax = 16384;
+    pr.ViewportHeightMax = 16384;
     pr.PixelMapTableMax = 256;
     pr.TextureSizeMax = 1024;
     pr.TextureLevelMax = 11;

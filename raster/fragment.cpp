@@ -94,12 +94,13 @@ void fbInit(FB &fb, RasterContext *rc) {
     fb.h = (int)(rc->Buffers.PixmapHeight > 65536u ? 65536u : rc->Buffers.PixmapHeight);
     switch (rc->Attrs.Color.DrawBuffer) {
     case GL_NONE: break;
-    case GL_FRONT: case GL_FRONT_LEFT: case GL_LEFT:
+    case GL_FRONT: case GL_FRONT_LEFT:
         fb.draw[fb.ndraw++] = frontOr(rc, 0);
         break;
     case GL_BACK: case GL_BACK_LEFT:
         fb.draw[fb.ndraw++] = frontOr(rc, 1);
         break;
+    case GL_LEFT: /* the front-left and the back-left buffer: with no right buffers, both */
     case GL_FRONT_AND_BACK: {
         GLuint *f = (GLuint *)rc->Buffers.ColorBufferPtrs[0];
         GLuint *b = (GLuint *)rc->Buffers.ColorBufferPtrs[1];
@@ -123,6 +124,7 @@ void fbInit(FB &fb, RasterContext *rc) {
     fb.wclip = rc->Buffers.WindowClipEnable ? rc->Buffers.WindowClip : nullptr;
     fb.rgba = p->rgba;
     fb.hasAlpha = rc->Visual.AlphaMask != 0;
+    fb.dither = (rc->Attrs.Enable.bits & RENABLE_Dither) != 0;
     fb.indexMask = p->indexBits >= 32 ? 0xFFFFFFFFu : ((1u << p->indexBits) - 1u);
     fb.x0 = 0;
     fb.y0 = 0;
@@ -165,7 +167,9 @@ void writeFragment(FB &fb, int x, int y, const Frag &f, FragKind kind) {
         if (!((word >> bit) & 1u)) return;
     }
     if (fb.rgba && (en & RENABLE_AlphaTest)) {
-        if (!compare(A.Color.AlphaFunc, f.a / 255.0, (double)A.Color.AlphaRef)) return;
+        /* The reference in the alpha's own fixed point, so that an alpha
+         * can equal it. */
+        if (!compare(A.Color.AlphaFunc, (double)f.a, (double)toByte(A.Color.AlphaRef))) return;
     }
     if ((en & RENABLE_Stencil) && fb.stencil) {
         GLuint max = rc->Properties.StencilMax;
@@ -260,6 +264,12 @@ void clearWords(GLuint *p, size_t n, GLuint value, GLuint keep) {
         for (; i + 4 <= n; i += 4) _mm_storeu_si128((__m128i *)(p + i), V);
     } else {
         const __m128i K = _mm_set1_epi32((int)keep);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128((const __m128i *)(p + i));
+            const __m128i b = _mm_loadu_si128((const __m128i *)(p + i + 4));
+            _mm_storeu_si128((__m128i *)(p + i), _mm_or_si128(_mm_andnot_si128(K, a), V));
+            _mm_storeu_si128((__m128i *)(p + i + 4), _mm_or_si128(_mm_andnot_si128(K, b), V));
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i old = _mm_loadu_si128((const __m128i *)(p + i));
             _mm_storeu_si128((__m128i *)(p + i), _mm_or_si128(_mm_andnot_si128(K, old), V));
@@ -296,7 +306,7 @@ void clearBuffers(const FB &fb, RasterContext *rc, GLbitfield mask) {
                               toByte(A.Color.ClearA));
             cmask = A.Color.MaskRGBA;
         } else {
-            value = (GLuint)satll(std::floor((double)A.Color.ClearI + 0.5), 0, 0xFFFFFFFFll) & fb.indexMask;
+            value = fragmentIndex(A.Color.ClearI, false) & fb.indexMask;
             cmask = A.Color.MaskI & fb.indexMask;
         }
         for (int i = 0; i < fb.ndraw; ++i) clearRect(fb, fb.draw[i], value, cmask);

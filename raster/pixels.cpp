@@ -446,55 +446,86 @@ void insideRange(long long origin, long long n, long long size, long long &lo, l
     if (hi < lo) hi = lo;
 }
 
-/* Pixel-rectangle and bitmap fragments are fogged like any other, with the
- * factor the raster position carries. */
-struct PixelFog {
-    bool on = false;
+/* What the fragments of a pixel rectangle or bitmap get besides their own
+ * values, as any other fragment does: texturing, with the raster
+ * position's coordinates, which are the same for all of them; fog, with
+ * the factor the raster position carries; and the rounding of a colour
+ * index. */
+struct PixelShade {
+    bool fog = false;
     double ff = 1.0;
     double color[3] = {0, 0, 0};
     double index = 0.0;
+    bool dither = false;
+    bool tex = false;
+    GLubyte texel[4][256]; /* with tex: each channel's byte after texturing */
+    PixelShade() {}
+    /* true when a colour comes out as it went in */
+    bool plainColour() const { return !fog && !tex; }
 };
 
-PixelFog pixelFog(const FB &fb, const __glVertexRec *R) {
-    PixelFog pf;
+PixelShade pixelShade(const FB &fb, const __glVertexRec *R) {
+    PixelShade sh;
     RasterContext *rc = fb.rc;
-    if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return pf;
-    const FogAttrs &fa = rc->Attrs.Fog;
-    pf.on = true;
-    pf.ff = R->fog < 0.0 ? 0.0 : (R->fog > 1.0 ? 1.0 : R->fog);
-    if (!(pf.ff == pf.ff)) pf.ff = 1.0;
-    pf.color[0] = fa.Red;
-    pf.color[1] = fa.Green;
-    pf.color[2] = fa.Blue;
-    pf.index = fa.Index;
-    return pf;
-}
-
-/* A colour byte of channel ch (alpha is not fogged) after the fog. */
-int fogByte(const PixelFog &pf, int ch, int v) {
-    if (!pf.on || ch == 3) return v;
-    return toByte(pf.ff * v / 255.0 + (1.0 - pf.ff) * pf.color[ch]);
-}
-
-GLuint fogIndex(const PixelFog &pf, GLuint i) {
-    if (!pf.on) return i;
-    return (GLuint)satll(std::floor((double)i + (1.0 - pf.ff) * pf.index + 1.0 / 32.0), 0, 0xFFFFFFFFll);
-}
-
-void fogPixelFrag(const FB &fb, const PixelFog &pf, Frag &f) {
+    sh.dither = fb.dither;
     if (fb.rgba) {
-        f.r = fogByte(pf, 0, f.r);
-        f.g = fogByte(pf, 1, f.g);
-        f.b = fogByte(pf, 2, f.b);
-    } else {
-        f.index = fogIndex(pf, f.index);
+        TexSnap snap;
+        if (texActive(rc, snap)) {
+            double q = R ? R->texture.w : 1.0;
+            if (q == 0.0 || !(q == q)) q = 1.0;
+            const double s = R ? R->texture.x / q : 0.0, t = R ? R->texture.y / q : 0.0,
+                         r = R ? R->texture.z / q : 0.0;
+            texChannelTables(snap, s, t, r, sh.texel);
+            sh.tex = true;
+        }
     }
+    if (!R || !(rc->Attrs.Enable.bits & RENABLE_Fog)) return sh;
+    const FogAttrs &fa = rc->Attrs.Fog;
+    sh.fog = true;
+    sh.ff = R->fog < 0.0 ? 0.0 : (R->fog > 1.0 ? 1.0 : R->fog);
+    if (!(sh.ff == sh.ff)) sh.ff = 1.0;
+    sh.color[0] = fa.Red;
+    sh.color[1] = fa.Green;
+    sh.color[2] = fa.Blue;
+    sh.index = fa.Index;
+    return sh;
 }
 
-/* The buffer word of a colour in [0,1] (RGBA) after the fog. */
-GLuint colorWord(const PixelFog &pf, const double c[4]) {
-    return packPixel(fogByte(pf, 0, toByte(c[0])), fogByte(pf, 1, toByte(c[1])), fogByte(pf, 2, toByte(c[2])),
-                     toByte(c[3]));
+/* A colour byte of channel ch after texturing and the fog (alpha is not
+ * fogged). */
+int shadeByte(const PixelShade &sh, int ch, int v) {
+    if (sh.tex) v = sh.texel[ch][v];
+    if (!sh.fog || ch == 3) return v;
+    return toByte(sh.ff * v / 255.0 + (1.0 - sh.ff) * sh.color[ch]);
+}
+
+/* The index written for a colour index i after the fog. */
+GLuint shadeIndex(const PixelShade &sh, double i) {
+    if (sh.fog) i += (1.0 - sh.ff) * sh.index;
+    return fragmentIndex(i, sh.dither);
+}
+
+/* The fragment of the raster position: its colour (or index) shaded, at
+ * depth z; a pixel's own value replaces the part it gives. */
+Frag rasterFrag(const FB &fb, const PixelShade &sh, const __glVertexRec *R, double z) {
+    const GLuint w = rasterColorWord(R);
+    Frag f;
+    f.z = z;
+    if (fb.rgba) {
+        f.r = shadeByte(sh, 0, (int)((w >> 16) & 0xFF));
+        f.g = shadeByte(sh, 1, (int)((w >> 8) & 0xFF));
+        f.b = shadeByte(sh, 2, (int)(w & 0xFF));
+        f.a = shadeByte(sh, 3, (int)(w >> 24));
+    } else {
+        f.index = shadeIndex(sh, (double)w / 16.0); /* kept in sixteenths */
+    }
+    return f;
+}
+
+/* The buffer word of a colour in [0,1] (RGBA) after texturing and the fog. */
+GLuint colorWord(const PixelShade &sh, const double c[4]) {
+    return packPixel(shadeByte(sh, 0, toByte(c[0])), shadeByte(sh, 1, toByte(c[1])), shadeByte(sh, 2, toByte(c[2])),
+                     shadeByte(sh, 3, toByte(c[3])));
 }
 
 /* Byte ch of a colour word (alpha 255 without alpha planes). */
@@ -701,11 +732,11 @@ struct DrawRow {
 };
 
 /* Finished values from transferred ones. */
-void finishRow(PixKind kind, const PixelFog &pf, const RowVals &v, long long n, const DrawRow &out) {
+void finishRow(PixKind kind, const PixelShade &sh, const RowVals &v, long long n, const DrawRow &out) {
     for (long long i = 0; i < n; ++i) {
         switch (kind) {
-        case PixKind::Color: out.word[i] = colorWord(pf, v.color + i * 4); break;
-        case PixKind::Index: out.word[i] = fogIndex(pf, (GLuint)(unsigned long long)v.index[i]); break;
+        case PixKind::Color: out.word[i] = colorWord(sh, v.color + i * 4); break;
+        case PixKind::Index: out.word[i] = shadeIndex(sh, (double)(GLuint)(unsigned long long)v.index[i]); break;
         case PixKind::Depth: out.z[i] = clamp01(v.depth[i]); break;
         case PixKind::Stencil: out.s[i] = v.index[i]; break;
         }
@@ -788,7 +819,7 @@ void storeRow(const FB &fb, const Columns &cols, int y, const GLuint *words, GLu
  * can reach the drawable rectangle are asked for. */
 template <class RowFn>
 void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit, const __glVertexRec *R,
-               const __glCoord *Rwin, const PixelFog &pf, RowFn &&row) {
+               const __glCoord *Rwin, const PixelShade &sh, RowFn &&row) {
     FB fb;
     fbInit(fb, rc);
     double rx, ry, rz;
@@ -807,17 +838,8 @@ void drawImage(RasterContext *rc, PixKind kind, GLsizei w, GLsizei h, Span limit
     if (cols.i1 <= cols.i0) return;
     const size_t n = (size_t)(cols.i1 - cols.i0);
 
-    /* The fragment a pixel starts from: the raster position's colour and
-     * depth, fogged; a pixel's own value replaces the part it gives. */
-    GLuint rcw = rasterColorWord(R);
-    Frag base;
-    base.z = rz;
-    base.r = (int)((rcw >> 16) & 0xFF);
-    base.g = (int)((rcw >> 8) & 0xFF);
-    base.b = (int)(rcw & 0xFF);
-    base.a = (int)(rcw >> 24);
-    base.index = rcw >> 4;
-    fogPixelFrag(fb, pf, base);
+    /* The fragment a pixel starts from. */
+    const Frag base = rasterFrag(fb, sh, R, rz);
 
     const bool plain = kind != PixKind::Stencil && plainWrites(fb);
     const GLuint mask = fb.rgba ? rc->Attrs.Color.MaskRGBA : rc->Attrs.Color.MaskI & fb.indexMask;
@@ -921,7 +943,7 @@ void unpackValueRow(RasterContext *rc, const Layout &L, PixKind kind, long long 
 
 /* The final bytes of each channel of a colour drawn from one-byte client
  * elements (or one-byte indices in an RGBA visual), by element value. */
-void clientByteTables(RasterContext *rc, GLenum format, GLenum type, const PixelFog &pf, ByteTables &T) {
+void clientByteTables(RasterContext *rc, GLenum format, GLenum type, const PixelShade &sh, ByteTables &T) {
     const FormatChannels fc = channelsOf(format);
     for (int k = 0; k < 256; ++k) {
         const GLubyte kb = (GLubyte)k;
@@ -934,16 +956,16 @@ void clientByteTables(RasterContext *rc, GLenum format, GLenum type, const Pixel
             formatToRGBA(fc, ev, c);
             colorTransfer(rc, c);
         }
-        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)fogByte(pf, ch, toByte(c[ch]));
+        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)shadeByte(sh, ch, toByte(c[ch]));
     }
 }
 
 /* The same for colours copied from the framebuffer, by channel byte. */
-void copyByteTables(RasterContext *rc, const PixelFog &pf, ByteTables &T) {
+void copyByteTables(RasterContext *rc, const PixelShade &sh, ByteTables &T) {
     for (int k = 0; k < 256; ++k) {
         double c[4] = {k / 255.0, k / 255.0, k / 255.0, k / 255.0};
         colorTransfer(rc, c);
-        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)fogByte(pf, ch, toByte(c[ch]));
+        for (int ch = 0; ch < 4; ++ch) T.t[ch][k] = (GLubyte)shadeByte(sh, ch, toByte(c[ch]));
     }
 }
 
@@ -1372,40 +1394,40 @@ void opDrawPixels(RasterContext *rc, GLsizei width, GLsizei height, GLenum forma
     else return;
     FB fb;
     fbInit(fb, rc);
-    const PixelFog pf = kind == PixKind::Stencil ? PixelFog{} : pixelFog(fb, R);
+    const PixelShade sh = kind == PixKind::Stencil ? PixelShade{} : pixelShade(fb, R);
     const Span all{0, width, 0, height};
-    const bool straight = format == GL_RGBA && type == GL_UNSIGNED_BYTE && !pf.on && colorTransferIsIdentity(rc);
+    const bool straight = format == GL_RGBA && type == GL_UNSIGNED_BYTE && sh.plainColour() && colorTransferIsIdentity(rc);
     if (straight && !gPixelRowsGeneral.load(std::memory_order_relaxed)) {
-        drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+        drawImage(rc, kind, width, height, all, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
             rgbaBytesToWords(elemPtr(L, j, i0, 0), out.word, (size_t)(i1 - i0));
         });
         return;
     }
     if (kind == PixKind::Color && !L.bitmap && L.esize == 1 && worthTables((long long)width * height)) {
         ByteTables T;
-        clientByteTables(rc, format, type, pf, T);
+        clientByteTables(rc, format, type, sh, T);
         const FormatChannels fc = channelsOf(format);
         int src[4];
         for (int ch = 0; ch < 4; ++ch) src[ch] = format == GL_COLOR_INDEX || fc.from[ch] < 0 ? 0 : fc.from[ch];
         const int nc = L.ncomp;
         if (format == GL_RGBA && T.identity()) {
-            drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+            drawImage(rc, kind, width, height, all, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
                 rgbaBytesToWords(elemPtr(L, j, i0, 0), out.word, (size_t)(i1 - i0));
             });
             return;
         }
-        drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+        drawImage(rc, kind, width, height, all, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
             const GLubyte *p = elemPtr(L, j, i0, 0);
             for (long long i = 0; i < i1 - i0; ++i, p += nc) out.word[i] = wordOf(T, p[src[0]], p[src[1]], p[src[2]], p[src[3]]);
         });
         return;
     }
     RowStore store;
-    drawImage(rc, kind, width, height, all, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+    drawImage(rc, kind, width, height, all, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
         RowVals v = store.vals(kind, (size_t)(i1 - i0));
         if (kind == PixKind::Color) unpackColorRow(rc, L, format, j, i0, i1, true, v.color);
         else unpackValueRow(rc, L, kind, j, i0, i1, v);
-        finishRow(kind, pf, v, i1 - i0, out);
+        finishRow(kind, sh, v, i1 - i0, out);
     });
 }
 
@@ -1466,27 +1488,35 @@ void opCopyPixels(RasterContext *rc, GLint x, GLint y, GLsizei width, GLsizei he
     snap.read = kind == PixKind::Color || kind == PixKind::Index ? grab(fb.read, words) : nullptr;
     snap.depth = kind == PixKind::Depth ? grab(fb.depth, depths) : nullptr;
     snap.stencil = kind == PixKind::Stencil ? grab(fb.stencil, stencils) : nullptr;
-    const PixelFog pf = kind == PixKind::Stencil ? PixelFog{} : pixelFog(fb, R);
+    const PixelShade sh = kind == PixKind::Stencil ? PixelShade{} : pixelShade(fb, R);
     if (kind == PixKind::Color && snap.read && worthTables((long long)(n * rows))) {
         ByteTables T;
-        copyByteTables(rc, pf, T);
+        copyByteTables(rc, sh, T);
         const GLuint alphaFill = fb.hasAlpha ? 0u : 0xFF000000u;
         const bool same = T.identity();
-        drawImage(rc, kind, width, height, src, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+        drawImage(rc, kind, width, height, src, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
             const GLuint *s = snap.read + fbIndex(snap, (int)(i0 - src.i0), (int)(j - src.j0));
-            for (long long i = 0; i < i1 - i0; ++i) {
-                const GLuint w = s[i] | alphaFill;
-                out.word[i] = same ? w : wordOf(T, (int)((w >> 16) & 0xFF), (int)((w >> 8) & 0xFF), (int)(w & 0xFF),
-                                                (int)(w >> 24));
+            /* the choice made once a row, and the invariants in locals, so
+             * that the loops keep them in registers */
+            const GLuint fill = alphaFill;
+            GLuint *const o = out.word;
+            const long long n = i1 - i0;
+            if (same) {
+                for (long long i = 0; i < n; ++i) o[i] = s[i] | fill;
+                return;
+            }
+            for (long long i = 0; i < n; ++i) {
+                const GLuint w = s[i] | fill;
+                o[i] = wordOf(T, (int)((w >> 16) & 0xFF), (int)((w >> 8) & 0xFF), (int)(w & 0xFF), (int)(w >> 24));
             }
         });
         return;
     }
     RowStore store;
-    drawImage(rc, kind, width, height, src, R, Rwin, pf, [&](long long j, long long i0, long long i1, const DrawRow &out) {
+    drawImage(rc, kind, width, height, src, R, Rwin, sh, [&](long long j, long long i0, long long i1, const DrawRow &out) {
         RowVals v = store.vals(kind, (size_t)(i1 - i0));
         readRow(rc, snap, i0 - src.i0, j - src.j0, i1 - i0, kind, v);
-        finishRow(kind, pf, v, i1 - i0, out);
+        finishRow(kind, sh, v, i1 - i0, out);
     });
 }
 
@@ -1513,15 +1543,7 @@ void opBitmap(RasterContext *rc, GLsizei width, GLsizei height, GLfloat xorig, G
     if (!(rx == rx) || !(ry == ry)) return;
     long long x0 = (long long)std::floor(std::fmax(std::fmin(rx - xorig, 1e9), -1e9));
     long long y0 = (long long)std::floor(std::fmax(std::fmin(ry - yorig, 1e9), -1e9));
-    GLuint w = rasterColorWord(R);
-    Frag f;
-    f.z = rz;
-    f.r = (int)((w >> 16) & 0xFF);
-    f.g = (int)((w >> 8) & 0xFF);
-    f.b = (int)(w & 0xFF);
-    f.a = (int)(w >> 24);
-    f.index = w >> 4;
-    fogPixelFrag(fb, pixelFog(fb, R), f);
+    const Frag f = rasterFrag(fb, pixelShade(fb, R), R, rz);
     /* Only the bits that land in the drawable rectangle are looked at. */
     Span v;
     insideRange(x0 - fb.x0, width, fb.x1 - fb.x0, v.i0, v.i1);

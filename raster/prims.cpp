@@ -139,7 +139,7 @@ void shade(const Ctx &cx, const Val &v, Frag &f) {
             if (!(ff == ff)) ff = 1.0;
             i += (1.0 - ff) * cx.rc->Attrs.Fog.Index;
         }
-        f.index = (GLuint)satll(std::floor(i + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+        f.index = fragmentIndex(i, cx.fb.dither);
     }
 }
 

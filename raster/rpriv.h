@@ -8,6 +8,7 @@
 #include "kelpan/imagelayout.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -169,6 +170,7 @@ struct FB {
     GLubyte *wclip = nullptr;
     bool rgba = true;
     bool hasAlpha = false;
+    bool dither = false;
     GLuint indexMask = 0xFF;
     /* drawable rectangle: buffer bounds intersected with the scissor */
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -177,6 +179,16 @@ struct FB {
 void fbInit(FB &fb, RasterContext *rc);
 inline bool fbInside(const FB &fb, int x, int y) { return x >= fb.x0 && x < fb.x1 && y >= fb.y0 && y < fb.y1; }
 inline size_t fbIndex(const FB &fb, int x, int y) { return (size_t)y * (size_t)fb.w + (size_t)x; }
+
+/* The integer a fragment's colour index (a real) is written as; the
+ * buffer keeps its low bits. Without dithering it is the nearest integer;
+ * with dithering the lower neighbour, where a value short of an integer by
+ * no more than rounding in sixteenths counts as that integer. A negative
+ * index wraps as the masks take it: -1 has every bit set. */
+inline GLuint fragmentIndex(double v, bool dither) {
+    const double i = std::floor(v + (dither ? 1.0 / 32.0 : 0.5));
+    return (GLuint)(unsigned long long)satll(i, -(1ll << 62), 1ll << 62);
+}
 
 /* A fragment: colour bytes (or an index), depth in window space. */
 struct Frag {
@@ -225,6 +237,12 @@ struct TexDeriv {
 /* Applies the texture of a snapshot that texActive accepted to the
  * fragment colour. */
 void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
+/* The same for fragments that share one set of coordinates and have no
+ * rates of change (pixel rectangles and bitmaps at the raster position):
+ * the texture is sampled once, and since each channel the environment
+ * gives depends on that channel of the fragment alone, table[ch][v] is
+ * channel ch of any fragment whose channel ch is v. */
+void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]);
 
 /* ---- pixel transfer (pixels.cpp) ---- */
 using PixelStore = __glPixelStoreModes;

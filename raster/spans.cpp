@@ -396,6 +396,7 @@ void colourRun(const Tri &t, Chunk &ch) {
 /* Colour index with its fog, as emit computes it. */
 void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
     const double fogIndex = ss.rc->Attrs.Fog.Index;
+    const bool dither = ss.fb->dither;
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
         double v = t.prov ? t.prov->idx : l0 * t.a->idx + l1 * t.b->idx + l2 * t.c->idx;
@@ -405,7 +406,7 @@ void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
             if (!(ff == ff)) ff = 1.0;
             v += (1.0 - ff) * fogIndex;
         }
-        ch.index[i] = (GLuint)satll(std::floor(v + 1.0 / 32.0), 0, 0xFFFFFFFFll);
+        ch.index[i] = fragmentIndex(v, dither);
     }
 }
 

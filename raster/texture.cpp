@@ -350,6 +350,20 @@ bool complete(const TexObject *obj, int dims) {
     return true;
 }
 
+/* The border colour as a texel of the level's base format, as the texels
+ * themselves are stored (storeTexel): luminance and intensity take red. */
+void borderTexel(const TexObject *obj, GLenum base, double out[4]) {
+    const double r = obj->BorderRed, g = obj->BorderGreen, b = obj->BorderBlue, a = obj->BorderAlpha;
+    switch (base) {
+    case GL_LUMINANCE: out[0] = out[1] = out[2] = r; out[3] = 1.0; break;
+    case GL_LUMINANCE_ALPHA: out[0] = out[1] = out[2] = r; out[3] = a; break;
+    case GL_INTENSITY: out[0] = out[1] = out[2] = out[3] = r; break;
+    case GL_ALPHA: out[0] = out[1] = out[2] = 0.0; out[3] = a; break;
+    case GL_RGB: out[0] = r; out[1] = g; out[2] = b; out[3] = 1.0; break;
+    default: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
+    }
+}
+
 /* One texel by its indices counted without the border (-1 and the size
  * address the border); an index outside the stored image gives the border
  * colour, as GL_CLAMP asks of a linear filter at the edge. */
@@ -358,10 +372,7 @@ void fetch(const TexLevel &lv, int dims, const TexObject *obj, const long long i
     const long long b = lv.border;
     for (int a = 0; a < dims; ++a)
         if (idx[a] < -b || idx[a] >= sz[a] + b) {
-            out[0] = obj->BorderRed;
-            out[1] = obj->BorderGreen;
-            out[2] = obj->BorderBlue;
-            out[3] = obj->BorderAlpha;
+            borderTexel(obj, lv.base, out);
             return;
         }
     size_t i = (size_t)(idx[0] + b);
@@ -594,17 +605,15 @@ void texPrepare(const TexSnap &snap, const TexDeriv &deriv, TexPrim &p) {
     p.fast = true;
 }
 
-void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    const int dims = snap.dims;
-    if (!dims) return;
-    const TexObject *obj = &snap.obj;
-    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
-    double c[4];
-    sampleTexture(obj, dims, coord, deriv, c);
+namespace {
+
+/* The texture environment of a snapshot on a fragment, with the filtered
+ * texel c. */
+void applyEnv(const TexSnap &snap, const double c[4], Frag &f) {
+    const GLenum base = snap.obj.Images->level[0].base;
     double cf[4] = {f.r / 255.0, f.g / 255.0, f.b / 255.0, f.a / 255.0};
     const double *const cc = snap.env;
     double o[4] = {cf[0], cf[1], cf[2], cf[3]};
-    GLenum base = obj->Images->level[0].base;
     bool hasColor = base != GL_ALPHA, hasAlpha = base == GL_ALPHA || base == GL_LUMINANCE_ALPHA || base == GL_RGBA ||
                                                  base == GL_INTENSITY;
     switch (snap.envMode) {
@@ -630,6 +639,33 @@ void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv 
     f.g = toByte(o[1]);
     f.b = toByte(o[2]);
     f.a = toByte(o[3]);
+}
+
+} // namespace
+
+void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    const int dims = snap.dims;
+    if (!dims) return;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4];
+    sampleTexture(&snap.obj, dims, coord, deriv, c);
+    applyEnv(snap, c, f);
+}
+
+void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]) {
+    const int dims = snap.dims;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    double c[4] = {0, 0, 0, 0};
+    if (dims) sampleTexture(&snap.obj, dims, coord, TexDeriv{}, c);
+    for (int v = 0; v < 256; ++v) {
+        Frag f;
+        f.r = f.g = f.b = f.a = v;
+        if (dims) applyEnv(snap, c, f);
+        table[0][v] = (GLubyte)f.r;
+        table[1][v] = (GLubyte)f.g;
+        table[2][v] = (GLubyte)f.b;
+        table[3][v] = (GLubyte)f.a;
+    }
 }
 
 TexObject *opCreateTextureObject(RasterContext *rc) {

@@ -16,17 +16,13 @@ namespace ras {
 namespace {
 
 
+/* The pool lives as long as the process and is never taken down: at exit
+ * other threads may still be drawing, and a pool stopped under a job in
+ * flight would leave its drawer waiting for bands that never run (and
+ * destroying the condition it waits on blocks the exit itself). The
+ * workers simply end with the process. */
 class Workers {
 public:
-    ~Workers() {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread &t : threads_) t.join();
-    }
-
     bool run(void (*fn)(void *, int, int), void *arg) {
         /* One job at a time; a second context drawing meanwhile, or a
          * child after fork (which has none of the threads), draws alone. */
@@ -37,7 +33,6 @@ public:
         if (bands < 2) return false;
         {
             std::lock_guard<std::mutex> g(m_);
-            if (stop_) return false;
             fn_ = fn;
             arg_ = arg;
             bands_ = bands;
@@ -76,8 +71,7 @@ private:
         unsigned long seen = 0;
         std::unique_lock<std::mutex> g(m_);
         for (;;) {
-            wake_.wait(g, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
+            wake_.wait(g, [&] { return generation_ != seen; });
             seen = generation_;
             void (*fn)(void *, int, int) = fn_;
             void *arg = arg_;
@@ -93,7 +87,7 @@ private:
     std::mutex m_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
-    bool started_ = false, stop_ = false;
+    bool started_ = false;
     pid_t pid_ = getpid();
     void (*fn_)(void *, int, int) = nullptr;
     void *arg_ = nullptr;
@@ -102,8 +96,10 @@ private:
 };
 
 Workers &workers() {
-    static Workers w;
-    return w;
+    /* Reachable from here for as long as the process runs, so that a leak
+     * checker at exit does not count it as lost. */
+    static Workers *const w = new Workers;
+    return *w;
 }
 
 } // namespace

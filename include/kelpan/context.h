@@ -356,6 +356,10 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window);
  * any thread may ask, for any context. */
 KGL_EXPORT void __glDrainRasterizer(__glContextRec *gc);
 KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *info);
+/* The buffers' record alone, every pointer replaced (null ones too), for a
+ * context that may be current on another thread; the caller holds the
+ * process lock. */
+KGL_EXPORT void __glReplaceBuffers(__glContextRec *gc, const __glBufferInfoRec *info);
 KGL_EXPORT int __glWaitWindow(void);
 KGL_EXPORT int __glValidateRasterizer(__glContextRec *gc);
 KGL_EXPORT int __glPassToRasterizer(__glContextRec *gc, int opcode, void *data);

@@ -186,7 +186,8 @@ void __glConfigureContext(__glContextRec *gc, __glXVisualConfigRec *visual)
     r->haveStencilBuffer = visual->stencilSize ? GL_TRUE : GL_FALSE;
     if (r->haveStencilBuffer)
         r->haveBufferMask |= GL_STENCIL_BUFFER_BIT;
-    r->colorIndexBits = visual->bufferSize;
+    // An RGBA visual's buffer holds no colour indices.
+    r->colorIndexBits = visual->rgba ? 0 : visual->bufferSize;
     r->redBits = visual->redSize;
     r->greenBits = visual->greenSize;
     r->blueBits = visual->blueSize;

@@ -160,4 +160,40 @@ KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *bi)
     rc->Misc.Dirty |= RDIRTY_Buffers | RDIRTY_Geometry;
 }
 
+// The drawable's buffers replaced while the context may be current on
+// another thread, by a caller that holds the process lock: only the
+// rasterizer's record of the buffers changes, which the rasterizer reads
+// afresh at every operation and only under that lock; the context's own
+// state (viewport, dirty groups, draw buffer) is its thread's alone. Every
+// pointer is replaced, null ones too, so that a buffer taken away is
+// forgotten; the buffers drawn into and read follow the ones they were.
+KGL_EXPORT void __glReplaceBuffers(__glContextRec *gc, const __glBufferInfoRec *bi)
+{
+    if (!gc || !bi)
+        return;
+    RasterBuffers *b = &gc->rasterContext->Buffers;
+    void *const colour[2] = {bi->frontBuffer, bi->backBuffer};
+    void *const alpha[2] = {bi->frontAlphaBuffer, bi->backAlphaBuffer ? bi->backAlphaBuffer : bi->frontAlphaBuffer};
+    auto follow = [](void *current, void *const *was, void *const *now) -> void * {
+        if (current && current == was[0])
+            return now[0];
+        if (current && current == was[1])
+            return now[1];
+        return nullptr;
+    };
+    b->ColorBuffer = follow(b->ColorBuffer, b->ColorBufferPtrs, colour);
+    b->AlphaBuffer = follow(b->AlphaBuffer, b->AlphaBufferPtrs, alpha);
+    b->ColorBufferPtrs[0] = colour[0];
+    b->ColorBufferPtrs[1] = colour[1];
+    b->AlphaBufferPtrs[0] = alpha[0];
+    b->AlphaBufferPtrs[1] = alpha[1];
+    b->DepthBuffer = (GLfloat *)bi->depthBuffer;
+    b->StencilBuffer = (GLubyte *)bi->stencilBuffer;
+    b->AccumBuffer = bi->accumulationBuffer;
+    b->WindowClip = (GLubyte *)bi->windowClipBuffer;
+    b->WindowWidth = (GLuint)bi->windowWidth;
+    b->PixmapWidth = (GLuint)bi->bufferWidth;
+    b->PixmapHeight = (GLuint)bi->bufferHeight;
+}
+
 } // extern "C"

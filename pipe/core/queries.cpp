@@ -373,9 +373,9 @@ constexpr GetEntry kGetTable[] = {
     {GL_POLYGON_OFFSET_UNITS, KGL_READ {
         o.F(s.pr->ResolvableZ != 0.0f ? s.ra->Polygon.Bias / s.pr->ResolvableZ : 0.0f);
     }},
-    {GL_ALPHA_TEST_REF, KGL_READ { o.F(s.ra->Color.AlphaRef); }},
-
-    // Depth values read as integers on the colour scale, as OpenGL asks.
+    // The alpha reference is a colour component, and depth values read as
+    // integers on the colour scale too, as OpenGL asks.
+    {GL_ALPHA_TEST_REF, KGL_READ { o.C(s.ra->Color.AlphaRef); }},
     {GL_DEPTH_RANGE, KGL_READ { o.C((GLfloat)s.st->viewport.zNear); o.C((GLfloat)s.st->viewport.zFar); }},
     {GL_DEPTH_CLEAR_VALUE, KGL_READ { o.C(s.ra->Depth.Clear); }},
 

@@ -142,7 +142,11 @@ void rasterRecord(__glContextRec *gc, GLenum token, const __glVertexRec *v)
 
 extern "C" {
 
-void __glInitFeedback(__glContextRec *gc) { gc->feedback.overFlowed = GL_FALSE; }
+void __glInitFeedback(__glContextRec *gc)
+{
+    gc->feedback.overFlowed = GL_FALSE;
+    gc->feedback.type = GL_2D;
+}
 
 void __glFeedbackTag(__glContextRec *gc, GLfloat value)
 {

@@ -3,6 +3,7 @@
 // derives from it is in light_derived.cpp.
 #include "kelpan/context.h"
 #include "core/entries.h"
+#include "core/state_core.h"
 #include "light/light.h"
 #include "light/light_color.h"
 
@@ -320,18 +321,14 @@ void __glUnScaleColorf(const __glColor *in, GLfloat *out)
     out[3] = in->a;
 }
 
-// The inverse mapping, rounded to nearest and saturated: 1.0 gives the
-// largest integer, -1.0 the smallest, NaN 0.
+// The inverse mapping, the one colour scale of every integer query: 1.0
+// gives the largest integer, -1.0 the smallest, NaN 0.
 void __glUnScaleColori(const __glColor *in, GLint *out)
 {
-    const GLfloat c[4] = {in->r, in->g, in->b, in->a};
-    for (int i = 0; i < 4; i++) {
-        double v = std::floor(((double)c[i] * 4294967295.0 - 1.0) * 0.5 + 0.5);
-        if (!(v == v))
-            v = 0.0;
-        v = __glSelMin(__glSelMax(v, -2147483648.0), 2147483647.0);
-        out[i] = (GLint)v;
-    }
+    out[0] = kgl_state::colorToInt(in->r);
+    out[1] = kgl_state::colorToInt(in->g);
+    out[2] = kgl_state::colorToInt(in->b);
+    out[3] = kgl_state::colorToInt(in->a);
 }
 
 static inline GLfloat clamp01(GLfloat v) { return __glSelMin(__glSelMax(v, 0.0f), 1.0f); }

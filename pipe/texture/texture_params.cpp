@@ -341,48 +341,37 @@ int levelTargetDims(__glContextRec *gc, GLenum target)
     }
 }
 
-// Checks a level query; returns 1 to ask the rasterizer, 0 when answered
-// (*fixed set) or refused (error recorded).
-int levelQuery(__glContextRec *gc, GLenum target, GLint level, GLenum pname, GLint *fixed, bool *answered)
+// Checks a level query: true to ask the rasterizer, false when refused
+// (error recorded). The rasterizer, which keeps the images, answers every
+// name, the height of a 1D level and the depth of a 1D or 2D one among
+// them: 1 once the level has an image, 0 before, as the width.
+bool levelQuery(__glContextRec *gc, GLenum target, GLint level, GLenum pname)
 {
-    *answered = false;
     if (level < 0 || (GLuint)level > gc->rasterContext->Properties.TextureLevelMax) {
         __glSetError(gc, GL_INVALID_VALUE);
-        return 0;
+        return false;
     }
-    int dims = levelTargetDims(gc, target);
-    if (!dims) {
+    if (!levelTargetDims(gc, target)) {
         __glSetError(gc, GL_INVALID_ENUM);
-        return 0;
+        return false;
     }
     switch (pname) {
     case GL_TEXTURE_WIDTH:
+    case GL_TEXTURE_HEIGHT:
     case GL_TEXTURE_COMPONENTS:
     case GL_TEXTURE_BORDER:
     case GL_TEXTURE_RED_SIZE: case GL_TEXTURE_GREEN_SIZE: case GL_TEXTURE_BLUE_SIZE:
     case GL_TEXTURE_ALPHA_SIZE: case GL_TEXTURE_LUMINANCE_SIZE: case GL_TEXTURE_INTENSITY_SIZE:
-        return 1;
-    case GL_TEXTURE_HEIGHT:
-        if (dims == 1) {
-            *fixed = 1;
-            *answered = true;
-            return 0;
-        }
-        return 1;
+        return true;
     case GL_TEXTURE_DEPTH_EXT:
-        if (!gc->extensionFlags.texture3D)
-            break;
-        if (dims < 3) {
-            *fixed = 1;
-            *answered = true;
-            return 0;
-        }
-        return 1;
+        if (gc->extensionFlags.texture3D)
+            return true;
+        break;
     default:
         break;
     }
     __glSetError(gc, GL_INVALID_ENUM);
-    return 0;
+    return false;
 }
 
 inline GLint texParameterSize(GLenum pname)
@@ -406,24 +395,20 @@ inline GLint texEnvSize(GLenum pname)
     }
 }
 
-// The level queries: the rasterizer answers those levelQuery leaves to it.
+// The level queries: the rasterizer answers those levelQuery accepts.
 template <class T>
 void getTexLevelParameter(GLenum target, GLint level, GLenum pname, T *params)
 {
     __GL_SETUP();
-    GLint fixed = 0;
-    bool answered;
-    if (levelQuery(gc, target, level, pname, &fixed, &answered)) {
-        __glSharedObjectLock hold(gc);
-        if constexpr (std::is_integral_v<T>) {
-            if (params && gc->methods.GetTexLevelParameteriv)
-                gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
-        } else {
-            if (params && gc->methods.GetTexLevelParameterfv)
-                gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
-        }
-    } else if (answered && params) {
-        params[0] = (T)fixed;
+    if (!levelQuery(gc, target, level, pname) || !params)
+        return;
+    __glSharedObjectLock hold(gc);
+    if constexpr (std::is_integral_v<T>) {
+        if (gc->methods.GetTexLevelParameteriv)
+            gc->methods.GetTexLevelParameteriv(gc->rasterContext, target, level, pname, params);
+    } else {
+        if (gc->methods.GetTexLevelParameterfv)
+            gc->methods.GetTexLevelParameterfv(gc->rasterContext, target, level, pname, params);
     }
 }
 

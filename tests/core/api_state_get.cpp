@@ -57,6 +57,7 @@ TEST(StateGet, IntegerColourQueriesShareOneScale)
             {GL_CURRENT_COLOR, [&] { glColor4fv(c); }, 4},
             {GL_DEPTH_RANGE, [&] { glDepthRange(c[0], c[1]); }, 2},
             {GL_DEPTH_CLEAR_VALUE, [&] { glClearDepth(c[0]); }, 1},
+            {GL_ALPHA_TEST_REF, [&] { glAlphaFunc(GL_GREATER, c[0]); }, 1},
         };
         for (const auto &r : rows) {
             SCOPED_TRACE(::testing::Message() << "pname 0x" << std::hex << r.pname);
@@ -92,6 +93,48 @@ TEST(StateGet, DefaultsOfAFreshContext)
     EXPECT_EQ(iv[0], GL_FILL);
     EXPECT_EQ(iv[1], GL_FILL);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Values of the state tables that the surface or the commands not yet
+// given decide: an RGBA surface has no index bits, a level never specified
+// is 0 high and 0 deep whatever its target, feedback starts as GL_2D; and
+// the alpha reference as an integer, on the colour scale.
+TEST(StateGet, InitialValuesOfTheStateTables)
+{
+    {
+        Ctx g;
+        EXPECT_EQ(glfix::getInt(GL_INDEX_BITS), 0);
+        EXPECT_EQ(glfix::getInt(GL_FEEDBACK_BUFFER_TYPE), GL_2D);
+        const struct {
+            GLenum target, pname;
+        } never[] = {{GL_TEXTURE_1D, GL_TEXTURE_HEIGHT},       {GL_TEXTURE_1D, GL_TEXTURE_DEPTH_EXT},
+                     {GL_TEXTURE_2D, GL_TEXTURE_DEPTH_EXT},    {GL_PROXY_TEXTURE_1D, GL_TEXTURE_HEIGHT},
+                     {GL_TEXTURE_1D, GL_TEXTURE_WIDTH},        {GL_TEXTURE_2D, GL_TEXTURE_HEIGHT}};
+        for (const auto &q : never) {
+            SCOPED_TRACE(::testing::Message() << "target 0x" << std::hex << q.target << " pname 0x" << q.pname);
+            GLint v = -1;
+            glGetTexLevelParameteriv(q.target, 0, q.pname, &v);
+            EXPECT_EQ(v, 0);
+            GLfloat f = -1;
+            glGetTexLevelParameterfv(q.target, 0, q.pname, &f);
+            EXPECT_EQ(f, 0.0f);
+        }
+        const GLubyte texel[8] = {};
+        glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+        GLint v = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_HEIGHT, &v);
+        EXPECT_EQ(v, 1);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_EXT, &v);
+        EXPECT_EQ(v, 1);
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, 1, GL_TEXTURE_HEIGHT, &v);
+        EXPECT_EQ(v, 0);
+        glAlphaFunc(GL_GREATER, 0.4f);
+        EXPECT_EQ(glfix::getInt(GL_ALPHA_TEST_REF), colorScale(0.4f));
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+    Ctx g(OGL_INDEX);
+    EXPECT_EQ(glfix::getInt(GL_INDEX_BITS), 8);
 }
 
 // The distance belongs to the raster position: vertices drawn since, whose

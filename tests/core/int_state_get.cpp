@@ -307,7 +307,7 @@ std::vector<Row> rows()
         {N(GL_POLYGON_OFFSET_BIAS_EXT), F, [](auto, auto rc) { rc->Attrs.Polygon.Bias = 0.5f; }, {0.5}},
         {N(GL_POLYGON_OFFSET_UNITS), F,
          [](auto, auto rc) { rc->Properties.ResolvableZ = 0.25f; rc->Attrs.Polygon.Bias = 0.75f; }, {3.0}},
-        {N(GL_ALPHA_TEST_REF), F, [](auto, auto rc) { rc->Attrs.Color.AlphaRef = 0.25f; }, {0.25}},
+        {N(GL_ALPHA_TEST_REF), C, [](auto, auto rc) { rc->Attrs.Color.AlphaRef = 0.25f; }, {0.25}},
         {N(GL_DEPTH_RANGE), C,
          [](auto gc, auto) { gc->state.viewport.zNear = 0.25; gc->state.viewport.zFar = 0.75; }, {0.25, 0.75}},
         {N(GL_DEPTH_CLEAR_VALUE), C, [](auto, auto rc) { rc->Attrs.Depth.Clear = 0.5f; }, {0.5}},

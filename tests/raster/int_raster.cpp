@@ -148,7 +148,8 @@ TEST_F(Raster, CreationFillsAllSlotsAndProperties) {
     EXPECT_EQ(rc->Properties.TextureSizeMax, 1024u);
     EXPECT_EQ(rc->Properties.TextureLevelMax, 11u);
     EXPECT_EQ(rc->Properties.StencilMax, 255u);
-    EXPECT_EQ(rc->Properties.ViewportWidthMax, 4096u);
+    EXPECT_EQ(rc->Properties.ViewportWidthMax, 16384u);
+    EXPECT_EQ(rc->Properties.ViewportHeightMax, 16384u);
     EXPECT_EQ(rc->Properties.Notifiers, nullptr);
     EXPECT_FLOAT_EQ(rc->Properties.ResolvableZ, 1.0f / 65536.0f);
     EXPECT_EQ(rc->Attrs.Enable.bits, RENABLE_Dither);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -210,6 +211,75 @@ TEST(TexRender, BorderTexelsAreSampled)
     px = readWindow();
     for (const RGBA &c : px)
         expectNear(c, {0, 255, 0, 255}, 0, -1, -1);
+}
+
+// The border colour blends in as a texel of the texture's base format,
+// as the texels themselves do: luminance and intensity take its red, a
+// format without alpha has alpha 1. A point, a polygon and a pixel
+// rectangle each sample a 1x1 texture at (0, 0), where the linear filter
+// weighs the texel a quarter and the border three quarters.
+TEST(TexRender, BorderColourTakesTheBaseFormat)
+{
+    Ctx g;
+    ASSERT_NE(g.c, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, (const GLfloat[]){0.2f, 0.6f, 1.0f, 0.4f});
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const unsigned char texel[4] = {64, 128, 192, 96};
+    const double t[4] = {64 / 255.0, 128 / 255.0, 192 / 255.0, 96 / 255.0};
+    const double r = 0.2, gr = 0.6, b = 1.0, a = 0.4; // the border colour
+    struct Fmt {
+        GLenum internal, format;
+        double texel[4], border[4]; // as the base format has them
+        bool colour, alpha;         // what the format gives the fragment
+    } const fmts[] = {
+        {GL_LUMINANCE, GL_LUMINANCE, {t[0], t[0], t[0], 1}, {r, r, r, 1}, true, false},
+        {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, {t[0], t[0], t[0], t[1]}, {r, r, r, a}, true, true},
+        {GL_INTENSITY, GL_LUMINANCE, {t[0], t[0], t[0], t[0]}, {r, r, r, r}, true, true},
+        {GL_ALPHA, GL_ALPHA, {0, 0, 0, t[0]}, {0, 0, 0, a}, false, true},
+        {GL_RGB, GL_RGB, {t[0], t[1], t[2], 1}, {r, gr, b, 1}, true, false},
+        {GL_RGBA, GL_RGBA, {t[0], t[1], t[2], t[3]}, {r, gr, b, a}, true, true},
+    };
+    // Pixel (7, 5), whose centre lies at (-0.0625, -0.3125).
+    const GLfloat x = -0.0625f, y = -0.3125f;
+    const GLubyte white[4] = {255, 255, 255, 255};
+    struct Path {
+        const char *name;
+        std::function<void()> draw;
+    } const paths[] = {
+        {"point",
+         [&] {
+             glBegin(GL_POINTS);
+             glTexCoord2f(0, 0);
+             glVertex2f(x, y);
+             glEnd();
+         }},
+        {"polygon", [] { drawQuad(0, 0, 0, 0); }},
+        {"pixel rectangle",
+         [&] {
+             glTexCoord2f(0, 0);
+             glRasterPos2f(x, y);
+             glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
+         }},
+    };
+    for (const Fmt &f : fmts)
+        for (const Path &p : paths) {
+            SCOPED_TRACE(::testing::Message() << p.name << ", internal 0x" << std::hex << f.internal);
+            glTexImage2D(GL_TEXTURE_2D, 0, (GLint)f.internal, 1, 1, 0, f.format, GL_UNSIGNED_BYTE, texel);
+            glColor4ubv(white);
+            glClear(GL_COLOR_BUFFER_BIT);
+            p.draw();
+            int want[4];
+            for (int k = 0; k < 4; k++) {
+                const bool given = k < 3 ? f.colour : f.alpha;
+                want[k] = given ? (int)std::floor((0.25 * f.texel[k] + 0.75 * f.border[k]) * 255.0 + 0.5) : 255;
+            }
+            expectNear(readWindow()[(size_t)(5 * W + 7)], {want[0], want[1], want[2], want[3]}, 1, 7, 5);
+        }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 // The environment modes of GL 1.1 over each base format, with a fragment
