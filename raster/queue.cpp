@@ -40,6 +40,7 @@ constexpr size_t kItems = 1024;          /* hand-overs in one batch */
 constexpr size_t kBlocks = 256;          /* states in one batch */
 constexpr long long kClaim = 16384;      /* pixels of boxes that make a band's work light enough to go with others */
 constexpr int kBandRows = 8;             /* rows of one band */
+constexpr int kMaxThreads = 1024;        /* at most, the set-up pieces of one batch */
 constexpr long kSetupHere = 512;         /* vertices a drain sets up itself rather than wake workers for */
 constexpr int kSpin = 100;               /* pauses a worker looks for work before it sleeps */
 
@@ -157,6 +158,12 @@ public:
     int workers() {
         std::call_once(once_, [this] { start(); });
         return pid_ == getpid() ? n_ : 0;
+    }
+
+    /* Whether this is the process that started the threads. */
+    bool ours() {
+        std::call_once(once_, [this] { start(); });
+        return pid_ == getpid();
     }
 
     void push(QueueBatch *b) {
@@ -367,7 +374,9 @@ int envMode() {
 
 int queueMode() {
     const int f = gForced.load(std::memory_order_relaxed);
-    return f >= 0 ? f : envMode();
+    const int m = f >= 0 ? f : envMode();
+    /* a child after fork has none of the threads: it draws at once */
+    return m != kOff && !Pool::get().ours() ? (int)kOff : m;
 }
 
 void noteBytes(long delta) {
@@ -546,7 +555,7 @@ void submitLocked(Queue &q, QueueBatch *b, bool here = false) {
             runSetup(*b, 0, (int)b->items.size());
             total = 0;
         }
-        const long pieces = std::min<long>(q.threads, (long)b->items.size());
+        const long pieces = std::min<long>({(long)q.threads, (long)kMaxThreads, (long)b->items.size()});
         long acc = 0, cut = 0;
         for (size_t i = 0; i < b->items.size() && total; ++i) {
             if (acc >= cut) {
@@ -625,6 +634,9 @@ QueueBatch *newBatch(Queue &q) {
     try {
         b->items.reserve(kItems);
         b->blocks.reserve(kBlocks);
+        /* nothing grows while a batch is handed over */
+        b->setupFrom.reserve(kMaxThreads + 2);
+        b->taken.reserve(65536 / kBandRows + kMaxThreads + 2);
     } catch (...) {
         std::free(b->arena);
         b->arena = nullptr;
