@@ -26,9 +26,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace ras {
@@ -157,14 +157,13 @@ public:
 
     int workers() {
         std::call_once(once_, [this] { start(); });
-        return pid_ == getpid() ? n_ : 0;
+        return ours() ? n_ : 0;
     }
 
-    /* Whether this is the process that started the threads. */
-    bool ours() {
-        std::call_once(once_, [this] { start(); });
-        return pid_ == getpid();
-    }
+    /* Whether this is the process that started the threads (not a child
+     * after fork, which has none of them): asked at every hand-over, so
+     * told by a flag the child sets, not by asking for the process id. */
+    static bool ours() { return !forked_.load(std::memory_order_relaxed); }
 
     void push(QueueBatch *b) {
         int sleeping;
@@ -287,7 +286,7 @@ private:
     }
 
     void start() {
-        pid_ = getpid();
+        pthread_atfork(nullptr, nullptr, [] { forked_.store(true, std::memory_order_relaxed); });
         /* the processors this process may run on: under taskset or a
          * container's limit more threads would only take turns */
         unsigned n = std::thread::hardware_concurrency();
@@ -356,7 +355,7 @@ private:
     std::once_flag once_;
     int n_ = 0;
     int homes_ = 0;                 /* the workers asked for, set before any starts */
-    pid_t pid_ = 0;
+    static inline std::atomic<bool> forked_{false};
 };
 
 int envMode() {
@@ -376,7 +375,7 @@ int queueMode() {
     const int f = gForced.load(std::memory_order_relaxed);
     const int m = f >= 0 ? f : envMode();
     /* a child after fork has none of the threads: it draws at once */
-    return m != kOff && !Pool::get().ours() ? (int)kOff : m;
+    return m != kOff && !Pool::ours() ? (int)kOff : m;
 }
 
 void noteBytes(long delta) {
