@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -260,6 +261,7 @@ TEST(RasterQueue, AFrameOfTwoMillionTrianglesStaysWithinTheBound)
     const std::vector<GLubyte> atOnce = frame(0);
     const std::vector<GLubyte> queued = frame(1);
     const long peak = RenTestQueuePeakBytes(0);
+    RecordProperty("peak_bytes", std::to_string(peak));
     EXPECT_GT(peak, 0) << "the frame went through the queue";
     EXPECT_LE(peak, 6l << 20) << "a few MB per context";
     const glfix::ByteDifference d = glfix::byteDifference(atOnce, queued);
