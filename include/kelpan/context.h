@@ -185,6 +185,8 @@ typedef struct __glListMachineSharedRec {
     GLint refcount;
     struct __glListRec *lastFound;             /* the list glCallList found last, or null */
     volatile uintptr_t lock;                   /* a KglSem, made on first use */
+    struct __glContextRec *soleUser;           /* the group's only context, while a command of it works
+                                                  unlocked (pipe/core/share_group.h); else null */
 } __glListMachineSharedRec;
 
 typedef struct __glListMachineRec {

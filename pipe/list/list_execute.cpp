@@ -3,6 +3,7 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
+#include "core/share_group.h"
 #include "geometry/assembly.h"
 #include "list/core_rows.h"
 #include "list/records.h"
@@ -113,6 +114,42 @@ inline GLuint nameAt(GLenum type, const GLubyte *p, GLsizei i)
     }
 }
 
+// What a run of a list keeps until releaseList: nothing, the list itself
+// (the group is shared: another context may delete or replace it
+// meanwhile), or a section of the group's only context, which a context
+// joining the group waits for (the walk reads the records unlocked).
+enum class Hold : GLubyte { None, Held, Section };
+
+inline __glListRec *findList(__glContextRec *gc, GLuint name, Hold *hold)
+{
+    *hold = Hold::None;
+    __glListMachineSharedRec *s = gc->list.shared;
+    if (__builtin_expect(!s, 0))
+        return nullptr;
+    switch (__glOpenSection(gc, s)) {
+    case __glSection::Opened:
+        *hold = Hold::Section;
+        return __glFindList(s, name);
+    case __glSection::Nested:
+        return __glFindList(s, name);
+    case __glSection::Shared:
+        break;
+    }
+    __glListRec *l = __glHoldList(s, name);
+    if (l)
+        *hold = Hold::Held;
+    return l;
+}
+
+// Every findList is paired with one, found or not.
+inline void releaseList(__glContextRec *gc, __glListRec *list, Hold hold)
+{
+    if (hold == Hold::Section)
+        __glCloseSection(gc->list.shared);
+    else if (__builtin_expect(hold == Hold::Held, 0))
+        __glDropList(gc, list);
+}
+
 } // namespace
 
 extern "C" {
@@ -141,16 +178,17 @@ int64_t __glCallLists_size(GLsizei n, GLenum type)
 void __glExecuteList(__glContextRec *gc, GLuint name)
 {
     __glListMachineRec *lm = &gc->list;
-    GLboolean held = GL_FALSE;
-    __glListRec *l = __glFindList(gc, name, &held);
+    Hold held;
+    __glListRec *l = findList(gc, name, &held);
     if (++lm->nesting > __GL_MAX_LIST_NESTING) {
         lm->nesting--;
-        __glReleaseList(gc, l, held);
+        releaseList(gc, l, held);
         __glSetError(gc, GL_INVALID_OPERATION);
         return;
     }
     if (!l) {
         lm->nesting--;
+        releaseList(gc, l, held);
         return;
     }
     __glListRec *savedRunning = lm->running;
@@ -218,7 +256,7 @@ void __glExecuteList(__glContextRec *gc, GLuint name)
     lm->decided = savedDecided;
     lm->decidedAccept = savedAccept;
     lm->decidedReject = savedReject;
-    __glReleaseList(gc, l, held);
+    releaseList(gc, l, held);
 }
 
 void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *names)
@@ -231,6 +269,8 @@ void __glExecuteLists(__glContextRec *gc, GLsizei n, GLenum type, const GLvoid *
         return;
     const GLuint base = gc->state.list.listBase;
     const GLubyte *p = (const GLubyte *)names;
+    // One section for all the lists: each one's own is then nested in it.
+    __glGroupSection section(gc);
     for (GLsizei i = 0; i < n; i++)
         __glExecuteList(gc, nameAt(type, p, i) + base);
 }

@@ -12,7 +12,11 @@
 #include "list/records.h"
 #include "list/list.h"
 
+#include <linux/membarrier.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -282,7 +286,38 @@ GLuint optFlagsFromEnv(const char *v)
     }
 }
 
+// The joining thread's half of the barrier between a join and a section
+// being opened (share_group.h): every other thread of the process runs a
+// full barrier before it returns, so a section opened before it is seen by
+// the join, and one opened after it sees the join's count. Where the host
+// has none, sections fence by themselves.
+bool registerJoinBarrier()
+{
+    const long cmds = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    const bool ok = cmds >= 0 && (cmds & MEMBARRIER_CMD_PRIVATE_EXPEDITED) &&
+                    syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    if (!ok)
+        __atomic_store_n(&__glGroupSectionFence, true, __ATOMIC_RELAXED);
+    return ok;
+}
+
+bool joinBarrierReady()
+{
+    static const bool ready = registerJoinBarrier();
+    return ready;
+}
+
+// Without it, the count's store and soleUser's load are sequentially
+// consistent, as are the section's (share_group.h).
+void joinBarrier()
+{
+    if (joinBarrierReady())
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+}
+
 } // namespace
+
+bool __glGroupSectionFence = false;
 
 extern "C" {
 
@@ -315,6 +350,9 @@ void __glInitListState(__glContextRec *gc)
 
 __glListMachineSharedRec *__glCreateListSharedState(__glContextRec *gc)
 {
+    // Before any group exists: whether sections fence by themselves is
+    // settled before the first one opens.
+    joinBarrierReady();
     auto *s = (__glListMachineSharedRec *)__glCalloc(gc, 1, sizeof(__glListMachineSharedRec));
     if (!s)
         return nullptr;
@@ -323,14 +361,26 @@ __glListMachineSharedRec *__glCreateListSharedState(__glContextRec *gc)
 }
 
 // A context joins the group under its lock, also while the group has one
-// context: the count decides whether the others lock.
+// context: the count decides whether the others lock. A command that the
+// group's only context began alone may still be at work on the objects
+// unlocked; the new context is handed out only once that has ended. The
+// wait holds no lock (the command may take the group's lock or the process
+// lock on its way), and the command is one already running: it ends.
 __glListMachineSharedRec *__glShareListSharedState(__glContextRec *share)
 {
     __glListMachineSharedRec *s = share->list.shared;
     if (s) {
         __kglLockSlot(&s->lock);
-        __atomic_store_n(&s->refcount, s->refcount + 1, __ATOMIC_RELEASE);
+        __atomic_store_n(&s->refcount, s->refcount + 1, __ATOMIC_SEQ_CST);
         __kglUnlockSlot(&s->lock);
+        joinBarrier();
+        // A long command (a large list) is slept through, not spun on.
+        for (int spins = 0; __atomic_load_n(&s->soleUser, __ATOMIC_SEQ_CST); spins++) {
+            if (spins < 64)
+                sched_yield();
+            else
+                usleep(50);
+        }
     }
     return s;
 }
@@ -376,10 +426,12 @@ void __glFreeListState(__glContextRec *gc)
     l->shared = nullptr;
     if (!s)
         return;
-    {
-        __glGroupLock hold(s);
+    // The context leaves between commands: no section of its own is open.
+    if (__glGroupShared(s)) {
+        __kglLockSlot(&s->lock);
         const GLint left = s->refcount - 1;
         __atomic_store_n(&s->refcount, left, __ATOMIC_RELEASE);
+        __kglUnlockSlot(&s->lock);
         if (left > 0)
             return;
     }
@@ -406,7 +458,7 @@ __glListRec **__glLookupList(__glContextRec *gc, GLuint name)
     return i < 0 ? nullptr : &s->slots[i].list;
 }
 
-static __glListRec *findList(__glListMachineSharedRec *s, GLuint name)
+__glListRec *__glFindList(__glListMachineSharedRec *s, GLuint name)
 {
     if (__glListRec *c = s->lastFound; c && c->index == name)
         return c;
@@ -417,29 +469,18 @@ static __glListRec *findList(__glListMachineSharedRec *s, GLuint name)
     return s->lastFound;
 }
 
-__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held)
+__glListRec *__glHoldList(__glListMachineSharedRec *s, GLuint name)
 {
-    *held = GL_FALSE;
-    __glListMachineSharedRec *s = gc->list.shared;
-    if (!s)
-        return nullptr;
-    if (!__glGroupShared(s))
-        return findList(s, name);
-    // Another context may delete or replace the list while this one runs
-    // it: the hold keeps it alive until then.
-    __glGroupLock hold(s);
-    __glListRec *l = findList(s, name);
-    if (l) {
+    __kglLockSlot(&s->lock);
+    __glListRec *l = __glFindList(s, name);
+    if (l)
         l->users++;
-        *held = GL_TRUE;
-    }
+    __kglUnlockSlot(&s->lock);
     return l;
 }
 
-void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held)
+void __glDropList(__glContextRec *gc, __glListRec *list)
 {
-    if (!held)
-        return;
     __glListMachineSharedRec *s = gc->list.shared;
     __kglLockSlot(&s->lock);
     const bool last = --list->users == 0 && list->deleted;
@@ -542,7 +583,7 @@ void __glMarkListUsed(__glContextRec *gc, GLuint name, __glListAllocationRec *sp
 GLboolean __glPublishList(__glContextRec *gc, __glListRec *list)
 {
     __glListMachineSharedRec *s = gc->list.shared;
-    __glGroupLock hold(s);
+    __glGroupLock hold(gc);
     if (!s || !__glListBucketsReady(gc))
         return GL_FALSE;
     __glListAllocationRec *spare = nullptr;
@@ -557,8 +598,8 @@ GLboolean __glPublishList(__glContextRec *gc, __glListRec *list)
     return GL_TRUE;
 }
 
-// First fit in the gaps after the ranges, from the lowest; the gap below
-// the first range is never used, and name 0 never handed out.
+// First fit: the lowest run of free names long enough, the names below
+// the first range included; name 0 is never handed out.
 GLuint _out_GenLists(GLsizei range)
 {
     __GL_SETUP();
@@ -569,9 +610,16 @@ GLuint _out_GenLists(GLsizei range)
     __glListMachineSharedRec *s = gc->list.shared;
     if (range == 0 || !s)
         return 0;
-    __glGroupLock hold(s);
+    __glGroupLock hold(gc);
     const uint64_t n = (uint64_t)range;
-    if (!s->allocated) {
+    __glListAllocationRec *first = rangeAbove(s->allocated, 0);
+    if (!first || first->start - 1ull >= n) {
+        // From name 1: onto the first range when they touch.
+        if (first && first->start - 1ull == n) {
+            first->start = 1;
+            first->number += (GLuint)range;
+            return 1;
+        }
         __glListAllocationRec *r = newRange(1, (GLuint)range);
         if (!r) {
             __glSetError(gc, GL_OUT_OF_MEMORY);
@@ -580,7 +628,7 @@ GLuint _out_GenLists(GLsizei range)
         rangeInsert(s, r);
         return 1;
     }
-    for (__glListAllocationRec *r = rangeAbove(s->allocated, 0), *next; r; r = next) {
+    for (__glListAllocationRec *r = first, *next; r; r = next) {
         const uint64_t e = rangeEnd(r);
         // Name 2^32 - 1 is the last one; a gap that cannot hold the range
         // here cannot further up either.
@@ -637,7 +685,7 @@ void _out_DeleteLists(GLuint list, GLsizei range)
     __glListMachineSharedRec *s = gc->list.shared;
     if (range == 0 || !s)
         return;
-    __glGroupLock hold(s);
+    __glGroupLock hold(gc);
     const uint64_t end = (uint64_t)list + (uint64_t)range;
     __glListAllocationRec *r = rangeAtOrBelow(s->allocated, list);
     if (!r || rangeEnd(r) <= list)
@@ -683,7 +731,7 @@ GLboolean _out_IsList(GLuint list)
     __glListMachineSharedRec *s = gc->list.shared;
     if (!s)
         return GL_FALSE;
-    __glGroupLock hold(s);
+    __glGroupLock hold(gc);
     const __glListAllocationRec *r = rangeAtOrBelow(s->allocated, list);
     return r && list < rangeEnd(r) ? GL_TRUE : GL_FALSE;
 }

@@ -214,10 +214,14 @@ void __glSetListAllocator(void *(*alloc)(size_t));
 /* --- the list store, execution and the optimiser ------------------------------ */
 
 __glListRec **__glLookupList(__glContextRec *gc, GLuint name);
-/* The list of that name, or null; the one found last is tried first. While
- * the group is shared the list is held (*held set) until __glReleaseList. */
-__glListRec *__glFindList(__glContextRec *gc, GLuint name, GLboolean *held);
-void __glReleaseList(__glContextRec *gc, __glListRec *list, GLboolean held);
+/* The list of that name, or null; the one found last is tried first. The
+ * caller holds the group's lock or runs a section of the group's only
+ * context (pipe/core/share_group.h). */
+__glListRec *__glFindList(__glListMachineSharedRec *s, GLuint name);
+/* The same under the group's lock, and the list is held until __glDropList:
+ * another context of the group may delete or replace it meanwhile. */
+__glListRec *__glHoldList(__glListMachineSharedRec *s, GLuint name);
+void __glDropList(__glContextRec *gc, __glListRec *list);
 void __glFreeList(__glContextRec *gc, __glListRec *list);
 __glListItemRec *__glNewItem(__glContextRec *gc, uint64_t n);
 void *__glListAlloc(size_t n);

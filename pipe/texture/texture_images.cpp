@@ -20,6 +20,17 @@ void textureImageCall(__glContextRec *gc, F &&op)
     __glImageCall(gc, op);
 }
 
+// The copies read the framebuffer as well, which another thread may resize
+// or destroy at any time: they hold the process lock even when no other
+// context shares the object, as every other framebuffer read does.
+template <typename F>
+void framebufferImageCall(__glContextRec *gc, F &&op)
+{
+    __kglLock();
+    __glImageCall(gc, op);
+    __kglUnlock();
+}
+
 using Cmd = __glTexImageCmd;
 constexpr Cmd TEX_IMAGE = __GL_TEX_IMAGE, TEX_SUB_IMAGE = __GL_TEX_SUB_IMAGE, COPY_TEX_IMAGE = __GL_COPY_TEX_IMAGE,
               COPY_TEX_SUB_IMAGE = __GL_COPY_TEX_SUB_IMAGE;
@@ -207,7 +218,7 @@ void _out_CopyTexImage1D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 1, {target, level, (GLint)internalformat, width, 1, 1, border, 0, 0}))
-        textureImageCall(gc, [&] {
+        framebufferImageCall(gc, [&] {
             gc->methods.CopyTexImage1D(gc->rasterContext, target, level, internalformat, x, y, width, border);
         });
 }
@@ -217,7 +228,7 @@ void _out_CopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLin
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_IMAGE, 2, {target, level, (GLint)internalformat, width, height, 1, border, 0, 0}))
-        textureImageCall(gc, [&] {
+        framebufferImageCall(gc, [&] {
             gc->methods.CopyTexImage2D(gc->rasterContext, target, level, internalformat, x, y, width, height, border);
         });
 }
@@ -226,7 +237,7 @@ void _out_CopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, 
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 1, {target, level, 0, width, 1, 1, 0, 0, 0}))
-        textureImageCall(gc, [&] {
+        framebufferImageCall(gc, [&] {
             gc->methods.CopyTexSubImage1D(gc->rasterContext, target, level, xoffset, x, y, width);
         });
 }
@@ -236,7 +247,7 @@ void _out_CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yof
 {
     __GL_SETUP();
     if (check(gc, COPY_TEX_SUB_IMAGE, 2, {target, level, 0, width, height, 1, 0, 0, 0}))
-        textureImageCall(gc, [&] {
+        framebufferImageCall(gc, [&] {
             gc->methods.CopyTexSubImage2D(gc->rasterContext, target, level, xoffset, yoffset, x, y, width, height);
         });
 }
@@ -249,7 +260,7 @@ void _out_CopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yof
         return;
     if (check(gc, COPY_TEX_SUB_IMAGE, 3, {target, level, 0, width, height, 1, 0, 0, 0}) &&
         gc->methods.CopyTexSubImage3D)
-        textureImageCall(gc, [&] {
+        framebufferImageCall(gc, [&] {
             gc->methods.CopyTexSubImage3D(gc->rasterContext, target, level, xoffset, yoffset, zoffset, x, y, width,
                                           height);
         });

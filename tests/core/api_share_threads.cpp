@@ -144,8 +144,10 @@ void work(int t, OGLContext *c, OGLSurface *s, Shared &sh, Outcome &out)
             }
             break;
         }
-        case 7: {  // common texture names: bound here, deleted there
-            const GLuint name = 100 + common;
+        case 7: {  // common texture names: bound here, deleted there (far
+                   // above what glGenTextures hands out for the own ones, which
+                   // the other thread must never bind by chance)
+            const GLuint name = 1000000 + common;
             glBindTexture(GL_TEXTURE_2D, name);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
             glEnable(GL_TEXTURE_2D);

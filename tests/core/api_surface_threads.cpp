@@ -340,3 +340,45 @@ TEST(SurfaceThreads, AThreadThatEndsLetsGoOfItsContext)
 }
 
 } // namespace
+
+namespace {
+
+// Copies of the framebuffer into a texture read the surface's buffers as
+// drawing does: a resize on another thread waits for the copy in flight,
+// and the copy never reads buffers already freed.
+TEST(SurfaceThreads, ResizeWhileAnotherThreadCopiesIntoATexture)
+{
+    OGLSurface *s = oglCreateSurface(256, 256, OGL_RGBA);
+    OGLContext *c = oglCreateContext(s, nullptr);
+    ASSERT_NE(c, nullptr);
+    std::atomic<int> step{0};
+    std::string fault;
+    std::thread copier([&] {
+        if (!oglMakeCurrent(c, s)) {
+            fault = "not current";
+            step = 1;
+            return;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        step = 1;
+        while (step.load() < 2) {
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 128, 128);
+            glCopyTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 0, 0, 64, 64, 0);
+        }
+        if (glGetError() != GL_NO_ERROR)
+            fault = "GL error";
+        oglMakeCurrent(nullptr, nullptr);
+    });
+    waitFor(step, 1);
+    for (int i = 0; i < 200; i++) {
+        oglResizeSurface(s, i % 2 ? 160 : 256, i % 2 ? 144 : 256);
+        std::this_thread::yield();
+    }
+    step = 2;
+    copier.join();
+    EXPECT_EQ(fault, "");
+    oglDestroyContext(c);
+    oglDestroySurface(s);
+}
+
+} // namespace

@@ -59,10 +59,14 @@ TEST(ListNames, GenDeleteAndIsListFollowTheRanges)
     for (GLuint n = 1; n <= 6; n++)
         EXPECT_FALSE(glIsList(n));
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    // Names defined in order form one range; GenLists goes after it.
+    // Names defined in order form one range; GenLists takes the free names
+    // below it first, and goes after it once they are too few.
     for (GLuint n = 10; n <= 14; n++)
         defineRed(n, 1);
-    EXPECT_EQ(glGenLists(2), 15u);
+    EXPECT_EQ(glGenLists(2), 1u);
+    EXPECT_EQ(glGenLists(8), 15u);
+    EXPECT_EQ(glGenLists(7), 3u);  // 3 to 9: all of 1 to 22 now
+    EXPECT_EQ(glGenLists(1), 23u);
     glGenLists(-1);
     EXPECT_EQ(glGetError(), (GLenum)GL_INVALID_VALUE);
     glDeleteLists(1, -1);
@@ -78,13 +82,19 @@ TEST(ListNames, NamesReachTheTopOfThe32BitRange)
     defineRed(0xFFFFFFF5u, 0.25f);
     glCallList(0xFFFFFFFFu);
     EXPECT_EQ(currentRed(), 0.5f);
-    // First fit: the gap between the two; then nothing fits any more, and
-    // a failing GenLists changes nothing.
-    EXPECT_EQ(glGenLists(1), 0xFFFFFFF6u);
+    // First fit from name 1: all the names below the two, then the gap
+    // between them; then nothing fits any more, and a failing GenLists
+    // changes nothing.
+    EXPECT_EQ(glGenLists(0x7FFFFFFF), 1u);
     EXPECT_EQ(glGenLists(0x7FFFFFFF), 0u);
+    EXPECT_EQ(glGenLists(0x7FFFFFF5), 0x80000000u);
+    EXPECT_EQ(glGenLists(1), 0xFFFFFFF6u);
     EXPECT_EQ(glGenLists(9), 0u);
-    EXPECT_FALSE(glIsList(1));
+    EXPECT_FALSE(glIsList(0xFFFFFFF7u));
+    EXPECT_TRUE(glIsList(1) && glIsList(0xFFFFFFF4u));
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    glDeleteLists(1, 0x7FFFFFFF);
+    glDeleteLists(0x80000000u, 0x7FFFFFF5);
     // A span that runs past 2^32 deletes what exists in it.
     glDeleteLists(0xFFFFFFF0u, 100);
     EXPECT_FALSE(glIsList(0xFFFFFFFFu));
@@ -104,6 +114,40 @@ TEST(ListNames, NamesReachTheTopOfThe32BitRange)
     EXPECT_FALSE(glIsList(12345));
     glCallList(12345);
     EXPECT_EQ(currentRed(), 0.0f);
+}
+
+// glGenLists hands out the lowest run of free names long enough, wherever
+// it lies: below the first reserved name too, and up to the last name.
+TEST(ListNames, GenListsTakesTheFirstFreeRunAnywhere)
+{
+    struct Gen {
+        GLsizei n;
+        GLuint first;  // 0: nothing fits
+    };
+    struct Case {
+        std::vector<GLuint> defined;
+        std::vector<Gen> gens;
+    };
+    const Case cases[] = {
+        {{0xFFFFFFF0u}, {{100, 1}, {0x7FFFFFFF, 101}}},
+        {{0xFFFFFFF0u}, {{0x7FFFFFFF, 1}, {0x7FFFFFF0, 0x80000000u}, {15, 0xFFFFFFF1u}, {1, 0}}},
+        {{5}, {{4, 1}, {1, 6}}},               // onto the range above
+        {{3, 10}, {{5, 4}, {2, 1}, {1, 9}, {1, 11}}},
+        {{0xFFFFFFFFu}, {{0x7FFFFFFF, 1}, {0x7FFFFFFF, 0x80000000u}, {1, 0}}},
+    };
+    for (const Case &c : cases) {
+        GLContext g;
+        for (GLuint name : c.defined)
+            defineRed(name, 1);
+        for (const Gen &gen : c.gens) {
+            const GLuint got = glGenLists(gen.n);
+            ASSERT_EQ(got, gen.first) << "glGenLists(" << gen.n << ") after " << c.defined[0];
+            if (got) {
+                EXPECT_TRUE(glIsList(got) && glIsList(got + (GLuint)gen.n - 1));
+            }
+        }
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
 }
 
 TEST(ListNames, EndListReservesItsNameAndMergesRanges)

@@ -43,7 +43,7 @@ uint64_t called(GLuint name)
 }
 
 // Reserved names as disjoint ranges [start, end), merged when they touch,
-// handed out first fit in the gaps after the ranges (never below the first).
+// handed out first fit from name 1.
 struct Names {
     std::map<uint64_t, uint64_t> r;
     std::set<GLuint> defined;
@@ -84,21 +84,17 @@ struct Names {
     }
     GLuint gen(uint64_t n)
     {
-        if (r.empty()) {
-            r[1] = 1 + n;
-            return 1;
-        }
-        for (auto it = r.begin(); it != r.end(); ++it) {
-            const uint64_t e = it->second;
-            if (e + n - 1 > 0xFFFFFFFFull)
-                return 0;
-            auto next = std::next(it);
-            if (next == r.end() || next->first >= e + n) {
-                reserve(e, e + n);
-                return (GLuint)e;
+        uint64_t from = 1;  // where the free names before it start
+        for (auto it = r.begin();; ++it) {
+            const uint64_t to = it == r.end() ? 0xFFFFFFFFull + 1 : it->first;
+            if (to >= from + n) {
+                reserve(from, from + n);
+                return (GLuint)from;
             }
+            if (it == r.end())
+                return 0;
+            from = it->second;
         }
-        return 0;
     }
 };
 
