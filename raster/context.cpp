@@ -226,8 +226,8 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
      * in the log. */
     rc->Misc.ValidationMask = RDIRTY_ALL;
 
-    /* What reads the framebuffer, or changes what queued work reads,
-     * drains the queue first (queue.h). */
+    /* What reads the framebuffer, or whose caller waits for what was
+     * drawn, drains the queue first (queue.h). */
     *ops->Accum = Drained<opAccum>::call;
     *ops->Bitmap = Drained<opBitmap>::call;
     *ops->Clear = opClear;
