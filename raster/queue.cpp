@@ -584,7 +584,17 @@ bool pendingBelow(const Queue &q, unsigned seq) {
 /* Fills what has been handed over so far; the caller holds q.m in lk. */
 void drainLocked(Queue &q, std::unique_lock<std::mutex> &lk) {
     if (q.open && !q.open->items.empty()) {
-        submitLocked(q, q.open, true);
+        /* clears alone, with nothing before them in flight, are done here:
+         * waking the workers for them costs more than they take */
+        const bool clears = std::all_of(q.open->items.begin(), q.open->items.end(),
+                                        [](const Item &it) { return it.kind == Item::Clear; });
+        if (clears && q.live.empty()) {
+            runWhole(*q.open);
+            recycle(q.open);
+            q.spare.push_back(q.open);
+        } else {
+            submitLocked(q, q.open, true);
+        }
         q.open = nullptr;
     }
     const unsigned target = q.nextSeq;
