@@ -1,16 +1,18 @@
 // What the rasterizer draws per second, through the public API into a
 // 512x512 off-screen surface: lit textured full-screen quads (the fill
 // rate), mipmapped planes in perspective, many small smooth depth-tested
-// triangles (the set-up rate), wide lines, points, glClear and
-// glDrawPixels. Every frame ends in glFinish, so any drawing still in
-// flight is counted; rates are by the wall clock, since the rasterizer may
-// share a large fill among threads.
+// triangles (the set-up rate), wide lines, points, glClear, glDrawPixels,
+// and the whole frame of a lit, textured mesh in perspective. Every frame
+// ends in glFinish, so any drawing still in flight is counted; rates are
+// by the wall clock, since the rasterizer may share a large fill among
+// threads.
 #include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>
 #include <GL/ogl.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -243,6 +245,74 @@ void BM_DrawPixels(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 256 * 256);
 }
 
+// The whole frame of the demo's kind of scene at size x size: clear, then
+// a lit, textured, depth-tested mesh of 128 x 128 quads in perspective,
+// sent as 128 triangle strips in immediate mode, then glFinish. The mesh
+// is a gentle wave seen from above at an angle, filling most of the
+// surface; one item is one frame.
+void BM_WholeFrame(benchmark::State &state)
+{
+    const int size = (int)state.range(0);
+    glfix::GLContext cx(OGL_RGBA | OGL_DEPTH, size, size);
+    constexpr int N = 128;
+    glViewport(0, 0, size, size);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.6, 0.6, -0.6, 0.6, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -2.2f);
+    glRotatef(-40.0f, 1.0f, 0.0f, 0.0f);
+    const GLfloat position[] = {0.5f, 1.0f, 2.0f, 0.0f}, diffuse[] = {0.9f, 0.9f, 0.8f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    std::vector<GLubyte> tex(64 * 64 * 3);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            for (int c = 0; c < 3; c++)
+                tex[(size_t)(y * 64 + x) * 3 + c] = (GLubyte)((((x >> 3) ^ (y >> 3)) & 1) ? 230 - 40 * c : 40 + 60 * c);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, tex.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
+    // the heights and normals of the grid's (N + 1)^2 points, made once
+    struct P {
+        float x, y, z, nx, ny, nz, s, t;
+    };
+    std::vector<P> grid((size_t)(N + 1) * (N + 1));
+    for (int j = 0; j <= N; j++)
+        for (int i = 0; i <= N; i++) {
+            const float x = (float)i / N * 2.0f - 1.0f, y = (float)j / N * 2.0f - 1.0f;
+            const float z = 0.08f * std::sin(6.0f * x) * std::cos(5.0f * y);
+            const float dzdx = 0.48f * std::cos(6.0f * x) * std::cos(5.0f * y);
+            const float dzdy = -0.4f * std::sin(6.0f * x) * std::sin(5.0f * y);
+            const float l = std::sqrt(dzdx * dzdx + dzdy * dzdy + 1.0f);
+            grid[(size_t)j * (N + 1) + i] = {x, y, z, -dzdx / l, -dzdy / l, 1.0f / l, (float)i / 16, (float)j / 16};
+        }
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int j = 0; j < N; j++) {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = 0; i <= N; i++)
+                for (int k = 1; k >= 0; k--) {
+                    const P &p = grid[(size_t)(j + k) * (N + 1) + i];
+                    glNormal3f(p.nx, p.ny, p.nz);
+                    glTexCoord2f(p.s, p.t);
+                    glVertex3f(p.x, p.y, p.z);
+                }
+            glEnd();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LitTexturedFillPerspective)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MipmappedFillPerspective)->Arg(GL_LINEAR_MIPMAP_LINEAR)->Arg(GL_NEAREST_MIPMAP_LINEAR)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -252,6 +322,7 @@ BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Points)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeFrame)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -122,12 +122,24 @@ void handOver(OGLContext *c, OGLSurface *s)
     __glReplaceBuffers(c->gc, &bi);
 }
 
+// Under the lock: whatever the contexts bound to s have handed their
+// rasterizers is in its buffers when this returns.
+void drainAll(const OGLSurface *s)
+{
+    for (OGLContext *c = allContexts; c; c = c->next)
+        if (c->surface == s)
+            __glDrainRasterizer(c->gc);
+}
+
 // Under the lock: s takes the buffers `fresh` and the old ones go to
 // `old`, for the caller to free once the lock is let go. Holding the lock
 // means that the drawing command in flight has finished; every context
 // bound to s draws into the new buffers from its next command on.
 void replaceBuffers(OGLSurface *s, const Buffers &fresh, Buffers *old)
 {
+    // Work the rasterizers have queued for the old buffers goes into them
+    // first.
+    drainAll(s);
     *old = s->buf;
     s->buf = fresh;
     for (OGLContext *c = allContexts; c; c = c->next)

@@ -1,5 +1,6 @@
 /* Creation and destruction of rasterizer contexts, the context-level
  * operations, and the test controls that shape new contexts. */
+#include "queue.h"
 #include "rpriv.h"
 
 #include <cstdlib>
@@ -73,6 +74,7 @@ void setError(RasterContext *rc, GLenum code) {
 void opDestroyContext(RasterContext *rc) {
     if (!rc) return;
     if (recording()) recordOp("DestroyContext", rc, {});
+    queueRelease(rc);
     delete priv(rc);
     rc->Privates.Impl = nullptr;
     std::free(rc);
@@ -140,6 +142,7 @@ int opWaitWindow(RasterContext *rc) {
 
 void opDrainThreads(RasterContext *rc) {
     if (recording()) recordOp("DrainThreads", rc, {});
+    queueDrain(rc);
 }
 
 int opDDPassToRasterizer(RasterContext *rc, int opcode, void *data) {
@@ -223,16 +226,18 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
      * in the log. */
     rc->Misc.ValidationMask = RDIRTY_ALL;
 
-    *ops->Accum = opAccum;
-    *ops->Bitmap = opBitmap;
+    /* What reads the framebuffer, or whose caller waits for what was
+     * drawn, drains the queue first (queue.h). */
+    *ops->Accum = Drained<opAccum>::call;
+    *ops->Bitmap = Drained<opBitmap>::call;
     *ops->Clear = opClear;
-    *ops->CopyPixels = opCopyPixels;
+    *ops->CopyPixels = Drained<opCopyPixels>::call;
     *ops->DestroyContext = opDestroyContext;
     *ops->DDPassToRasterizer = opDDPassToRasterizer;
     *ops->DrainThreads = opDrainThreads;
-    *ops->DrawPixels = opDrawPixels;
-    *ops->Finish = opFinish;
-    *ops->Flush = opFlush;
+    *ops->DrawPixels = Drained<opDrawPixels>::call;
+    *ops->Finish = Drained<opFinish>::call;
+    *ops->Flush = Drained<opFlush>::call;
     *ops->GetError = opGetError;
     *ops->GetTexImage = opGetTexImage;
     *ops->GetTexLevelParameterfv = opGetTexLevelParameterfv;
@@ -244,25 +249,25 @@ KGL_EXPORT RasterContext *RenCreateContext(__glXVisualConfigRec *visual, OpPtrs 
     *ops->Points = opPoints;
     *ops->PointsCC = opPointsCC;
     *ops->Polygons = opPolygons;
-    *ops->ReadPixels = opReadPixels;
-    *ops->SwapBuffers = opSwapBuffers;
+    *ops->ReadPixels = Drained<opReadPixels>::call;
+    *ops->SwapBuffers = Drained<opSwapBuffers>::call;
     *ops->TexImage1D = opTexImage1D;
     *ops->TexImage2D = opTexImage2D;
     *ops->TexImage3D = opTexImage3D;
     *ops->ValidateRasterizer = opValidateRasterizer;
-    *ops->WaitGL = opWaitGL;
+    *ops->WaitGL = Drained<opWaitGL>::call;
     *ops->WaitWindow = opWaitWindow;
     *ops->CreateTextureObject = opCreateTextureObject;
-    *ops->DestroyTextureObject = opDestroyTextureObject;
+    *ops->DestroyTextureObject = queuedDestroyTextureObject;
     *ops->IsTextureResident = opIsTextureResident;
     *ops->TexSubImage1D = opTexSubImage1D;
     *ops->TexSubImage2D = opTexSubImage2D;
     *ops->TexSubImage3D = opTexSubImage3D;
-    *ops->CopyTexImage1D = opCopyTexImage1D;
-    *ops->CopyTexImage2D = opCopyTexImage2D;
-    *ops->CopyTexSubImage1D = opCopyTexSubImage1D;
-    *ops->CopyTexSubImage2D = opCopyTexSubImage2D;
-    *ops->CopyTexSubImage3D = opCopyTexSubImage3D;
+    *ops->CopyTexImage1D = Drained<opCopyTexImage1D>::call;
+    *ops->CopyTexImage2D = Drained<opCopyTexImage2D>::call;
+    *ops->CopyTexSubImage1D = Drained<opCopyTexSubImage1D>::call;
+    *ops->CopyTexSubImage2D = Drained<opCopyTexSubImage2D>::call;
+    *ops->CopyTexSubImage3D = Drained<opCopyTexSubImage3D>::call;
 
     gLiveContexts.fetch_add(1);
     return rc;

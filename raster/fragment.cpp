@@ -2,6 +2,7 @@
  * (ownership, scissor, stipple, alpha, stencil, depth, blend, logic op,
  * masks), Clear and Accum. */
 #include "rpriv.h"
+#include "queue.h"
 
 #include <bit>
 #include <cmath>
@@ -290,8 +291,13 @@ void clearRect(const FB &fb, GLuint *buf, GLuint value, GLuint keep) {
 
 void opClear(RasterContext *rc, GLbitfield mask) {
     if (recording()) recordOp("Clear", rc, {(long)mask});
+    if (queueClear(rc, mask)) return;
     FB fb;
     fbInit(fb, rc);
+    clearBuffers(fb, rc, mask);
+}
+
+void clearBuffers(const FB &fb, RasterContext *rc, GLbitfield mask) {
     const RasterAttrs &A = rc->Attrs;
     if (mask & GL_COLOR_BUFFER_BIT) {
         GLuint value, cmask;

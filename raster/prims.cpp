@@ -1,5 +1,6 @@
 /* Points, lines and polygons: the vertices the pipeline hands over, mapped
  * through the viewport and scan-converted into fragments. */
+#include "queue.h"
 #include "smooth.h"
 
 #include <algorithm>
@@ -34,15 +35,13 @@ struct Ctx {
 
 void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.rc = rc;
-    fbInit(cx.fb, rc);
     cx.flat = rc->Attrs.Lighting.ShadeModel == GL_FLAT;
-    cx.tex = cx.fb.rgba && texActive(rc, cx.snap);
     cx.fog = (rc->Attrs.Enable.bits & RENABLE_Fog) != 0;
     cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     cx.persp = false;
+    cx.tex = polygonSpans(rc, cx.fb, cx.snap, cx.spans);
     cx.lodMatters = cx.tex && texLodMatters(cx.snap);
     cx.lodVaries = false;
-    spanSetInit(cx.spans, rc, cx.fb, cx.tex ? &cx.snap : nullptr, cx.fog, cx.flat);
 }
 
 /* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
@@ -435,8 +434,7 @@ std::vector<WV> &scratch() {
     return v;
 }
 
-void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
-    out.resize((size_t)n);
+void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, WV *out) {
     const ViewMap vm(cx.rc->Attrs.Viewport);
     /* the least and the greatest 1/w (a NaN is passed over, or makes the
      * call linear where it comes first; a triangle with one gets weights
@@ -446,9 +444,14 @@ void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &
         const GLfloat w = first[i].ndc.w;
         lo = w < lo ? w : lo;
         hi = w > hi ? w : hi;
-        toWindow(cx, vm, first + i, out[(size_t)i]);
+        toWindow(cx, vm, first + i, out[i]);
     }
     cx.persp = lo != hi && lo > 0.0f && hi < HUGE_VALF;
+}
+
+void toWindowAll(Ctx &cx, GLint n, const __glVertexRec *first, std::vector<WV> &out) {
+    out.resize((size_t)n);
+    toWindowAll(cx, n, first, out.data());
 }
 
 bool edgeFlag(const WV &v) { return v.src->state.Select.boundaryEdge != 0; }
@@ -577,24 +580,18 @@ void drawLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     }
 }
 
-void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
-    if (n < 3 || !first) return;
-    Ctx cx;
-    ctxInit(cx, rc);
-    std::vector<WV> &v = scratch();
-    toWindowAll(cx, n, first, v);
-    if (rc->Attrs.Enable.bits & RENABLE_PolySmooth) return smoothPolygons(cx, v, mode);
-    const size_t m = v.size();
-    /* All triangles are set up first and then filled in order, so that the
-     * fill of one can fetch the framebuffer lines of the next. */
-    static thread_local std::vector<Tri> tris;
-    /* never more triangles than vertices */
-    if (tris.size() < m) tris.resize(m);
-    Tri *const out = tris.data();
+/* The triangles of a hand-over of polygons, from their window-space
+ * copies v (m of them), in out (never more than m); returns their count.
+ * Drawn at once, each triangle's framebuffer lines are asked for as it is
+ * made, so that the fill of one covers the wait for the next. */
+template <bool Prefetch>
+size_t setupPolygons(Ctx &cx, const WV *v, size_t m, GLint mode, Tri *out) {
     size_t ntris = 0;
     auto tri = [&](size_t a, size_t b, size_t c, size_t p) __attribute__((always_inline)) {
-        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris]))
-            prefetchTriangle(cx.spans, out[ntris++]);
+        if (setupTriangle(cx, &v[a], &v[b], &v[c], cx.flat ? &v[p] : nullptr, out[ntris])) {
+            if (Prefetch) prefetchTriangle(cx.spans, out[ntris]);
+            ++ntris;
+        }
     };
     /* A polygon (a quad too) is the fan of triangles from its first vertex,
      * and each edge inside it is shared by two of them, one on either side.
@@ -646,6 +643,23 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
     }
     default: break;
     }
+    return ntris;
+}
+
+void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
+    if (n < 3 || !first) return;
+    Ctx cx;
+    ctxInit(cx, rc);
+    std::vector<WV> &v = scratch();
+    toWindowAll(cx, n, first, v);
+    if (rc->Attrs.Enable.bits & RENABLE_PolySmooth) return smoothPolygons(cx, v, mode);
+    const size_t m = v.size();
+    /* All triangles are set up first and then filled in order, so that the
+     * fill of one can fetch the framebuffer lines of the next. */
+    static thread_local std::vector<Tri> tris;
+    /* never more triangles than vertices */
+    if (tris.size() < m) tris.resize(m);
+    const size_t ntris = setupPolygons<true>(cx, v.data(), m, mode, tris.data());
     fillTriangles(cx.spans, tris.data(), ntris);
 }
 
@@ -897,28 +911,52 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
 
 } // namespace
 
+bool polygonSpans(RasterContext *rc, FB &fb, TexSnap &snap, SpanSet &ss) {
+    fbInit(fb, rc);
+    const bool tex = fb.rgba && texActive(rc, snap);
+    spanSetInit(ss, rc, fb, tex ? &snap : nullptr, (rc->Attrs.Enable.bits & RENABLE_Fog) != 0,
+                rc->Attrs.Lighting.ShadeModel == GL_FLAT);
+    return tex;
+}
+
+size_t polygonSetup(RasterContext *rc, GLint n, const __glVertexRec *first, GLint mode, WV *v, Tri *out) {
+    Ctx cx;
+    ctxInit(cx, rc);
+    toWindowAll(cx, n, first, v);
+    return setupPolygons<false>(cx, v, (size_t)n, mode, out);
+}
+
 void opPoints(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Points", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawPoints, n, first, mode, false)) return;
     guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opPointsCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("PointsCC", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawPoints, n, first, mode, false)) return;
     guarded(rc, [&] { drawPoints(rc, n, first, mode); });
 }
 
 void opLines(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Lines", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawLines, n, first, mode, true)) return;
     guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opLinesCC(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("LinesCC", rc, {n, mode}, {}, nullptr, first, n);
+    if (queuePrims(rc, drawLines, n, first, mode, true)) return;
     guarded(rc, [&] { drawLines(rc, n, first, mode); });
 }
 
 void opPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) {
     if (recording()) recordOp("Polygons", rc, {n, mode}, {}, nullptr, first, n);
+    /* smooth polygons are drawn whole, as points and lines are */
+    if (n >= 3 && first &&
+        ((rc->Attrs.Enable.bits & RENABLE_PolySmooth) ? queuePrims(rc, drawPolygons, n, first, mode, false)
+                                                       : queuePolygons(rc, n, first, mode)))
+        return;
     guarded(rc, [&] { drawPolygons(rc, n, first, mode); });
 }
 

@@ -86,6 +86,7 @@ struct TexImages {
 struct RenTexImages : ras::TexImages {};
 
 namespace ras {
+struct Queue;
 inline RenTexImages *holdImages(RenTexImages *i) {
     if (i) i->refs.fetch_add(1, std::memory_order_relaxed);
     return i;
@@ -104,6 +105,7 @@ struct RenPrivate {
     GLuint stippleCounter = 0;           /* line stipple position */
     ras::TexLevel proxy[3][ras::kMaxLevels]; /* answers of the proxy targets (no texels) */
     GLuint lastValidated = 0;
+    ras::Queue *queue = nullptr;         /* the work handed over and not yet filled (queue.cpp) */
 };
 
 namespace ras {

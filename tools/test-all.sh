@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs what the tests need (tools/install-deps.sh test), then builds and
-# runs every test twice: a normal build, with the benchmarks, and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds and runs the
-# thread tests (label "threads") once more under ThreadSanitizer. Warnings
-# are errors in all three. KELPAN_JOBS sets the number of parallel jobs (default: every
+# runs every test: a normal build, with the benchmarks, whose suite runs
+# twice (the rasterizer's queue drained after every hand-over, then as it
+# runs by default), and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then builds and runs the thread tests (label
+# "threads") once more under ThreadSanitizer. Warnings are errors in all
+# three. KELPAN_JOBS sets the number of parallel jobs (default: every
 # processor).
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,6 +24,7 @@ generator() {
 cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELPAN_TESTS=ON -DKELPAN_BENCH=ON -DKELPAN_WERROR=ON
 cmake --build build -j"$jobs"
+KELPAN_RASTER_QUEUE=drain ctest --test-dir build --output-on-failure -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPAN_SANITIZE=ON \
     -DKELPAN_TESTS=ON -DKELPAN_BENCH=OFF -DKELPAN_WERROR=ON

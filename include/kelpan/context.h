@@ -354,6 +354,9 @@ KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7pr
                                       __glProcTable **globalProcTable);
 KGL_EXPORT int __glCopyContext(__glContextRec *src, __glContextRec *dst, GLuint mask);
 KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window);
+/* Whatever gc's rasterizer was handed is in its buffers when this returns;
+ * any thread may ask, for any context. */
+KGL_EXPORT void __glDrainRasterizer(__glContextRec *gc);
 KGL_EXPORT void __glResizeNotify(__glContextRec *gc, __glBufferInfoRec *info);
 /* The buffers' record alone, every pointer replaced (null ones too), for a
  * context that may be current on another thread; the caller holds the

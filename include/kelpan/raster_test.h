@@ -51,6 +51,18 @@ KGL_EXPORT void RenRecordClear(void);
 KGL_EXPORT int RenRecordCount(void);
 KGL_EXPORT const RenRecordEntry *RenRecordGet(int i);   /* null when out of range */
 
+/* The queue of rasterizer work: -1 as the environment says
+ * (KELPAN_RASTER_QUEUE: unset, on with more than one processor; "on";
+ * "off" or 0; "drain": queued, and drained after every hand-over), 0 off
+ * (everything drawn at once), 1 on, 2 drained after every hand-over. */
+KGL_EXPORT void RenTestSetQueue(int mode);
+/* While on, the worker threads leave queued work alone: it is filled only
+ * where a drain asks for it, on the draining thread. */
+KGL_EXPORT void RenTestQueueHold(int on);
+/* The most memory the queues of all contexts held at once since the last
+ * reset (the count restarts from what they hold now when reset is 1). */
+KGL_EXPORT long RenTestQueuePeakBytes(int reset);
+
 #ifdef __cplusplus
 }
 #endif

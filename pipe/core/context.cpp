@@ -527,6 +527,8 @@ KGL_EXPORT void __glSetTableVariables(__glContextRec *gc, __glProcTable **vex7pr
 
 KGL_EXPORT int __glMakeCurrent(__glContextRec *newc, __glContextRec *oldc, void *pDraw, void *error)
 {
+    if (oldc && oldc != newc)
+        __glFinishLetGo(oldc);
     if (!newc) {
         // Nothing is current: the commands of the no-context table (some
         // of which report errors) must find no context to report into.

@@ -13,6 +13,8 @@ void __glFreeAttributeState(__glContextRec *gc);
 void __glInitPolygonState(__glContextRec *gc);
 __glProcTable *__glApiTable(__glContextRec *gc);
 void __glFillOpPtrs(__glContextRec *gc, OpPtrs *o);
+// The context this thread lets go of draws and finishes what it was given.
+void __glFinishLetGo(__glContextRec *gc);
 void __glMakeCmapProcTable(__glProcTable *t);
 void ChangeColorProcTable(void);
 void __glNopContextProc(__glContextRec *gc);

@@ -3,6 +3,7 @@
 #include "kelpan/context.h"
 #include "kelpan/os.h"
 #include "core/entries.h"
+#include "core/core.h"
 #include "geometry/geometry.h"
 
 extern "C" {
@@ -45,6 +46,31 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
     }
     __kglLock();
     gc->methods.SwapBuffers(gc->rasterContext, window);
+    __kglUnlock();
+}
+
+// The context this thread lets go of (or leaves for another) draws what
+// it has buffered and finishes its rasterizer's queued work, so that any
+// thread that takes the context or its surface next sees all of it (a
+// primitive still between Begin and End stays buffered).
+void __glFinishLetGo(__glContextRec *gc)
+{
+    if (gc == __gl.context && !insideBeginEnd(gc) && gc->vertex.nV > 0) {
+        __kglLock();
+        gc->methods.transformBuffer(gc, gc->vertex.nV);
+        __kglUnlock();
+    }
+    __glDrainRasterizer(gc);
+}
+
+KGL_EXPORT void __glDrainRasterizer(__glContextRec *gc)
+{
+    if (!gc || !gc->methods.DrainThreads)
+        return;
+    // Under the process lock, so that no hand-over of another thread is
+    // half appended.
+    __kglLock();
+    gc->methods.DrainThreads(gc->rasterContext);
     __kglUnlock();
 }
 

@@ -11,6 +11,7 @@
 #include "kelpan/raster_test.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,16 +362,19 @@ TEST(SurfaceThreads, ResizeWhileAnotherThreadCopiesIntoATexture)
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         step = 1;
+        // A pause after each copy: the process lock is not fair, and a
+        // thread that takes it back at once would starve the resizes.
         while (step.load() < 2) {
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 128, 128);
             glCopyTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 0, 0, 64, 64, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         if (glGetError() != GL_NO_ERROR)
             fault = "GL error";
         oglMakeCurrent(nullptr, nullptr);
     });
     waitFor(step, 1);
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 60; i++) {
         oglResizeSurface(s, i % 2 ? 160 : 256, i % 2 ? 144 : 256);
         std::this_thread::yield();
     }

@@ -79,11 +79,18 @@ protected:
     std::vector<GLubyte> stencil = std::vector<GLubyte>(W * H, 0);
     std::vector<GLshort> accum = std::vector<GLshort>(W * H * 4, 0);
 
-    void SetUp() override { create(); }
+    // The buffers are read straight after each operation, with nothing
+    // between that would drain the rasterizer's queue: every hand-over is
+    // drained as it is queued.
+    void SetUp() override {
+        RenTestSetQueue(2);
+        create();
+    }
     void TearDown() override {
         if (rc) ops.DestroyContext(rc);
         RenRecordEnable(0);
         RenRecordClear();
+        RenTestSetQueue(-1);
     }
 
     void create() {
