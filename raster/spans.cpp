@@ -598,18 +598,25 @@ void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     }
 }
 
-/* texFast for a triangle whose level of detail varies: each fragment's
- * level and filter chosen from its own rates (see texRatesAt), by the rule's
- * mip. The choices of the whole chunk are made first, two fragments at a
- * time, so that the sampling of each fragment waits on nothing but its
- * choice; the coordinates are clamped there as texelCoord clamps them. */
-template <int Env, int Base, bool Proj, int Mip>
-void texFastAt(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
-    const TexLod &g = tp.lod;
-    const LodRule rule = tp.rule;
+/* The choices of a chunk of a triangle whose level of detail varies
+ * (texFastAt): each fragment's level and filter from its own rates (see
+ * texRatesAt), by the rule's mip (1 or 2: a rule without mipmaps has its
+ * last level 0), and its coordinates, clamped as texelCoord clamps them.
+ * Made for the whole chunk first, two fragments at a time, so that the
+ * sampling of each fragment waits on nothing but its choice. */
+struct ChunkChoice {
     __m128d cst[kChunk + 1];
     int key[kChunk + 1];           /* level * 2 + linear; -1 past the last fragment */
-    double fr[kChunk + 1];
+    double fr[kChunk + 1];         /* the blend with the next level, 0 for none */
+};
+
+template <bool Proj, int Mip>
+__attribute__((noinline)) void chooseChunk(const Tri &t, const TexPrim &tp, Chunk &ch, ChunkChoice &cc) {
+    const TexLod &g = tp.lod;
+    const LodRule rule = tp.rule;
+    __m128d *const cst = cc.cst;
+    int *const key = cc.key;
+    double *const fr = cc.fr;
     {
         auto both = [](double v) { return _mm_set1_pd(v); };
         const __m128d as = both(Proj ? t.a->tc[0] : t.a->s), bs = both(Proj ? t.b->tc[0] : t.b->s),
@@ -711,6 +718,17 @@ void texFastAt(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
         }
         key[ch.n] = -1;
     }
+}
+
+/* texFast for a triangle whose level of detail varies: the chunk's
+ * choices (chooseChunk), then its sampling a stretch of one level and
+ * filter at a time. */
+template <int Env, int Base, int Mip>
+__attribute__((noinline)) void sampleChunk(const TexPrim &tp, Chunk &ch, const ChunkChoice &cc) {
+    const __m128d *const cst = cc.cst;
+    const int *const key = cc.key;
+    const double *const fr = cc.fr;
+    const LodRule &rule = tp.rule;
     /* A stretch of one level and filter at a time: the last level (or
      * any, without a second) alone, any other blended with the next (by
      * a fraction 0 only where the level of detail is a whole level, which
@@ -748,6 +766,13 @@ void texFastAt(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     }
 }
 
+template <int Env, int Base, bool Proj, int Mip>
+void texFastAt(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
+    ChunkChoice cc;
+    chooseChunk<Proj, Mip>(t, tp, ch, cc);
+    sampleChunk<Env, Base, Mip>(tp, ch, cc);
+}
+
 /* texFast instances by [proj][linear][two][env][base]. */
 template <size_t... I>
 constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
@@ -755,17 +780,18 @@ constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
 }
 constexpr auto kTexFast = texTable(std::make_index_sequence<192>{});
 
-/* texFastAt instances by [mip][proj][env][base]. */
+/* texFastAt instances by [two levels][proj][env][base]. */
 template <size_t... I>
 constexpr std::array<TexFn, sizeof...(I)> texAtTable(std::index_sequence<I...>) {
-    return {{texFastAt<(int)((I / 6) % 4), (int)(I % 6), ((I / 24) & 1) != 0, (int)(I / 48)>...}};
+    return {{texFastAt<(int)((I / 6) % 4), (int)(I % 6), ((I / 24) & 1) != 0, 1 + (int)(I / 48)>...}};
 }
-constexpr auto kTexFastAt = texAtTable(std::make_index_sequence<144>{});
+constexpr auto kTexFastAt = texAtTable(std::make_index_sequence<96>{});
 
 TexFn texPick(const TexPrim &tp, bool proj) {
     if (!tp.fast) return texGeneral;
     if (tp.varies)
-        return kTexFastAt[(size_t)tp.rule.mip * 48 + (size_t)(proj ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+        return kTexFastAt[(size_t)(tp.rule.mip == 2 ? 48 : 0) + (size_t)(proj ? 24 : 0) + (size_t)tp.env * 6 +
+                          (size_t)tp.base];
     return kTexFast[(size_t)(proj ? 96 : 0) + (size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) +
                     (size_t)tp.env * 6 + (size_t)tp.base];
 }
@@ -1450,7 +1476,7 @@ inline void writeRun(const PlainFragmentKit &k, const TexRun &run, size_t at) {
  * coordinates step along the run from its first fragment (their sums over
  * the weights being affine in x, or their products with 1/w for Persp,
  * divided by the interpolated 1/w at each fragment). */
-template <int Func, bool Write, bool Persp, int Lod>
+template <int Func, bool Write, bool Persp, bool Lod>
 void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
     const TexRunFn sample = (Lod ? kTexLinearAt : kTexLinear)[(size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 +
                                                              (size_t)tp.base];
@@ -1508,16 +1534,16 @@ void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, i
             run.du[l] = fixed(Pair{std::nearbyint(dplace[l][0]), std::nearbyint(dplace[l][1])});
     run.stepped = stepped;
     const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
-    /* Lod (the rule's mip): every level as the filter reads it (the last
-     * twice, so that a level and the next are always two), and the rates
-     * of the sums (N of s and t, and D, which is the sum of the weights
-     * times 1/w) as texPrepare has them */
+    /* Lod: every level as the filter reads it (the last twice, so that a
+     * level and the next are always two), and the rates of the sums (N of
+     * s and t, and D, which is the sum of the weights times 1/w) as
+     * texPrepare has them */
     LinearLevel lodLevels[Lod ? kMaxLevels + 1 : 1];
     const TexLod &g = tp.lod;
     const Pair nx = {g.nx[0], g.nx[1]}, ny = {g.ny[0], g.ny[1]}, size = {tp.size[0], tp.size[1]};
     const int last = tp.rule.last;
     const double top = tp.rule.top;
-    if constexpr (Lod != 0) {
+    if constexpr (Lod) {
         for (int l = 0; l <= last; ++l) lodLevels[l] = LinearLevel(tp.levels[l]);
         lodLevels[last + 1] = lodLevels[last];
         run.levels = lodLevels;
@@ -1576,14 +1602,17 @@ void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, i
                 run.colour[i] = f;
             }
             run.n = n;
-            if constexpr (Lod != 0) {
+            if constexpr (Lod) {
                 /* The rates of s and t in texels at fragment i, (dN - st dD)
                  * / D with st = N / D, are (dN D - N dD) / D^2, and with N
                  * and D affine along the run so is the numerator: kx + i dkx
                  * and ky + i dky, each way. */
                 const Pair kx = (nx * h0 - st0 * g.dx) * size, dkx = (nx * dh - dst * g.dx) * size;
                 const Pair ky = (ny * h0 - st0 * g.dy) * size, dky = (ny * dh - dst * g.dy) * size;
-                lodRun<Lod>(run, kx, dkx, ky, dky, top);
+                if (tp.two)
+                    lodRun<2>(run, kx, dkx, ky, dky, top);
+                else
+                    lodRun<1>(run, kx, dkx, ky, dky, top);
             }
             sample(tp, run);
             writeRun<Func != 0>(k, run, row + (size_t)x0);
@@ -1597,14 +1626,11 @@ template <int Func, bool Write, bool Persp>
 void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
     if constexpr (Persp) {
         if (tp.varies) {
-            if (tp.two)
-                fillTexRuns<Func, Write, true, 2>(ss, t, tp, band, bands);
-            else
-                fillTexRuns<Func, Write, true, 1>(ss, t, tp, band, bands);
+            fillTexRuns<Func, Write, true, true>(ss, t, tp, band, bands);
             return;
         }
     }
-    fillTexRuns<Func, Write, Persp, 0>(ss, t, tp, band, bands);
+    fillTexRuns<Func, Write, Persp, false>(ss, t, tp, band, bands);
 }
 
 using TexFillFn = std::remove_extent_t<decltype(SpanSet::texFill)>;

@@ -482,7 +482,9 @@ LodRule lodRule(const TexObject *obj, int dims) {
     const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
     LodRule r;
     r.cut2 = minifiedAbove(minF, magF) > 0.0 ? 2.0 : 1.0;
-    r.last = lastLevel(obj->Images->level[0], dims);
+    /* without mipmaps the only level is the last: the nearest-level rule
+     * then chooses it everywhere */
+    r.last = mipmapped(minF) ? lastLevel(obj->Images->level[0], dims) : 0;
     r.mip = !mipmapped(minF) ? 0 : (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_LINEAR_MIPMAP_NEAREST) ? 1 : 2;
     r.magLinear = magF == GL_LINEAR;
     r.minLinear = linearWithin(minF);
