@@ -1,10 +1,11 @@
 // What the rasterizer draws per second, through the public API into a
 // 512x512 off-screen surface: lit textured full-screen quads (the fill
-// rate), many small smooth depth-tested triangles (the set-up rate), wide
-// lines, points, glClear, glDrawPixels, and the whole frame of a lit,
-// textured mesh in perspective. Every frame ends in glFinish,
-// so any drawing still in flight is counted; rates are by the wall clock,
-// since the rasterizer may share a large fill among threads.
+// rate), mipmapped planes in perspective, many small smooth depth-tested
+// triangles (the set-up rate), wide lines, points, glClear, glDrawPixels,
+// and the whole frame of a lit, textured mesh in perspective. Every frame
+// ends in glFinish, so any drawing still in flight is counted; rates are
+// by the wall clock, since the rasterizer may share a large fill among
+// threads.
 #include "../tests/gl_fixture.h"
 
 #include <GL/gl.h>
@@ -104,6 +105,46 @@ void litTexturedFill(benchmark::State &state, bool perspective)
 
 void BM_LitTexturedFill(benchmark::State &state) { litTexturedFill(state, false); }
 void BM_LitTexturedFillPerspective(benchmark::State &state) { litTexturedFill(state, true); }
+
+// A plane receding from depth 1 at the bottom of the surface to 8 at the
+// top, under a 64x64 texture with every level, repeated so that the level
+// of detail runs from about half a level near to past the last level far;
+// ten of them a frame, modulating a smooth colour. One item is one pixel. The argument
+// is the minification filter: GL_LINEAR_MIPMAP_LINEAR takes the fill made
+// for linear filters, GL_NEAREST_MIPMAP_LINEAR the general span sampler.
+void BM_MipmappedFillPerspective(benchmark::State &state)
+{
+    Surface sf;
+    const Placement at(true);
+    for (int lv = 0, n = 64; n >= 1; lv++, n /= 2) {
+        std::vector<GLubyte> tex((size_t)n * n * 3);
+        for (size_t i = 0; i < tex.size(); i++)
+            tex[i] = (GLubyte)(i * 7 + (i >> 6) * 3 + (size_t)lv * 40);
+        glTexImage2D(GL_TEXTURE_2D, lv, GL_RGB, n, n, 0, GL_RGB, GL_UNSIGNED_BYTE, tex.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (GLint)state.range(0));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    for (auto _ : state) {
+        for (int q = 0; q < 10; q++) {
+            glBegin(GL_QUADS);
+            glColor3f(1.0f, 0.9f - 0.05f * (float)q, 0.8f);
+            glTexCoord2f(0, 0);
+            at.vertex(0, 0, 0, 1);
+            glTexCoord2f(8, 0);
+            at.vertex(S, 0, 0, 1);
+            glColor3f(0.6f, 0.7f, 1.0f);
+            glTexCoord2f(8, 96);
+            at.vertex(S, S, 0, 8);
+            glTexCoord2f(0, 96);
+            at.vertex(0, S, 0, 8);
+            glEnd();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * 10 * S * S);
+}
 
 // 100,000 small smooth-shaded triangles, depth tested; one item is one
 // triangle. In perspective each vertex has a depth of its own, between
@@ -274,6 +315,7 @@ void BM_WholeFrame(benchmark::State &state)
 
 BENCHMARK(BM_LitTexturedFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LitTexturedFillPerspective)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MipmappedFillPerspective)->Arg(GL_LINEAR_MIPMAP_LINEAR)->Arg(GL_NEAREST_MIPMAP_LINEAR)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallTrianglesPerspective)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WideLines)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();

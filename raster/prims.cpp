@@ -26,7 +26,9 @@ struct Ctx {
      * may a primitive's data need the perspective correction (a vertex at
      * the clip-space origin, whose 1/w is 0, leaves the call linear) */
     bool persp;
-    TexDeriv td;      /* of the primitive being drawn */
+    bool lodMatters;  /* the level of detail can change what the texture gives */
+    bool lodVaries;   /* td is the fragment's own, not the primitive's (never for points) */
+    TexDeriv td;      /* of the primitive being drawn, or of its fragment */
     TexSnap snap;     /* what it samples, when tex */
     SpanSet spans;    /* triangle fill; points at fb and snap, so a Ctx stays where it is made */
 };
@@ -38,6 +40,8 @@ void ctxInit(Ctx &cx, RasterContext *rc) {
     cx.offset = (rc->Attrs.Enable.bits & RENABLE_PolyOffset) != 0;
     cx.persp = false;
     cx.tex = polygonSpans(rc, cx.fb, cx.snap, cx.spans);
+    cx.lodMatters = cx.tex && texLodMatters(cx.snap);
+    cx.lodVaries = false;
 }
 
 /* satll(floor(c * 16 + 0.5), -2^28, 2^28), NaN giving 0: a window
@@ -123,7 +127,7 @@ void shade(const Ctx &cx, const Val &v, Frag &f) {
         f.g = roundByte(v.c[1]);
         f.b = roundByte(v.c[2]);
         f.a = roundByte(v.c[3]);
-        if (cx.tex) texApply(cx.snap, v.s, v.t, v.r, cx.td, f);
+        if (cx.tex) (cx.lodVaries ? texApplyAt : texApply)(cx.snap, v.s, v.t, v.r, cx.td, f);
         if (cx.fog) {
             const FogAttrs &fa = cx.rc->Attrs.Fog;
             double ff = v.fog < 0.0 ? 0.0 : (v.fog > 1.0 ? 1.0 : v.fog);
@@ -234,6 +238,9 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
+    /* where 1/w or q differs between the ends, each fragment's own rates */
+    cx.lodVaries = cx.lodMatters && (persp || proj);
+    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
     for (long long k = klo; k <= khi; ++k) {
         long long i = first + k * step;
         if (stipple && !stippleBit(cx)) continue;
@@ -244,6 +251,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         double b = b0 + t * db;
         Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
+        const double tw = t; /* the window's fraction, which N and D are linear in */
         /* the other data at the point of the segment in eye space */
         if (persp) {
             const double a = (1.0 - t) * p.oow, c = t * q.oow;
@@ -272,6 +280,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
                 v.r = p.r + t * (q.r - p.r);
             }
         }
+        if (cx.lodVaries) lod.rates(tw, v.s, v.t, v.r, cx.td);
         Frag f;
         shade(cx, v, f);
         for (long long m = m0; m < m0 + w; ++m) {
@@ -713,9 +722,12 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
     (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
     (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
+    cx.lodVaries = cx.lodMatters && (persp || proj);
+    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
     eachLinePixel(r, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, [&](int x, int y, double cov) {
         double t = (((double)x + 0.5 - x0) * r.ux + ((double)y + 0.5 - y0) * r.uy) / len;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        const double tw = t;
         Val v{};
         v.z = p.z + t * (q.z - p.z) + zoff;
         if (persp) {
@@ -739,6 +751,7 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
                 v.t = p.t + t * (q.t - p.t);
                 v.r = p.r + t * (q.r - p.r);
             }
+            if (cx.lodVaries) lod.rates(tw, v.s, v.t, v.r, cx.td);
         }
         Frag f;
         shade(cx, v, f);
@@ -766,6 +779,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         t.persp = cx.persp && (t.a->oow != t.b->oow || t.b->oow != t.c->oow);
         t.proj = cx.tex && !(t.a->tc[3] == t.b->tc[3] && t.b->tc[3] == t.c->tc[3]);
         t.td = TexDeriv{};
+        t.lodVaries = false;
         if (cx.tex) {
             const WV &A = *t.a, &B = *t.b, &C = *t.c;
             const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
@@ -778,6 +792,11 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
             rates(A.s, B.s, C.s, t.td.dsdx, t.td.dsdy);
             rates(A.t, B.t, C.t, t.td.dtdx, t.td.dtdy);
             rates(A.r, B.r, C.r, t.td.drdx, t.td.drdy);
+            /* where 1/w or q differs between the vertices, each fragment's own */
+            t.lodVaries = cx.lodMatters && (t.persp || t.proj);
+            double gx[3], gy[3];
+            if (t.lodVaries && weightRates(A, B, C, gx, gy)) texLodPlanes(A, B, C, gx, gy, t.persp, t.proj, t.lod);
+            else t.lodVaries = false;
         }
         return (int)k++;
     };
@@ -810,7 +829,8 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
                 val.r = l0 * A.r + l1 * B.r + l2 * C.r;
             }
         }
-        cx.td = t.td;
+        cx.lodVaries = t.lodVaries;
+        cx.td = t.lodVaries ? texRatesAt(t.lod, l0, l1, l2, val.s, val.t, val.r) : t.td;
         Frag f;
         shade(cx, val, f);
         applyCoverage(cx.fb, f, cov);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
@@ -229,13 +230,15 @@ struct TexSnap {
 /* Takes the snapshot; true when a texture target is enabled and its
  * object is complete, so that texApply textures the fragments. */
 bool texActive(RasterContext *rc, TexSnap &snap);
-/* Screen-space rates of change of (s, t, r) over one primitive, which pick
- * the mipmap level; all zero (magnification) where a primitive has none. */
+/* Screen-space rates of change of (s, t, r), which pick the mipmap level:
+ * of a whole primitive where they are the same at every fragment, else of
+ * one fragment; all zero (magnification) where a primitive has none. */
 struct TexDeriv {
     double dsdx = 0, dtdx = 0, drdx = 0, dsdy = 0, dtdy = 0, drdy = 0;
 };
 /* Applies the texture of a snapshot that texActive accepted to the
- * fragment colour. */
+ * fragment colour, for a primitive whose rates are d at every fragment (w
+ * and q the same at its vertices, or a point). */
 void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
 /* The same for fragments that share one set of coordinates and have no
  * rates of change (pixel rectangles and bitmaps at the raster position):
@@ -243,6 +246,89 @@ void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv 
  * gives depends on that channel of the fragment alone, table[ch][v] is
  * channel ch of any fragment whose channel ch is v. */
 void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]);
+/* Texturing of a fragment whose own rates are d, the level chosen as
+ * chooseLevel chooses it. */
+void texApplyAt(const TexSnap &snap, double s, double t, double r, const TexDeriv &d, Frag &f);
+/* True when the level of detail can change what the active texture gives:
+ * a mipmapped minification filter, or filters that differ between
+ * magnification and minification. Only then do varying rates need to be
+ * followed from fragment to fragment. */
+bool texLodMatters(const TexSnap &snap);
+
+/* What one fragment samples: a level with the nearest or the linear
+ * filter, blended with the next level by fr when two. */
+struct LevelChoice {
+    int level = 0;
+    bool linear = false;
+    bool two = false;
+    double fr = 0.0;
+};
+
+/* A texture's filters as the level of detail chooses among them. */
+struct LodRule {
+    double cut2 = 1.0;    /* minified where rho^2 exceeds it: 2^(2c) for the switch-over c (0 or 1/2) */
+    int last = 0;         /* the last level */
+    int mip = 0;          /* 0 level 0 only, 1 the nearest level, 2 the two levels around */
+    bool magLinear = false, minLinear = false;
+    double top = 1.0;      /* the least rho^2 whose level of detail reaches the last level, 4^last */
+    uint64_t lastBits = 0; /* its bits */
+};
+
+/* The fraction of the level of detail past its whole part, by the last
+ * bit of the exponent of rho^2 and the first ten bits of its mantissa
+ * (bits 52 and 51 .. 42 of the double): entry (b << 10) + i is
+ * (p + log2(1 + (i + 1/2) / 1024)) / 2 with p = 1 - b the parity of the
+ * unbiased exponent, within 4e-4 of the fraction of every rho^2 it stands
+ * for; for i = 0 it is p / 2, exact where the mantissa is 0 (a whole
+ * level) and within 7e-4 elsewhere. */
+struct LodFraction {
+    float v[2048];
+    LodFraction();
+};
+extern const LodFraction kLodFraction;
+
+/* The choice at a fragment from rho^2, the square of the larger of its
+ * two rates of change in texels (the level of detail being log2 rho =
+ * log2(rho^2) / 2). Every boundary the choice depends on, the switch-over
+ * and the halves and wholes of levels, lies where rho^2 is a power of
+ * two, so the bits of rho^2 settle the level without a logarithm; only
+ * the blend of two levels takes the logarithm of the mantissa, from a
+ * table. NaN and 0 magnify, infinity takes the last level. */
+template <int Mip> /* r.mip */
+inline LevelChoice chooseLevelFor(const LodRule &r, double rho2) {
+    LevelChoice c;
+    if (!(rho2 > r.cut2)) {
+        c.linear = r.magLinear;
+        return c;
+    }
+    c.linear = r.minLinear;
+    if constexpr (Mip == 0) return c;
+    uint64_t bits; /* of a number above 1: its biased exponent 1023 + floor(log2 rho^2) */
+    std::memcpy(&bits, &rho2, sizeof bits);
+    if constexpr (Mip == 1) {
+        /* the level nearest lambda, ceil(lambda + 1/2) - 1, is
+         * floor(ceil(log2 rho^2) / 2); a mantissa other than 0 carries
+         * into the exponent for the ceiling */
+        const int d = (int)(((bits + ((1ull << 52) - 1)) >> 52) - 1023) >> 1;
+        c.level = d < r.last ? d : r.last;
+        return c;
+    }
+    if (bits >= r.lastBits) {
+        c.level = r.last;
+        return c;
+    }
+    c.level = (int)((bits >> 52) - 1023) >> 1; /* floor(lambda) */
+    c.two = true;
+    c.fr = kLodFraction.v[(bits >> 42) & 2047];
+    return c;
+}
+inline LevelChoice chooseLevel(const LodRule &r, double rho2) {
+    switch (r.mip) {
+    case 0: return chooseLevelFor<0>(r, rho2);
+    case 1: return chooseLevelFor<1>(r, rho2);
+    default: return chooseLevelFor<2>(r, rho2);
+    }
+}
 
 /* ---- pixel transfer (pixels.cpp) ---- */
 using PixelStore = __glPixelStoreModes;

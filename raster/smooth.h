@@ -67,6 +67,8 @@ struct CoverTri {
     double zoff;
     bool persp, proj;
     TexDeriv td;
+    bool lodVaries;                 /* the level of detail is each fragment's, from lod */
+    TexLod lod;
 };
 
 /* Fills t's geometry from three window vertices; false when it has no

@@ -5,7 +5,10 @@
  * expression, in the same order, as the one-fragment-at-a-time routine
  * (emit and writeFragment), so the pictures are the same bit for bit;
  * what goes is the work repeated per fragment: state tests, the level
- * choice, the coverage test of every pixel in the bounding box. */
+ * choice of a primitive whose level of detail is the same throughout, the
+ * coverage test of every pixel in the bounding box. (Where the level of
+ * detail varies, its rates are stepped along the row, so a blend of two
+ * levels may differ from texApplyAt's in its last bits.) */
 #include "spans.h"
 
 #include <atomic>
@@ -425,8 +428,9 @@ using TexFn = void (*)(const SpanSet &, const Tri &, const TexPrim &, Chunk &);
     r = (l0 * a[2] + l1 * b[2] + l2 * c[2]) * iq;
 }
 
-/* Anything the span sampler does not take: texApply per fragment. */
-void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
+/* Anything the span sampler does not take: texApply per fragment (texApplyAt
+ * with each fragment's rates where they vary). */
+void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &tp, Chunk &ch) {
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
         double s, tt, r;
@@ -442,7 +446,10 @@ void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &, Chunk &ch) {
         f.g = ch.g[i];
         f.b = ch.b[i];
         f.a = ch.a[i];
-        texApply(*ss.snap, s, tt, r, t.td, f);
+        if (tp.varies)
+            texApplyAt(*ss.snap, s, tt, r, texRatesAt(tp.lod, l0, l1, l2, s, tt, r), f);
+        else
+            texApply(*ss.snap, s, tt, r, t.td, f);
         ch.r[i] = f.r;
         ch.g[i] = f.g;
         ch.b[i] = f.b;
@@ -477,8 +484,7 @@ inline Texel2 texel2(const GLubyte *p) {
 /* One level, nearest or linear, repeating both ways (sizes are powers of
  * two, so the wrap is a mask); the sums run in sampleLevel's order. */
 template <bool Linear>
-__attribute__((always_inline)) inline Texel2 sample2D(const TexView &lv, double s, double t) {
-    const double u = texelCoord(s, lv.w), v = texelCoord(t, lv.h);
+__attribute__((always_inline)) inline Texel2 sample2DTexels(const TexView &lv, double u, double v) {
     const long long mw = lv.w - 1, mh = lv.h - 1;
     if constexpr (!Linear) {
         long long i = floorInt(u) & mw, j = floorInt(v) & mh;
@@ -507,6 +513,10 @@ __attribute__((always_inline)) inline Texel2 sample2D(const TexView &lv, double 
         ba += W11 * t11.ba;
         return Texel2{rg, ba};
     }
+}
+template <bool Linear>
+__attribute__((always_inline)) inline Texel2 sample2D(const TexView &lv, double s, double t) {
+    return sample2DTexels<Linear>(lv, texelCoord(s, lv.w), texelCoord(t, lv.h));
 }
 
 /* byteOf on both lanes. */
@@ -588,6 +598,181 @@ void texFast(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
     }
 }
 
+/* The choices of a chunk of a triangle whose level of detail varies
+ * (texFastAt): each fragment's level and filter from its own rates (see
+ * texRatesAt), by the rule's mip (1 or 2: a rule without mipmaps has its
+ * last level 0), and its coordinates, clamped as texelCoord clamps them.
+ * Made for the whole chunk first, two fragments at a time, so that the
+ * sampling of each fragment waits on nothing but its choice. */
+struct ChunkChoice {
+    __m128d cst[kChunk + 1];
+    int key[kChunk + 1];           /* level * 2 + linear; -1 past the last fragment */
+    double fr[kChunk + 1];         /* the blend with the next level, 0 for none */
+};
+
+template <bool Proj, int Mip>
+__attribute__((noinline)) void chooseChunk(const Tri &t, const TexPrim &tp, Chunk &ch, ChunkChoice &cc) {
+    const TexLod &g = tp.lod;
+    const LodRule rule = tp.rule;
+    __m128d *const cst = cc.cst;
+    int *const key = cc.key;
+    double *const fr = cc.fr;
+    {
+        auto both = [](double v) { return _mm_set1_pd(v); };
+        const __m128d as = both(Proj ? t.a->tc[0] : t.a->s), bs = both(Proj ? t.b->tc[0] : t.b->s),
+                      cs = both(Proj ? t.c->tc[0] : t.c->s), at = both(Proj ? t.a->tc[1] : t.a->t),
+                      bt = both(Proj ? t.b->tc[1] : t.b->t), ct = both(Proj ? t.c->tc[1] : t.c->t);
+        const __m128d aq = both(t.a->tc[3]), bq = both(t.b->tc[3]), cq = both(t.c->tc[3]);
+        const __m128d w0 = both(g.w[0]), w1 = both(g.w[1]), w2 = both(g.w[2]);
+        const __m128d q0 = both(g.q[0]), q1 = both(g.q[1]), q2 = both(g.q[2]);
+        const __m128d big = both(1e6), small = both(-1e6);
+        const __m128d cut2 = both(rule.cut2), one = both(1.0), top = both(rule.top);
+        const __m128i bias = _mm_set1_epi64x(1023);
+        const __m128i minLin = _mm_set1_epi64x(rule.minLinear), magLin = _mm_set1_epi64x(rule.magLinear);
+        auto dot = [](__m128d l0, __m128d l1, __m128d l2, __m128d a, __m128d b, __m128d c) {
+            return _mm_add_pd(_mm_add_pd(_mm_mul_pd(l0, a), _mm_mul_pd(l1, b)), _mm_mul_pd(l2, c));
+        };
+        auto sq = [](__m128d v) { return _mm_mul_pd(v, v); };
+        auto weights = [&](int i, __m128d &l0, __m128d &l1, __m128d &l2) __attribute__((always_inline)) {
+            l0 = _mm_loadu_pd(ch.l0 + i);
+            l1 = _mm_loadu_pd(ch.l1 + i);
+            l2 = _mm_loadu_pd(ch.l2 + i);
+        };
+        /* s and t at fragments i and i + 1, as projCoords divides them */
+        auto coords = [&](int i, __m128d &s, __m128d &tt) __attribute__((always_inline)) {
+            __m128d l0, l1, l2;
+            weights(i, l0, l1, l2);
+            s = dot(l0, l1, l2, as, bs, cs);
+            tt = dot(l0, l1, l2, at, bt, ct);
+            if constexpr (Proj) {
+                const __m128d iq = _mm_div_pd(_mm_set1_pd(1.0), dot(l0, l1, l2, aq, bq, cq));
+                s = _mm_mul_pd(s, iq);
+                tt = _mm_mul_pd(tt, iq);
+            }
+        };
+        /* 1 / D there */
+        auto invDAt = [&](int i) __attribute__((always_inline)) {
+            __m128d l0, l1, l2;
+            weights(i, l0, l1, l2);
+            const __m128d d = dot(l0, l1, l2, w0, w1, w2);
+            if constexpr (Proj) return _mm_div_pd(d, dot(l0, l1, l2, q0, q1, q2));
+            return d;
+        };
+        if (ch.n & 1) { /* the pair past an odd count reads a fragment of weights 0 */
+            ch.l0[ch.n] = ch.l1[ch.n] = ch.l2[ch.n] = 0.0;
+            ch.x[ch.n] = ch.x[ch.n - 1];
+        }
+        /* the coordinates, clamped as texelCoord clamps them */
+        for (int i = 0; i < ch.n; i += 2) {
+            __m128d s, tt;
+            coords(i, s, tt);
+            auto clamp = [&](__m128d v) { return _mm_max_pd(_mm_min_pd(_mm_andnot_pd(_mm_cmpunord_pd(v, v), v), big), small); };
+            const __m128d sc = clamp(s), tc = clamp(tt);
+            cst[i] = _mm_unpacklo_pd(sc, tc);
+            cst[i + 1] = _mm_unpackhi_pd(sc, tc);
+        }
+        /* A chunk lies on one row, along which D and N (of s and t) go on
+         * by their rates along x from the first fragment: the numerators
+         * of the rates, dN/dx D - N dD/dx and dN/dy D - N dD/dy, are then
+         * the first fragment's and, along y, that plus (dN/dy dD/dx -
+         * dN/dx dD/dy) per pixel; each over D^2. */
+        __m128d s0, t0;
+        coords(0, s0, t0);
+        const double d0 = 1.0 / _mm_cvtsd_f64(invDAt(0)), fs = _mm_cvtsd_f64(s0), ft = _mm_cvtsd_f64(t0);
+        const double W = tp.size[0], H = tp.size[1];
+        const double kxs = d0 * (g.nx[0] - fs * g.dx) * W, kxt = d0 * (g.nx[1] - ft * g.dx) * H;
+        const __m128d rx = both(kxs * kxs + kxt * kxt);
+        const __m128d kys = both(d0 * (g.ny[0] - fs * g.dy) * W), kyt = both(d0 * (g.ny[1] - ft * g.dy) * H);
+        const __m128d dys = both((g.ny[0] * g.dx - g.nx[0] * g.dy) * W), dyt = both((g.ny[1] * g.dx - g.nx[1] * g.dy) * H);
+        const __m128d x0 = both((double)ch.x[0]);
+        for (int i = 0; i < ch.n; i += 2) {
+            const __m128d invD = invDAt(i);
+            /* the places, within 32 bits (they are pixels of the drawable) */
+            const __m128d dx = _mm_sub_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(ch.x + i)),
+                                                                           _MM_SHUFFLE(3, 1, 2, 0))), x0);
+            const __m128d ys = _mm_add_pd(kys, _mm_mul_pd(dx, dys)), yt = _mm_add_pd(kyt, _mm_mul_pd(dx, dyt));
+            const __m128d ry = _mm_add_pd(sq(ys), sq(yt)), id2 = sq(invD);
+            /* chooseLevelFor<Mip> on both: rho^2 (as rx > ry ? rx : ry
+             * takes it) clamped into [1, 4^last], where the bits give level
+             * 0 and the last level alone (their mantissas 0), and the
+             * magnified (at most cut2 <= 2, so of level 0 too) blend nothing */
+            const __m128d r2 = _mm_mul_pd(_mm_max_pd(ry, rx), sq(id2));
+            const __m128d minified = _mm_cmpgt_pd(r2, cut2);
+            const __m128i bits = _mm_castpd_si128(_mm_min_pd(_mm_max_pd(r2, one), top));
+            __m128i lv = _mm_setzero_si128();
+            if constexpr (Mip == 1) {
+                const __m128i up = _mm_add_epi64(bits, _mm_set1_epi64x((1ll << 52) - 1));
+                lv = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(up, 52), bias), 1);
+            } else if constexpr (Mip == 2) {
+                lv = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(bits, 52), bias), 1);
+                const __m128i at = _mm_and_si128(_mm_srli_epi64(bits, 42), _mm_set1_epi64x(2047));
+                const __m128d f = _mm_setr_pd(kLodFraction.v[_mm_cvtsi128_si32(at)],
+                                              kLodFraction.v[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2))]);
+                _mm_storeu_pd(fr + i, _mm_and_pd(f, minified));
+            }
+            /* linear as the filter of each side has it, in bit 0 under the level */
+            const __m128i lin = _mm_or_si128(_mm_and_si128(_mm_castpd_si128(minified), minLin),
+                                             _mm_andnot_si128(_mm_castpd_si128(minified), magLin));
+            const __m128i k = _mm_or_si128(_mm_slli_epi64(lv, 1), lin);
+            _mm_storel_epi64((__m128i *)(key + i), _mm_shuffle_epi32(k, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+        key[ch.n] = -1;
+    }
+}
+
+/* texFast for a triangle whose level of detail varies: the chunk's
+ * choices (chooseChunk), then its sampling a stretch of one level and
+ * filter at a time. */
+template <int Env, int Base, int Mip>
+__attribute__((noinline)) void sampleChunk(const TexPrim &tp, Chunk &ch, const ChunkChoice &cc) {
+    const __m128d *const cst = cc.cst;
+    const int *const key = cc.key;
+    const double *const fr = cc.fr;
+    const LodRule &rule = tp.rule;
+    /* A stretch of one level and filter at a time: the last level (or
+     * any, without a second) alone, any other blended with the next (by
+     * a fraction 0 only where the level of detail is a whole level, which
+     * the blend then leaves alone), but level 0, whose magnified fragments
+     * take it alone. */
+    const int last = rule.last;
+    auto stretch = [&]<bool Lin, int Blend>(int &i, const TexView &v0, const TexView &v1) __attribute__((always_inline)) {
+        const int k = key[i];
+        for (; key[i] == k; ++i) {
+            const double u = _mm_cvtsd_f64(cst[i]), v = _mm_cvtsd_f64(_mm_unpackhi_pd(cst[i], cst[i]));
+            Texel2 tx = sample2DTexels<Lin>(v0, u * v0.ws, v * v0.hs);
+            if (Blend == 2 || (Blend == 1 && fr[i] != 0.0)) {
+                const Texel2 tx2 = sample2DTexels<Lin>(v1, u * v1.ws, v * v1.hs);
+                const Pair keep = {1.0 - fr[i], 1.0 - fr[i]}, take = {fr[i], fr[i]};
+                tx.rg = keep * tx.rg + take * tx2.rg;
+                tx.ba = keep * tx.ba + take * tx2.ba;
+            }
+            envApply<Env, Base>(tx, tp.cc, ch.r[i], ch.g[i], ch.b[i], ch.a[i]);
+        }
+    };
+    for (int i = 0; i < ch.n;) {
+        const int level = key[i] >> 1;
+        const bool lin = key[i] & 1;
+        const TexView v0 = tp.levels[level], v1 = tp.levels[level < last ? level + 1 : level];
+        if (Mip != 2 || level == last) {
+            if (lin) stretch.template operator()<true, 0>(i, v0, v1);
+            else stretch.template operator()<false, 0>(i, v0, v1);
+        } else if (level == 0) {
+            if (lin) stretch.template operator()<true, 1>(i, v0, v1);
+            else stretch.template operator()<false, 1>(i, v0, v1);
+        } else {
+            if (lin) stretch.template operator()<true, 2>(i, v0, v1);
+            else stretch.template operator()<false, 2>(i, v0, v1);
+        }
+    }
+}
+
+template <int Env, int Base, bool Proj, int Mip>
+void texFastAt(const SpanSet &, const Tri &t, const TexPrim &tp, Chunk &ch) {
+    ChunkChoice cc;
+    chooseChunk<Proj, Mip>(t, tp, ch, cc);
+    sampleChunk<Env, Base, Mip>(tp, ch, cc);
+}
+
 /* texFast instances by [proj][linear][two][env][base]. */
 template <size_t... I>
 constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
@@ -595,8 +780,18 @@ constexpr std::array<TexFn, sizeof...(I)> texTable(std::index_sequence<I...>) {
 }
 constexpr auto kTexFast = texTable(std::make_index_sequence<192>{});
 
+/* texFastAt instances by [two levels][proj][env][base]. */
+template <size_t... I>
+constexpr std::array<TexFn, sizeof...(I)> texAtTable(std::index_sequence<I...>) {
+    return {{texFastAt<(int)((I / 6) % 4), (int)(I % 6), ((I / 24) & 1) != 0, 1 + (int)(I / 48)>...}};
+}
+constexpr auto kTexFastAt = texAtTable(std::make_index_sequence<96>{});
+
 TexFn texPick(const TexPrim &tp, bool proj) {
     if (!tp.fast) return texGeneral;
+    if (tp.varies)
+        return kTexFastAt[(size_t)(tp.rule.mip == 2 ? 48 : 0) + (size_t)(proj ? 24 : 0) + (size_t)tp.env * 6 +
+                          (size_t)tp.base];
     return kTexFast[(size_t)(proj ? 96 : 0) + (size_t)(tp.linear ? 48 : 0) + (size_t)(tp.two ? 24 : 0) +
                     (size_t)tp.env * 6 + (size_t)tp.base];
 }
@@ -969,10 +1164,17 @@ constexpr FillFn kPlainNoDepth[2][2] = {{fillPlain<0, false, false, false>, fill
  * its textured colour word. A stepped run has no fractions per fragment:
  * each level's texel positions (as the filter takes them, in 32.32 fixed
  * point) at its first fragment and their change per fragment instead. */
+struct LinearLevel;
 struct TexRun {
     int n = 0;
     bool stepped = false;
     __m128i u0[2] = {}, du[2] = {};
+    /* where the level of detail varies: every level, and each fragment's
+     * level and blend with the next (0: that level alone) */
+    const LinearLevel *levels = nullptr;
+    int level[kChunk + 1];
+    float fr[kChunk + 1];
+    double q[kChunk + 1];            /* in perspective, 1 / (the interpolated 1/w) of each fragment */
     GLuint word[kChunk];
     GLuint keep[kChunk];
     __m128d st[kChunk];
@@ -996,6 +1198,7 @@ struct LinearLevel {
     size_t row;            /* bytes from one row to the next */
     __m128i mask;          /* size - 1 both ways (powers of two, at most 2^15) */
     __m128d scale;         /* the sizes in 16384ths of a texel */
+    LinearLevel() = default;
     explicit LinearLevel(const TexView &v)
         : texels(v.texels + (size_t)((v.b * v.stride + v.b) * 4)), row((size_t)v.stride * 4),
           mask(_mm_setr_epi32((int)(v.w - 1), (int)(v.h - 1), 0, 0)),
@@ -1137,14 +1340,107 @@ __attribute__((no_icf)) void texLinearRun(const TexPrim &tp, TexRun &run) {
     }
 }
 
+/* The level (and for Mip 2 the blend with the next) of every fragment of
+ * a run whose level of detail varies, two fragments at a time, as
+ * chooseLevelFor<Mip> chooses them for a filter that is linear on both
+ * sides of the switch-over (so at rho^2 = 1). The rates of fragment i in
+ * texels are (kx + i dkx, ky + i dky) q^2 with q = run.q[i] = 1 / D (see
+ * fillTexRuns), so the sums of their squares along x and along y are
+ * quadratics in i, stepped on by their differences. rho^2 is clamped into
+ * [1, top], top = 4^last: level 0 alone below, the last alone above, which
+ * is what the bits of the two ends give (their mantissas 0, so their
+ * blends 0). The level past the last fragment is -1, which no level is. */
+template <int Mip>
+[[gnu::always_inline]] inline void lodRun(TexRun &run, Pair kx, Pair dkx, Pair ky, Pair dky, double top) {
+    /* a quadratic a + b i + c i^2 at i and i + 1 (the lanes), its change
+     * to i + 2 and i + 3, and the change of that */
+    auto quadratic = [](Pair k, Pair dk, __m128d &v, __m128d &dv, __m128d &ddv) {
+        const Pair kk = k * k, kd = k * dk, dd = dk * dk;
+        const double a = kk[0] + kk[1], b = 2.0 * (kd[0] + kd[1]), c = dd[0] + dd[1];
+        v = _mm_setr_pd(a, a + b + c);
+        /* f(i + 2) - f(i) = 2b + 4c (i + 1) */
+        dv = _mm_setr_pd(2.0 * b + 4.0 * c, 2.0 * b + 8.0 * c);
+        ddv = _mm_set1_pd(8.0 * c);
+    };
+    __m128d rx, drx, ddrx, ry, dry, ddry;
+    quadratic(kx, dkx, rx, drx, ddrx);
+    quadratic(ky, dky, ry, dry, ddry);
+    const __m128d one = _mm_set1_pd(1.0), hi = _mm_set1_pd(top);
+    const __m128i bias = _mm_set1_epi64x(1023);
+    const int n = run.n; /* in a local: the stores of levels could be to it */
+    for (int i = 0; i < n; i += 2) {
+        const __m128d q = _mm_loadu_pd(run.q + i), q2 = _mm_mul_pd(q, q);
+        /* max(rho^2, 1) takes NaN to 1, magnified */
+        const __m128d r2 = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_max_pd(rx, ry), _mm_mul_pd(q2, q2)), one), hi);
+        const __m128i bits = _mm_castpd_si128(r2);
+        __m128i level;
+        if constexpr (Mip == 1) {
+            const __m128i up = _mm_add_epi64(bits, _mm_set1_epi64x((1ll << 52) - 1));
+            level = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(up, 52), bias), 1);
+        } else {
+            level = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(bits, 52), bias), 1);
+            const __m128i at = _mm_and_si128(_mm_srli_epi64(bits, 42), _mm_set1_epi64x(2047));
+            run.fr[i] = kLodFraction.v[_mm_cvtsi128_si32(at)];
+            run.fr[i + 1] = kLodFraction.v[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2))];
+        }
+        /* the two lanes' levels as two ints (run.level has room for the
+         * fragment past an odd count) */
+        _mm_storel_epi64((__m128i *)(run.level + i), _mm_shuffle_epi32(level, _MM_SHUFFLE(3, 1, 2, 0)));
+        rx = _mm_add_pd(rx, drx);
+        drx = _mm_add_pd(drx, ddrx);
+        ry = _mm_add_pd(ry, dry);
+        dry = _mm_add_pd(dry, ddry);
+    }
+    run.level[n] = -1;
+}
+
+/* texLinearRun for a run whose fragments each have their own level and
+ * blend (run.level, run.fr), taken a stretch of one level at a time: the
+ * last level alone, any other blended with the next (by a fraction that
+ * is 0 only where the level of detail is a whole level, which the blend
+ * then leaves alone), but level 0, whose magnified fragments (fraction 0)
+ * take it alone. */
+template <bool Two, int Env, int Base>
+__attribute__((no_icf)) void texLinearRunAt(const TexPrim &tp, TexRun &run) {
+    const __m128 cc = _mm_setr_ps((float)tp.cc[2], (float)tp.cc[1], (float)tp.cc[0], (float)tp.cc[3]);
+    const int last = tp.rule.last;
+    for (int i = 0; i < run.n;) {
+        const int level = run.level[i];
+        const LinearLevel l0 = run.levels[level], l1 = run.levels[level + 1];
+        auto one = [&](int i) __attribute__((always_inline)) {
+            return filteredReals(bilinear8(l0, _mm_cvttpd_epi32(texelPlace(l0, run.st[i]))));
+        };
+        auto blend = [&](int i, __m128 c) __attribute__((always_inline)) {
+            const __m128 c1 = filteredReals(bilinear8(l1, _mm_cvttpd_epi32(texelPlace(l1, run.st[i]))));
+            return _mm_add_ps(c, _mm_mul_ps(_mm_load1_ps(run.fr + i), _mm_sub_ps(c1, c)));
+        };
+        if (!Two || level == last) {
+            for (; run.level[i] == level; ++i) run.word[i] = envWord<Env, Base>(run.colour[i], one(i), cc);
+        } else if (level == 0) {
+            for (; run.level[i] == level; ++i) {
+                __m128 c = one(i);
+                if (run.fr[i] != 0.0f) c = blend(i, c);
+                run.word[i] = envWord<Env, Base>(run.colour[i], c, cc);
+            }
+        } else {
+            for (; run.level[i] == level; ++i) run.word[i] = envWord<Env, Base>(run.colour[i], blend(i, one(i)), cc);
+        }
+    }
+}
+
 using TexRunFn = void (*)(const TexPrim &, TexRun &);
 
-/* texLinearRun instances by [two][env][base]. */
+/* texLinearRun instances by [two][env][base], and texLinearRunAt's. */
 template <size_t... I>
 constexpr std::array<TexRunFn, sizeof...(I)> texRunTable(std::index_sequence<I...>) {
     return {{texLinearRun<((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
 }
 constexpr auto kTexLinear = texRunTable(std::make_index_sequence<48>{});
+template <size_t... I>
+constexpr std::array<TexRunFn, sizeof...(I)> texRunAtTable(std::index_sequence<I...>) {
+    return {{texLinearRunAt<((I / 24) & 1) != 0, (int)((I / 6) % 4), (int)(I % 6)>...}};
+}
+constexpr auto kTexLinearAt = texRunAtTable(std::make_index_sequence<48>{});
 
 /* A run's words into every draw buffer from index at, four at a time:
  * through each one's mask (Keep), or through the colour mask alone. */
@@ -1180,9 +1476,10 @@ inline void writeRun(const PlainFragmentKit &k, const TexRun &run, size_t at) {
  * coordinates step along the run from its first fragment (their sums over
  * the weights being affine in x, or their products with 1/w for Persp,
  * divided by the interpolated 1/w at each fragment). */
-template <int Func, bool Write, bool Persp>
-void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
-    const TexRunFn sample = kTexLinear[(size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 + (size_t)tp.base];
+template <int Func, bool Write, bool Persp, bool Lod>
+void fillTexRuns(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
+    const TexRunFn sample = (Lod ? kTexLinearAt : kTexLinear)[(size_t)(tp.two ? 24 : 0) + (size_t)tp.env * 6 +
+                                                             (size_t)tp.base];
     const FB &fb = *ss.fb;
     const bool flat = t.prov != nullptr;
     const PlainFragmentKit k = flat ? plainKit<true>(ss, t) : plainKit<false>(ss, t);
@@ -1237,6 +1534,20 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
             run.du[l] = fixed(Pair{std::nearbyint(dplace[l][0]), std::nearbyint(dplace[l][1])});
     run.stepped = stepped;
     const double dh = d0 * wv[0] + d1 * wv[1] + d2 * wv[2];
+    /* Lod: every level as the filter reads it (the last twice, so that a
+     * level and the next are always two), and the rates of the sums (N of
+     * s and t, and D, which is the sum of the weights times 1/w) as
+     * texPrepare has them */
+    LinearLevel lodLevels[Lod ? kMaxLevels + 1 : 1];
+    const TexLod &g = tp.lod;
+    const Pair nx = {g.nx[0], g.nx[1]}, ny = {g.ny[0], g.ny[1]}, size = {tp.size[0], tp.size[1]};
+    const int last = tp.rule.last;
+    const double top = tp.rule.top;
+    if constexpr (Lod) {
+        for (int l = 0; l <= last; ++l) lodLevels[l] = LinearLevel(tp.levels[l]);
+        lodLevels[last + 1] = lodLevels[last];
+        run.levels = lodLevels;
+    }
     eachRun(t, band, bands, [&](long long py, long long klo, long long khi, const long long *w) __attribute__((always_inline)) {
         long long w0 = w[0] + s0 * klo, w1 = w[1] + s1 * klo, w2 = w[2] + s2 * klo;
         const size_t row = (size_t)py * width;
@@ -1256,6 +1567,14 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
              * step of the exact sums, and textured after all */
             const __m128 c0 = lanes4(sum(vbg, l0, l1, l2), sum(vra, l0, l1, l2));
             __m128 fi = _mm_setzero_ps();
+            if constexpr (Persp) {
+                /* the quotients two at a time, each lane as 1.0 / (h0 + di * dh) */
+                const __m128d H0 = _mm_set1_pd(h0), DH = _mm_set1_pd(dh), one = _mm_set1_pd(1.0);
+                for (int i = 0; i < n; i += 2) {
+                    const __m128d di = _mm_setr_pd((double)i, (double)(i + 1));
+                    _mm_storeu_pd(run.q + i, _mm_div_pd(one, _mm_add_pd(H0, _mm_mul_pd(di, DH))));
+                }
+            }
             for (int i = 0; i < n; ++i, w0 += s0, w1 += s1, w2 += s2) {
                 if constexpr (Func != 0)
                     run.keep[i] = depthKeep<Func, Write>(k, (double)w0 * inv, (double)w1 * inv, (double)w2 * inv,
@@ -1266,9 +1585,10 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                 __m128 c = _mm_add_ps(c0, _mm_mul_ps(fi, dc));
                 fi = _mm_add_ps(fi, _mm_set1_ps(1.0f));
                 if constexpr (Persp) {
-                    const double q = 1.0 / (h0 + di * dh);
+                    const double q = run.q[i];
                     const Pair Q = {q, q};
-                    run.st[i] = fracPair((__m128d)((st0 + I * dst) * Q));
+                    const Pair st = (st0 + I * dst) * Q;
+                    run.st[i] = fracPair((__m128d)st);
                     c = _mm_mul_ps(c, _mm_set1_ps((float)q));
                 } else if (!stepped) {
                     run.st[i] = fracPair((__m128d)(st0 + I * dst));
@@ -1282,10 +1602,35 @@ void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int b
                 run.colour[i] = f;
             }
             run.n = n;
+            if constexpr (Lod) {
+                /* The rates of s and t in texels at fragment i, (dN - st dD)
+                 * / D with st = N / D, are (dN D - N dD) / D^2, and with N
+                 * and D affine along the run so is the numerator: kx + i dkx
+                 * and ky + i dky, each way. */
+                const Pair kx = (nx * h0 - st0 * g.dx) * size, dkx = (nx * dh - dst * g.dx) * size;
+                const Pair ky = (ny * h0 - st0 * g.dy) * size, dky = (ny * dh - dst * g.dy) * size;
+                if (tp.two)
+                    lodRun<2>(run, kx, dkx, ky, dky, top);
+                else
+                    lodRun<1>(run, kx, dkx, ky, dky, top);
+            }
             sample(tp, run);
             writeRun<Func != 0>(k, run, row + (size_t)x0);
         }
     });
+}
+
+/* A triangle whose level of detail varies (in perspective only, the
+ * coordinates here never being projective) chooses per fragment. */
+template <int Func, bool Write, bool Persp>
+void fillTex(const SpanSet &ss, const Tri &t, const TexPrim &tp, int band, int bands) {
+    if constexpr (Persp) {
+        if (tp.varies) {
+            fillTexRuns<Func, Write, true, true>(ss, t, tp, band, bands);
+            return;
+        }
+    }
+    fillTexRuns<Func, Write, Persp, false>(ss, t, tp, band, bands);
 }
 
 using TexFillFn = std::remove_extent_t<decltype(SpanSet::texFill)>;
@@ -1359,7 +1704,7 @@ void fillTriangle(const SpanSet &ss, const Tri &t, int band, int bands) {
     TexPrim tp;
     TexFn texFn = nullptr;
     if (ss.tex) {
-        texPrepare(*ss.snap, t.td, tp);
+        texPrepare(*ss.snap, t, tp);
         /* a linear filter on a repeating 2D texture, written plainly,
          * takes the fixed-point filter; every other filter stays exact */
         if (const auto fill = ss.texFill[t.persp]; fill && tp.fast && tp.linear && !t.proj) {

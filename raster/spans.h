@@ -44,25 +44,99 @@ struct Tri {
     TexDeriv td;
 };
 
+/* The rates of change of the texture coordinates at any fragment of a
+ * triangle whose vertices differ in 1/w or q. Each coordinate is N / D,
+ * with N (the coordinate weighed by the vertices' 1/w, and given as is
+ * when projective) and D (the weights times q) affine in window space, so
+ * its rate along x is (dN/dx - c dD/dx) / D at a fragment of coordinate
+ * c; 1 / D is, from a fragment's weights l (corrected ones where 1/w
+ * differs), sum l w over sum l q. */
+struct TexLod {
+    double nx[3], ny[3]; /* dN/dx, dN/dy of s, t, r */
+    double dx, dy;       /* dD/dx, dD/dy */
+    double w[3];         /* each vertex's clip w (1 when 1/w is not corrected) */
+    double q[3];         /* each vertex's q (1 when not projective) */
+};
+/* The rates of change of the window-space weights of a, b and c along x
+ * and y, from the vertices where they are; false (nothing set) for three
+ * vertices on a line. */
+bool weightRates(const WV &a, const WV &b, const WV &c, double gx[3], double gy[3]);
+/* g for the triangle a, b, c whose weights change by gx, gy; persp and
+ * proj as a Tri has them. */
+void texLodPlanes(const WV &a, const WV &b, const WV &c, const double gx[3], const double gy[3], bool persp,
+                  bool proj, TexLod &g);
+/* The rates of change of s, t and r at a fragment of weights l0, l1, l2
+ * (corrected where the triangle's are) and coordinates s, t, r. */
+[[gnu::always_inline]] inline TexDeriv texRatesAt(const TexLod &g, double l0, double l1, double l2, double s,
+                                                  double t, double r) {
+    const double invD = (l0 * g.w[0] + l1 * g.w[1] + l2 * g.w[2]) / (l0 * g.q[0] + l1 * g.q[1] + l2 * g.q[2]);
+    TexDeriv d;
+    d.dsdx = (g.nx[0] - s * g.dx) * invD;
+    d.dtdx = (g.nx[1] - t * g.dx) * invD;
+    d.drdx = (g.nx[2] - r * g.dx) * invD;
+    d.dsdy = (g.ny[0] - s * g.dy) * invD;
+    d.dtdy = (g.ny[1] - t * g.dy) * invD;
+    d.drdy = (g.ny[2] - r * g.dy) * invD;
+    return d;
+}
+
+/* The same for a segment p -> q: each coordinate is N / D with N and D
+ * linear in the window's fraction t of the way (as on a triangle), so its
+ * rate along the major axis, a change of da from p to q, is (dN/dt - c
+ * dD/dt) / (D da). */
+struct LineLod {
+    double hq0 = 1, hq1 = 1; /* D at p and q */
+    double dn[3] = {0, 0, 0}; /* dN/dt of s, t, r */
+    double da = 1;
+    bool xmajor = true;
+    LineLod() = default;
+    LineLod(const WV &p, const WV &q, bool persp, bool proj, bool xmajorAxis, double change)
+        : da(change), xmajor(xmajorAxis) {
+        const double h0 = persp ? p.oow : 1.0, h1 = persp ? q.oow : 1.0;
+        hq0 = h0 * (proj ? p.tc[3] : 1.0);
+        hq1 = h1 * (proj ? q.tc[3] : 1.0);
+        const double n0[3] = {proj ? p.tc[0] : p.s, proj ? p.tc[1] : p.t, proj ? p.tc[2] : p.r};
+        const double n1[3] = {proj ? q.tc[0] : q.s, proj ? q.tc[1] : q.t, proj ? q.tc[2] : q.r};
+        for (int c = 0; c < 3; ++c) dn[c] = h1 * n1[c] - h0 * n0[c];
+    }
+    /* the rates at fraction t of the way, where the coordinates are s, tt, r */
+    void rates(double t, double s, double tt, double r, TexDeriv &d) const {
+        const double scale = 1.0 / (((1.0 - t) * hq0 + t * hq1) * da), dd = hq1 - hq0;
+        (xmajor ? d.dsdx : d.dsdy) = (dn[0] - s * dd) * scale;
+        (xmajor ? d.dtdx : d.dtdy) = (dn[1] - tt * dd) * scale;
+        (xmajor ? d.drdx : d.drdy) = (dn[2] - r * dd) * scale;
+    }
+};
+
 /* Texturing of one primitive: the level or the two levels it samples and
- * how, decided once from its rates of change. */
+ * how, decided once from its rates of change; or, where those vary
+ * (varies), every level and the rule the span samplers choose by at each
+ * fragment. texPrepare writes what the samplers read; the rest (views of
+ * levels not taken, the rates of a primitive whose rates do not vary) is
+ * left as it was, so that making one costs nothing per triangle. */
 struct TexView {
-    const GLubyte *texels = nullptr;
-    long long w = 1, h = 1;          /* without the border */
-    long long b = 0, stride = 0;     /* border; texels from one row to the next, border included */
+    const GLubyte *texels;
+    long long w, h;                  /* without the border */
+    long long b, stride;             /* border; texels from one row to the next, border included */
+    double ws, hs;                   /* w and h as reals */
 };
 struct TexPrim {
     bool fast = false;               /* 2D, repeating both ways: the span sampler */
-    bool linear = false;
-    bool two = false;                /* two levels blended by fr */
+    bool linear = false;             /* (varies: at every fragment) */
+    bool two = false;                /* two levels blended by fr (varies: at some fragments) */
     TexView lv[2];
     double fr = 0.0;
     int env = 0;                     /* 0 modulate, 1 decal, 2 blend, 3 replace */
     int base = 0;                    /* 0 alpha, 1 luminance, 2 luminance-alpha, 3 intensity, 4 rgb, 5 rgba */
     double cc[4] = {0, 0, 0, 0};     /* environment colour */
+    bool varies = false;             /* the level chosen per fragment */
+    LodRule rule;
+    double size[3];                  /* level 0 in texels along each axis the target has, else 0 */
+    TexLod lod;
+    TexView levels[kMaxLevels];      /* fast and varies: levels 0 .. rule.last */
 };
-/* Fills p for a snapshot that texActive accepted and a primitive's rates. */
-void texPrepare(const TexSnap &snap, const TexDeriv &d, TexPrim &p);
+/* Fills p for a snapshot that texActive accepted and a triangle. */
+void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p);
 
 using PutFn = void (*)(FB &, int x, int y, const Frag &, FragKind);
 

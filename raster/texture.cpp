@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -436,6 +437,18 @@ void sampleLevel(const TexObject *obj, const TexLevel &lv, int dims, const doubl
             }
 }
 
+/* The square of the largest screen-space rate of change of the texel
+ * coordinates of level l0. */
+double rho2Of(const TexLevel &l0, int dims, const TexDeriv &d) {
+    long long sz[3];
+    innerSize(l0, dims, sz);
+    double w = (double)sz[0], h = dims >= 2 ? (double)sz[1] : 0.0, dp = dims >= 3 ? (double)sz[2] : 0.0;
+    double ux = d.dsdx * w, vx = d.dtdx * h, wx = d.drdx * dp;
+    double uy = d.dsdy * w, vy = d.dtdy * h, wy = d.drdy * dp;
+    double rx = ux * ux + vx * vx + wx * wx, ry = uy * uy + vy * vy + wy * wy;
+    return rx > ry ? rx : ry;
+}
+
 /* The level of detail: log2 of the largest screen-space rate of change of
  * the texel coordinates; minus infinity for a primitive without one. */
 double lodOf(const TexLevel &l0, int dims, const TexDeriv &d) {
@@ -457,44 +470,76 @@ inline double minifiedAbove(GLenum minF, GLenum magF) {
     return (magF == GL_LINEAR && (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_NEAREST_MIPMAP_LINEAR)) ? 0.5 : 0.0;
 }
 
-/* The filtered texture colour at one fragment. */
-void sampleTexture(const TexObject *obj, int dims, const double coord[3], const TexDeriv &deriv, double c[4]) {
+bool linearWithin(GLenum minF) {
+    return minF == GL_LINEAR || minF == GL_LINEAR_MIPMAP_NEAREST || minF == GL_LINEAR_MIPMAP_LINEAR;
+}
+
+bool lodMatters(const TexObject *obj) {
+    return mipmapped(obj->MinFilter) || linearWithin(obj->MinFilter) != (obj->MagFilter == GL_LINEAR);
+}
+
+LodRule lodRule(const TexObject *obj, int dims) {
+    const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
+    LodRule r;
+    r.cut2 = minifiedAbove(minF, magF) > 0.0 ? 2.0 : 1.0;
+    /* without mipmaps the only level is the last: the nearest-level rule
+     * then chooses it everywhere */
+    r.last = mipmapped(minF) ? lastLevel(obj->Images->level[0], dims) : 0;
+    r.mip = !mipmapped(minF) ? 0 : (minF == GL_NEAREST_MIPMAP_NEAREST || minF == GL_LINEAR_MIPMAP_NEAREST) ? 1 : 2;
+    r.magLinear = magF == GL_LINEAR;
+    r.minLinear = linearWithin(minF);
+    /* lambda >= last: rho^2 >= 4^last */
+    r.lastBits = (uint64_t)(1023 + 2 * r.last) << 52;
+    std::memcpy(&r.top, &r.lastBits, sizeof r.top);
+    return r;
+}
+
+/* The choice at the level of detail lambda of a primitive whose rates are
+ * the same at every fragment. */
+LevelChoice choiceAt(const TexObject *obj, int dims, double lambda) {
     const TexLevel *lv = obj->Images->level;
     const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
-    double lambda = lodOf(lv[0], dims, deriv);
-    const double cut = minifiedAbove(minF, magF);
-    if (!(lambda > cut)) {
-        sampleLevel(obj, lv[0], dims, coord, magF == GL_LINEAR, c);
-        return;
+    LevelChoice c;
+    if (!(lambda > minifiedAbove(minF, magF))) {
+        c.linear = magF == GL_LINEAR;
+        return c;
     }
+    c.linear = linearWithin(minF);
     switch (minF) {
     case GL_NEAREST:
     case GL_LINEAR:
-        sampleLevel(obj, lv[0], dims, coord, minF == GL_LINEAR, c);
-        return;
+        return c;
     case GL_NEAREST_MIPMAP_NEAREST:
     case GL_LINEAR_MIPMAP_NEAREST: {
         int q = lastLevel(lv[0], dims);
-        int d = lambda <= 0.5 ? 0 : (int)std::min<double>(q, std::ceil(lambda + 0.5) - 1.0);
-        sampleLevel(obj, lv[d], dims, coord, minF == GL_LINEAR_MIPMAP_NEAREST, c);
-        return;
+        c.level = lambda <= 0.5 ? 0 : (int)std::min<double>(q, std::ceil(lambda + 0.5) - 1.0);
+        return c;
     }
     default: { /* the two *_MIPMAP_LINEAR filters */
         int q = lastLevel(lv[0], dims);
-        bool linear = minF == GL_LINEAR_MIPMAP_LINEAR;
         if (lambda >= (double)q) {
-            sampleLevel(obj, lv[q], dims, coord, linear, c);
-            return;
+            c.level = q;
+            return c;
         }
-        int d1 = (int)std::floor(lambda);
-        double fr = lambda - (double)d1;
-        double c1[4], c2[4];
-        sampleLevel(obj, lv[d1], dims, coord, linear, c1);
-        sampleLevel(obj, lv[d1 + 1], dims, coord, linear, c2);
-        for (int n = 0; n < 4; ++n) c[n] = (1.0 - fr) * c1[n] + fr * c2[n];
+        c.level = (int)std::floor(lambda);
+        c.fr = lambda - (double)c.level;
+        c.two = true;
+        return c;
+    }
+    }
+}
+
+/* The filtered texture colour at one fragment. */
+void sampleTexture(const TexObject *obj, int dims, const double coord[3], const LevelChoice &ch, double c[4]) {
+    const TexLevel *lv = obj->Images->level;
+    if (!ch.two) {
+        sampleLevel(obj, lv[ch.level], dims, coord, ch.linear, c);
         return;
     }
-    }
+    double c1[4], c2[4];
+    sampleLevel(obj, lv[ch.level], dims, coord, ch.linear, c1);
+    sampleLevel(obj, lv[ch.level + 1], dims, coord, ch.linear, c2);
+    for (int n = 0; n < 4; ++n) c[n] = (1.0 - ch.fr) * c1[n] + ch.fr * c2[n];
 }
 
 } // namespace
@@ -532,61 +577,97 @@ bool texActive(RasterContext *rc, TexSnap &snap) {
     return true;
 }
 
-/* The same choice of levels and filter as sampleTexture, made once for a
- * primitive whose rates of change are the same at every fragment. Only
- * the common case (2D, repeating both ways) gets the span sampler; the
- * rest samples through texApply. */
-void texPrepare(const TexSnap &snap, const TexDeriv &deriv, TexPrim &p) {
-    p = TexPrim{};
-    const int dims = snap.dims;
-    const TexObject *obj = &snap.obj;
-    if (dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
-    const TexLevel *lv = obj->Images->level;
-    const GLenum minF = obj->MinFilter, magF = obj->MagFilter;
-    double lambda = lodOf(lv[0], dims, deriv);
-    const double cut = minifiedAbove(minF, magF);
-    const TexLevel *l1 = &lv[0], *l2 = nullptr;
-    if (!(lambda > cut)) {
-        p.linear = magF == GL_LINEAR;
-    } else {
-        switch (minF) {
-        case GL_NEAREST:
-        case GL_LINEAR:
-            p.linear = minF == GL_LINEAR;
-            break;
-        case GL_NEAREST_MIPMAP_NEAREST:
-        case GL_LINEAR_MIPMAP_NEAREST: {
-            int q = lastLevel(lv[0], dims);
-            int d = lambda <= 0.5 ? 0 : (int)std::min<double>(q, std::ceil(lambda + 0.5) - 1.0);
-            l1 = &lv[d];
-            p.linear = minF == GL_LINEAR_MIPMAP_NEAREST;
-            break;
-        }
-        default: {
-            int q = lastLevel(lv[0], dims);
-            p.linear = minF == GL_LINEAR_MIPMAP_LINEAR;
-            if (lambda >= (double)q) {
-                l1 = &lv[q];
-            } else {
-                int d1 = (int)std::floor(lambda);
-                p.fr = lambda - (double)d1;
-                l1 = &lv[d1];
-                l2 = &lv[d1 + 1];
-                p.two = true;
-            }
-            break;
-        }
+bool weightRates(const WV &a, const WV &b, const WV &c, double gx[3], double gy[3]) {
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const double det = ux * vy - vx * uy;
+    if (!(det != 0.0 && det == det)) return false;
+    gx[1] = vy / det;
+    gy[1] = -vx / det;
+    gx[2] = -uy / det;
+    gy[2] = ux / det;
+    gx[0] = -gx[1] - gx[2];
+    gy[0] = -gy[1] - gy[2];
+    return true;
+}
+
+void texLodPlanes(const WV &a, const WV &b, const WV &c, const double gx[3], const double gy[3], bool persp,
+                  bool proj, TexLod &g) {
+    /* each vertex's 1/w and q as N and D weigh them */
+    const WV *const v[3] = {&a, &b, &c};
+    double h[3];
+    for (int i = 0; i < 3; ++i) {
+        h[i] = persp ? v[i]->oow : 1.0;
+        g.w[i] = persp ? 1.0 / v[i]->oow : 1.0;
+        g.q[i] = proj ? v[i]->tc[3] : 1.0;
+    }
+    g.dx = g.dy = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        g.nx[k] = g.ny[k] = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double given = k == 0 ? v[i]->s : k == 1 ? v[i]->t : v[i]->r;
+            const double n = h[i] * (proj ? v[i]->tc[k] : given);
+            g.nx[k] += gx[i] * n;
+            g.ny[k] += gy[i] * n;
         }
     }
+    for (int i = 0; i < 3; ++i) {
+        g.dx += gx[i] * h[i] * g.q[i];
+        g.dy += gy[i] * h[i] * g.q[i];
+    }
+}
+
+/* The same choice of levels and filter as texApply, made once for a
+ * primitive whose rates of change are the same at every fragment; for one
+ * whose vertices differ in 1/w or q (and a texture whose level of detail
+ * matters), the rates of its fragments and the rule to choose by. Only the
+ * common case (2D, repeating both ways) gets the span sampler; the rest
+ * samples through texApply or texApplyAt. */
+void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
+    p.fast = p.linear = p.two = p.varies = false;
+    p.fr = 0.0;
+    const int dims = snap.dims;
+    const TexObject *obj = &snap.obj;
+    if (!dims) return;
+    const TexLevel *lv = obj->Images->level;
+    p.varies = (t.persp || t.proj) && lodMatters(obj);
+    if (p.varies) {
+        /* the rates of the weights from the vertices where they are: the
+         * fill's grid would change them by much across a sliver */
+        double gx[3], gy[3];
+        if (!weightRates(*t.a, *t.b, *t.c, gx, gy))
+            for (int i = 0; i < 3; ++i) {
+                gx[i] = (double)t.step[i] * t.inv;
+                gy[i] = (double)t.rowStep[i] * t.inv;
+            }
+        texLodPlanes(*t.a, *t.b, *t.c, gx, gy, t.persp, t.proj, p.lod);
+        p.rule = lodRule(obj, dims);
+        long long sz[3];
+        innerSize(lv[0], dims, sz);
+        for (int a = 0; a < 3; ++a) p.size[a] = a < dims ? (double)sz[a] : 0.0;
+    }
+    if (dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
     auto view = [](const TexLevel *l, TexView &v) {
         v.texels = l->texels.data();
         v.b = l->border;
         v.w = (long long)l->width - 2ll * l->border;
         v.h = (long long)l->height - 2ll * l->border;
         v.stride = l->width;
+        v.ws = (double)v.w;
+        v.hs = (double)v.h;
     };
-    view(l1, p.lv[0]);
-    if (l2) view(l2, p.lv[1]);
+    if (p.varies) {
+        for (int i = 0; i <= p.rule.last; ++i) view(&lv[i], p.levels[i]);
+        p.lv[0] = p.lv[1] = p.levels[0]; /* read, not used, by the fills' set-up */
+        p.linear = p.rule.magLinear && p.rule.minLinear;
+        p.two = p.rule.mip == 2;
+    } else {
+        const LevelChoice ch = choiceAt(obj, dims, lodOf(lv[0], dims, t.td));
+        p.linear = ch.linear;
+        p.two = ch.two;
+        p.fr = ch.fr;
+        view(&lv[ch.level], p.lv[0]);
+        if (ch.two) view(&lv[ch.level + 1], p.lv[1]);
+    }
     switch (snap.envMode) {
     case GL_DECAL: p.env = 1; break;
     case GL_BLEND: p.env = 2; break;
@@ -641,22 +722,50 @@ void applyEnv(const TexSnap &snap, const double c[4], Frag &f) {
     f.a = toByte(o[3]);
 }
 
+/* The texture of a snapshot on a fragment: at the level of detail of
+ * rates the same at every fragment of its primitive, or (perFragment) at
+ * the level chooseLevel gives for the fragment's own. */
+void applyTexture(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, bool perFragment,
+                  Frag &f) {
+    const int dims = snap.dims;
+    if (!dims) return;
+    const TexObject *obj = &snap.obj;
+    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
+    const TexLevel &l0 = obj->Images->level[0];
+    const LevelChoice ch = perFragment ? chooseLevel(lodRule(obj, dims), rho2Of(l0, dims, deriv))
+                                       : choiceAt(obj, dims, lodOf(l0, dims, deriv));
+    double c[4];
+    sampleTexture(obj, dims, coord, ch, c);
+    applyEnv(snap, c, f);
+}
+
 } // namespace
 
 void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    const int dims = snap.dims;
-    if (!dims) return;
-    const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
-    double c[4];
-    sampleTexture(&snap.obj, dims, coord, deriv, c);
-    applyEnv(snap, c, f);
+    applyTexture(snap, s, t, r, deriv, false, f);
 }
+
+void texApplyAt(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
+    applyTexture(snap, s, t, r, deriv, true, f);
+}
+
+bool texLodMatters(const TexSnap &snap) { return snap.dims && lodMatters(&snap.obj); }
+
+LodFraction::LodFraction() {
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 1024; ++i)
+            v[b * 1024 + i] = (float)((1 - b + (i ? std::log2(1.0 + (i + 0.5) / 1024.0) : 0.0)) * 0.5);
+}
+const LodFraction kLodFraction;
 
 void texChannelTables(const TexSnap &snap, double s, double t, double r, GLubyte table[4][256]) {
     const int dims = snap.dims;
     const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
     double c[4] = {0, 0, 0, 0};
-    if (dims) sampleTexture(&snap.obj, dims, coord, TexDeriv{}, c);
+    if (dims) {
+        const TexObject *obj = &snap.obj;
+        sampleTexture(obj, dims, coord, choiceAt(obj, dims, lodOf(obj->Images->level[0], dims, TexDeriv{})), c);
+    }
     for (int v = 0; v < 256; ++v) {
         Frag f;
         f.r = f.g = f.b = f.a = v;

@@ -98,7 +98,8 @@ void triangles(int n, uint32_t seed, bool rgba = true, float texScale = 1.0f)
 }
 
 // A textured floor seen in perspective, so the level of detail changes
-// from one quad to the next.
+// from fragment to fragment (its levels are checked against a model in
+// api_texture_lod).
 void floorGrid()
 {
     glMatrixMode(GL_PROJECTION);
@@ -594,7 +595,8 @@ std::vector<Scene> scenes()
     return s;
 }
 
-// Expected sums, by scene name, from the rasterizer as first written.
+// Expected sums, by scene name, from the rasterizer as first written; those
+// of the mipmapped floors since the level of detail is each fragment's.
 struct Expect {
     const char *name;
     uint64_t sum;
