@@ -176,8 +176,12 @@ void drawPoint(Ctx &cx, const WV &p, double zoff) {
     cx.td = TexDeriv{};
     Frag f;
     shade(cx, v, f);
-    for (long long y = y0; y < y0 + s; ++y)
-        for (long long x = x0; x < x0 + s; ++x) emit(cx, (int)x, (int)y, f, FRAG_POINT);
+    /* the square cut to the drawable rectangle once, not tested per pixel */
+    const long long xa = std::max(x0, (long long)cx.fb.x0), xb = std::min(x0 + s, (long long)cx.fb.x1);
+    const long long ya = std::max(y0, (long long)cx.fb.y0), yb = std::min(y0 + s, (long long)cx.fb.y1);
+    const PutFn put = cx.spans.put;
+    for (long long y = ya; y < yb; ++y)
+        for (long long x = xa; x < xb; ++x) put(cx.fb, (int)x, (int)y, f, FRAG_POINT);
 }
 
 /* ---- lines ---- */

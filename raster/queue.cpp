@@ -582,13 +582,18 @@ bool pendingBelow(const Queue &q, unsigned seq) {
 }
 
 /* Fills what has been handed over so far; the caller holds q.m in lk. */
+/* Whether all that is queued is clears in the open batch, none in flight
+ * (under the queue's lock). */
+bool onlyClears(const Queue &q) {
+    return q.live.empty() && q.open && std::all_of(q.open->items.begin(), q.open->items.end(),
+                                                   [](const Item &it) { return it.kind == Item::Clear; });
+}
+
 void drainLocked(Queue &q, std::unique_lock<std::mutex> &lk) {
     if (q.open && !q.open->items.empty()) {
         /* clears alone, with nothing before them in flight, are done here:
          * waking the workers for them costs more than they take */
-        const bool clears = std::all_of(q.open->items.begin(), q.open->items.end(),
-                                        [](const Item &it) { return it.kind == Item::Clear; });
-        if (clears && q.live.empty()) {
+        if (onlyClears(q)) {
             runWhole(*q.open);
             recycle(q.open);
             q.spare.push_back(q.open);
@@ -891,8 +896,15 @@ bool queuePrims(RasterContext *rc, PrimFn fn, GLint n, const __glVertexRec *firs
      * (Drained after every hand-over, it is queued, so that the tests see
      * it filled as queued work.) */
     if (queueMode() != kDrainEach) {
-        std::lock_guard<std::mutex> g(q->m);
+        std::unique_lock<std::mutex> g(q->m);
         if ((!q->open || q->open->items.empty()) && q->live.empty()) return false;
+        /* Behind clears alone (a frame's first points or lines), the
+         * clears are done now and the work drawn at once: queued, it
+         * would wait for them on one thread and then run on one thread. */
+        if (onlyClears(*q)) {
+            drainLocked(*q, g);
+            return false;
+        }
     }
     std::unique_lock<std::mutex> lk;
     if (!reserve(*q, rc, (size_t)n * sizeof(__glVertexRec) + alignof(__glVertexRec), true, lk)) return false;
