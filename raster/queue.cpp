@@ -287,16 +287,7 @@ private:
 
     void start() {
         pthread_atfork(nullptr, nullptr, [] { forked_.store(true, std::memory_order_relaxed); });
-        /* the processors this process may run on: under taskset or a
-         * container's limit more threads would only take turns */
-        unsigned n = std::thread::hardware_concurrency();
-#if defined(__linux__)
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-            const unsigned k = (unsigned)CPU_COUNT(&allowed);
-            if (k > 0 && (n == 0 || k < n)) n = k;
-        }
-#endif
+        const unsigned n = allowedProcessors();
         homes_ = n > 1 ? (int)n - 1 : 0;
         for (unsigned i = 1; i < n; ++i) {
             try {

@@ -330,6 +330,10 @@ inline LevelChoice chooseLevel(const LodRule &r, double rho2) {
     }
 }
 
+/* ---- threads (workers.cpp) ---- */
+/* The processors this process may run on; 0 where that is not known. */
+unsigned allowedProcessors();
+
 /* ---- pixel transfer (pixels.cpp) ---- */
 using PixelStore = __glPixelStoreModes;
 PixelStore unpackStore(RasterContext *rc);

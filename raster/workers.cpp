@@ -13,6 +13,22 @@
 
 namespace ras {
 
+/* The processors this process may run on, not all the machine has:
+ * under taskset or a container's limit, more threads than those would
+ * only take turns. */
+unsigned allowedProcessors() {
+    unsigned n = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const unsigned k = (unsigned)CPU_COUNT(&allowed);
+        if (k > 0 && (n == 0 || k < n)) n = k;
+    }
+#endif
+    return n;
+}
+
+
 namespace {
 
 
@@ -49,17 +65,7 @@ public:
 private:
     void start() {
         started_ = true;
-        /* the processors this process may run on, not all the machine has:
-         * under taskset or a container's limit, more threads than those
-         * would only take turns */
-        unsigned n = std::thread::hardware_concurrency();
-#if defined(__linux__)
-        cpu_set_t allowed;
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-            const unsigned k = (unsigned)CPU_COUNT(&allowed);
-            if (k > 0 && (n == 0 || k < n)) n = k;
-        }
-#endif
+        const unsigned n = allowedProcessors();
         try {
             for (unsigned i = 1; i < n; ++i) threads_.emplace_back([this, i] { loop((int)i); });
         } catch (...) {
