@@ -199,9 +199,9 @@ void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
 
 /* Half-open segment p -> q: the pixel of q is left to the next segment.
  * flatColor (null when smooth) supplies the colour. */
-/* What a line's fragment at the window's fraction t of the segment p-q
- * interpolates (only what shade reads): depth linear in the window, the
- * rest at the segment's point in eye space where 1/w differs; the
+/* What a smooth line's fragment at the window's fraction t of the segment
+ * p-q interpolates (only what shade reads): depth linear in the window,
+ * the rest at the segment's point in eye space where 1/w differs; the
  * fragment's own texture rates where they vary. */
 inline Val lineValue(Ctx &cx, const WV &p, const WV &q, double t, const WV *flatColor, bool persp, bool proj,
                      double zoff, const LineLod &lod) {
@@ -288,11 +288,39 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
         if (t < 0.0) t = 0.0;
         if (t > 1.0) t = 1.0;
         double b = b0 + t * db;
+        Val v{};
+        v.z = p.z + t * (q.z - p.z) + zoff;
+        const double tw = t; /* the window's fraction, which N and D are linear in */
+        /* the other data at the point of the segment in eye space */
+        if (persp) {
+            const double a = (1.0 - t) * p.oow, c = t * q.oow;
+            t = c / (a + c);
+        }
+        const WV *cs = flatColor;
         /* Infinite ends leave no minor coordinate (NaN): no pixel. */
         const double mb = std::floor(b - (w - 1) / 2.0);
         if (!(mb == mb)) continue;
         long long m0 = satll(mb, -1000000000ll, 1000000000ll);
-        const Val v = lineValue(cx, p, q, t, flatColor, persp, proj, zoff, lod);
+        /* only what shade reads: lineValue's sums, written out here,
+         * where the compiler keeps the aliased walk faster that way */
+        if (cx.fb.rgba)
+            for (int c = 0; c < 4; ++c) v.c[c] = cs ? cs->c[c] : p.c[c] + t * (q.c[c] - p.c[c]);
+        else
+            v.idx = cs ? cs->idx : p.idx + t * (q.idx - p.idx);
+        if (cx.fog) v.fog = p.fog + t * (q.fog - p.fog);
+        if (cx.tex) {
+            if (proj) {
+                const double iq = 1.0 / (p.tc[3] + t * (q.tc[3] - p.tc[3]));
+                v.s = (p.tc[0] + t * (q.tc[0] - p.tc[0])) * iq;
+                v.t = (p.tc[1] + t * (q.tc[1] - p.tc[1])) * iq;
+                v.r = (p.tc[2] + t * (q.tc[2] - p.tc[2])) * iq;
+            } else {
+                v.s = p.s + t * (q.s - p.s);
+                v.t = p.t + t * (q.t - p.t);
+                v.r = p.r + t * (q.r - p.r);
+            }
+        }
+        if (cx.lodVaries) lod.rates(tw, v.s, v.t, v.r, cx.td);
         Frag f;
         shade(cx, v, f);
         for (long long m = m0; m < m0 + w; ++m) {
