@@ -1,5 +1,5 @@
 /* What the fill routines of spans.cpp, span_plain_fill.cpp,
- * span_fixed_fill*.cpp and span_samplers.cpp share: the chunk of fragments
+ * span_fixed_fill*.cpp and span_samplers*.cpp share: the chunk of fragments
  * between the stages, the walk over a triangle's covered runs, the colour
  * and depth steps of a fragment, and the tables of template instances each
  * unit makes for spanSetInit and fillTriangle. Everything a fill calls per
@@ -382,8 +382,9 @@ extern const std::array<TexFillFn, 16> kTexFill, kTexFillPersp;
 extern const TexFillFn kTexFillNoDepth, kTexFillPerspNoDepth;
 #endif
 
-/* span_samplers.cpp: the span samplers of a chunk (texFast, and texFastAt
- * for a level of detail that varies), and texGeneral for the rest. */
+/* span_samplers.cpp and span_samplers_varying_level.cpp: the span
+ * samplers of a chunk (texFast, and texFastAt for a level of detail that
+ * varies), and texGeneral for the rest. */
 extern const std::array<TexFn, 192> kTexFast;
 extern const std::array<TexFn, 96> kTexFastAt;
 void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &tp, Chunk &ch);

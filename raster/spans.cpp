@@ -12,8 +12,8 @@
  * set-up (spanSetInit) and the fill of a triangle by its stages
  * (fillTriangle) with the general ones; the whole-triangle fills and the
  * span samplers, the large template families, have units of their own
- * (span_plain_fill.cpp, span_fixed_fill.cpp and span_fixed_fill_persp.cpp,
- * span_samplers.cpp) that compile side by side, sharing span_kit.h. */
+ * (span_plain_fill.cpp, span_fixed_fill*.cpp, span_samplers*.cpp) that
+ * compile side by side, sharing span_kit.h. */
 #include "span_kit.h"
 
 #include <atomic>
@@ -133,7 +133,7 @@ void indexRun(const SpanSet &ss, const Tri &t, Chunk &ch) {
 
 /* ---- texturing ---- */
 
-/* The sampler of a triangle's chunks (span_samplers.cpp). */
+/* The sampler of a triangle's chunks (span_samplers*.cpp). */
 TexFn texPick(const TexPrim &tp, bool proj) {
     if (!tp.fast) return texGeneral;
     if (tp.varies)
