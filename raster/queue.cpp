@@ -106,7 +106,6 @@ struct QueueBatch {
 };
 
 struct Queue {
-    RasterContext *rc = nullptr;
     std::mutex m;                     /* the batches; held by a hand-over while it appends */
     std::condition_variable retired;
     QueueBatch *open = nullptr;
@@ -619,7 +618,6 @@ void takeError(RasterContext *rc, Queue &q) {
 Queue *create(RasterContext *rc) {
     Queue *q = new (std::nothrow) Queue;
     if (!q) return nullptr;
-    q->rc = rc;
     priv(rc)->queue = q;
     std::lock_guard<std::mutex> g(registryLock());
     try {
