@@ -88,7 +88,7 @@ struct QueueItem {
 struct QueueBatch {
     Queue *q = nullptr;
     bool whole = false;
-    int bands = 0, bandRows = 0;
+    int bands = 0;
     unsigned seq = 0;
     std::vector<QueueItem> items;
     std::vector<QueueBlock *> blocks;         /* the states, in the arena */
@@ -113,7 +113,7 @@ struct Queue {
     std::vector<QueueBatch *> live;   /* handed to the workers, not yet done */
     int allocated = 0;
     int height = 0;                   /* rows of the buffers drawn into */
-    int bands = 0, bandRows = 0;
+    int bands = 0;                    /* of kBandRows rows each */
     int threads = 1;                  /* the workers and the calling thread */
     std::unique_ptr<std::atomic<unsigned>[]> done; /* per band: the batches done on it */
     int doneCap = 0;
@@ -512,7 +512,7 @@ void runUnit(QueueBatch *b, int unit, int n) {
         b->setupLeft.fetch_sub(1, std::memory_order_acq_rel);
     } else {
         const int band = unit - b->setups;
-        runBand(*b, band * b->bandRows, std::min((band + n) * b->bandRows, q.height) - 1);
+        runBand(*b, band * kBandRows, std::min((band + n) * kBandRows, q.height) - 1);
         for (int k = 0; k < n; ++k) q.done[band + k].store(b->seq + 1, std::memory_order_release);
     }
     const bool last = b->remaining.fetch_sub(n, std::memory_order_acq_rel) == n;
@@ -530,7 +530,6 @@ Queue *queueOf(RasterContext *rc) { return priv(rc)->queue; }
 void submitLocked(Queue &q, QueueBatch *b, bool here = false) {
     b->seq = q.nextSeq++;
     b->bands = q.bands;
-    b->bandRows = q.bandRows;
     b->setups = 0;
     b->setupFrom.clear();
     long long cleared = 0;
@@ -752,8 +751,7 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
     if (height != q.height) {
         drainLocked(q, lk);
         const int threads = Pool::get().workers() + 1;
-        const int rows = kBandRows;
-        const int bands = height ? (height + rows - 1) / rows : 0;
+        const int bands = height ? (height + kBandRows - 1) / kBandRows : 0;
         if (bands > q.doneCap) {
             std::unique_ptr<std::atomic<unsigned>[]> d(new (std::nothrow) std::atomic<unsigned>[(size_t)bands]);
             if (!d) {
@@ -766,7 +764,6 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
         for (int u = 0; u < bands; ++u) q.done[u].store(q.nextSeq, std::memory_order_relaxed);
         q.height = height;
         q.bands = bands;
-        q.bandRows = rows;
         q.threads = threads;
     }
     if (!q.bands) {
