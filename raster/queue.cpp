@@ -240,11 +240,12 @@ private:
                 /* bands of light work go several at a time, the ready ones
                  * that follow */
                 n = 1;
-                if (!f->whole && pick >= f->setups && !f->grain) setGrain(*f);
-                if (!f->whole && pick >= f->setups)
+                if (!f->whole && pick >= f->setups) {
+                    if (!f->grain) setGrain(*f);
                     while (n < f->grain && pick + n < f->units && !f->taken[(size_t)(pick + n)] &&
                            ready(f, pick + n))
                         ++n;
+                }
                 for (int k = 0; k < n; ++k) f->taken[(size_t)(pick + k)] = 1;
                 f->left -= n;
                 if (!f->left) fifo_.erase(it);
