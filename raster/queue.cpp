@@ -448,12 +448,9 @@ void runWhole(QueueBatch &b) {
         case Item::Clear: clearBuffers(k.fb, &k.rc, it.mask); break;
         case Item::Prims:
             k.rc.Misc.ResetStipple = it.resetStipple;
-            try {
-                it.fn(&k.rc, (GLint)it.n, it.verts, it.mode);
-            } catch (const std::bad_alloc &) {
-                GLenum none = GL_NO_ERROR;
-                b.q->error.compare_exchange_strong(none, GL_OUT_OF_MEMORY);
-            } catch (const std::length_error &) {
+            /* the error waits in the queue for the context's own thread
+             * (takeError): the record it would go into is that thread's */
+            if (outOfMemory([&] { it.fn(&k.rc, (GLint)it.n, it.verts, it.mode); })) {
                 GLenum none = GL_NO_ERROR;
                 b.q->error.compare_exchange_strong(none, GL_OUT_OF_MEMORY);
             }
