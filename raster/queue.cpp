@@ -129,8 +129,9 @@ using Item = QueueItem;
 std::atomic<int> gForced{-1};
 std::atomic<long> gBytes{0}, gPeak{0};
 
-/* Every queue, for the drains that image changes need. Never destroyed:
- * a process may end while other threads still draw. */
+/* Every queue, for a texture object's deletion to find the open batches
+ * whose latest state names it (queuedDestroyTextureObject). Never
+ * destroyed: a process may end while other threads still draw. */
 std::mutex &registryLock() {
     static std::mutex *m = new std::mutex;
     return *m;
@@ -568,7 +569,6 @@ bool pendingBelow(const Queue &q, unsigned seq) {
     return false;
 }
 
-/* Fills what has been handed over so far; the caller holds q.m in lk. */
 /* Whether all that is queued is clears in the open batch, none in flight
  * (under the queue's lock). */
 bool onlyClears(const Queue &q) {
@@ -576,6 +576,7 @@ bool onlyClears(const Queue &q) {
                                                    [](const Item &it) { return it.kind == Item::Clear; });
 }
 
+/* Fills what has been handed over so far; the caller holds q.m in lk. */
 void drainLocked(Queue &q, std::unique_lock<std::mutex> &lk) {
     if (q.open && !q.open->items.empty()) {
         /* clears alone, with nothing before them in flight, are done here:
