@@ -197,8 +197,6 @@ bool stippleBit(Ctx &cx) {
 
 void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
 
-/* Half-open segment p -> q: the pixel of q is left to the next segment.
- * flatColor (null when smooth) supplies the colour. */
 /* What a smooth line's fragment at the window's fraction t of the segment
  * p-q interpolates (only what shade reads): depth linear in the window,
  * the rest at the segment's point in eye space where 1/w differs; the
@@ -234,6 +232,8 @@ inline Val lineValue(Ctx &cx, const WV &p, const WV &q, double t, const WV *flat
     return v;
 }
 
+/* Half-open segment p -> q: the pixel of q is left to the next segment.
+ * flatColor (null when smooth) supplies the colour. */
 void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff) {
     if (cx.rc->Attrs.Enable.bits & RENABLE_LineSmooth) return smoothLine(cx, p, q, flatColor, zoff);
     double x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
