@@ -385,6 +385,22 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
     return offsetSlope(a, b, c) * (double)po.Factor + (double)po.Bias;
 }
 
+/* The rates of s, t and r over the triangle a, b, c from the plane through
+ * them: where the coordinates are linear in window space over it, the
+ * exact rates for every fragment. */
+__attribute__((always_inline)) inline void planeRates(const WV &a, const WV &b, const WV &c, TexDeriv &d) {
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const double det = ux * vy - vx * uy;
+    auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
+        const double du = pb - pa, dv = pc - pa;
+        ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
+        ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
+    };
+    rates(a.s, b.s, c.s, d.dsdx, d.dsdy);
+    rates(a.t, b.t, c.t, d.dtdx, d.dtdy);
+    rates(a.r, b.r, c.r, d.drdx, d.drdy);
+}
+
 /* Everything a triangle's fill needs; false when it covers no pixel. */
 __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c,
                                                          const WV *prov, Tri &t) {
@@ -409,18 +425,7 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     if (px0 > px1 || py0 > py1) return false;
     const double zoff = cx.offset ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
-        /* The coordinates are linear in window space over the triangle, so
-         * their plane gives the exact rates for every fragment. */
-        double ux = b->x - a->x, uy = b->y - a->y, vx = c->x - a->x, vy = c->y - a->y;
-        double det = ux * vy - vx * uy;
-        auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
-            double du = pb - pa, dv = pc - pa;
-            ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
-            ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
-        };
-        rates(a->s, b->s, c->s, cx.td.dsdx, cx.td.dsdy);
-        rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
-        rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
+        planeRates(*a, *b, *c, cx.td);
         t.td = cx.td;
     }
     t.a = a;
@@ -797,16 +802,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         t.lodVaries = false;
         if (cx.tex) {
             const WV &A = *t.a, &B = *t.b, &C = *t.c;
-            const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
-            const double det = ux * vy - vx * uy;
-            auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
-                const double du = pb - pa, dv = pc - pa;
-                ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
-                ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
-            };
-            rates(A.s, B.s, C.s, t.td.dsdx, t.td.dsdy);
-            rates(A.t, B.t, C.t, t.td.dtdx, t.td.dtdy);
-            rates(A.r, B.r, C.r, t.td.drdx, t.td.drdy);
+            planeRates(A, B, C, t.td);
             /* where 1/w or q differs between the vertices, each fragment's own */
             t.lodVaries = cx.lodMatters && (t.persp || t.proj);
             double gx[3], gy[3];
