@@ -197,6 +197,20 @@ bool stippleBit(Ctx &cx) {
 
 void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
 
+/* The texture rates of segment p -> q, whose major axis changes by da:
+ * the coordinates change along that axis only. Where 1/w or q differs
+ * between the ends (persp, proj) and the level of detail matters, each
+ * fragment has rates of its own, from the LineLod returned. */
+__attribute__((always_inline)) inline LineLod lineRates(Ctx &cx, const WV &p, const WV &q, bool xmajor, double da,
+                                                         bool persp, bool proj) {
+    cx.td = TexDeriv{};
+    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
+    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
+    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
+    cx.lodVaries = cx.lodMatters && (persp || proj);
+    return cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+}
+
 /* What a smooth line's fragment at the window's fraction t of the segment
  * p-q interpolates (only what shade reads): depth linear in the window,
  * the rest at the segment's point in eye space where 1/w differs; the
@@ -259,11 +273,6 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     long long count = step > 0 ? last - first + 1 : first - last + 1;
     if (count <= 0) return;
-    /* Texture coordinates change along the major axis only. */
-    cx.td = TexDeriv{};
-    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
-    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
-    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     /* Only the part that can reach the buffer is walked; the stipple
      * counter still advances over the part before it. */
     long long lo = (xmajor ? cx.fb.x0 : cx.fb.y0) - w, hi = (long long)(xmajor ? cx.fb.x1 : cx.fb.y1) + w;
@@ -277,9 +286,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
-    /* where 1/w or q differs between the ends, each fragment's own rates */
-    cx.lodVaries = cx.lodMatters && (persp || proj);
-    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+    const LineLod lod = lineRates(cx, p, q, xmajor, da, persp, proj);
     for (long long k = klo; k <= khi; ++k) {
         long long i = first + k * step;
         if (stipple && !stippleBit(cx)) continue;
@@ -758,17 +765,11 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
     r.counter = rp->stippleCounter;
     r.factor = la.StippleFactor ? la.StippleFactor : 1;
     r.pattern = la.StipplePattern;
-    /* texture coordinates change along the major axis only, as on an
-     * aliased line */
+    /* texture rates along the major axis, as on an aliased line */
     const bool xmajor = std::fabs(dx) >= std::fabs(dy);
     const double da = xmajor ? dx : dy;
-    cx.td = TexDeriv{};
-    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
-    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
-    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
-    cx.lodVaries = cx.lodMatters && (persp || proj);
-    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+    const LineLod lod = lineRates(cx, p, q, xmajor, da, persp, proj);
     eachLinePixel(r, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, [&](int x, int y, double cov) {
         double t = (((double)x + 0.5 - x0) * r.ux + ((double)y + 0.5 - y0) * r.uy) / len;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
