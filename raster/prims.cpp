@@ -717,6 +717,9 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
 
 /* ---- antialiased points, lines and polygons ---- */
 
+/* Each walks the pixels of the drawable rectangle only, so its fragments
+ * go to the writer without emit's test. */
+
 /* A smooth point: one fragment shaded as an aliased point's, taken by every
  * pixel the disc of its size reaches with the share of it covered. The
  * size is not rounded to whole pixels. */
@@ -740,7 +743,7 @@ void smoothPoint(Ctx &cx, const WV &p, double zoff) {
             if (!(cov > 0.0)) continue;
             Frag g = f;
             applyCoverage(cx.fb, g, cov);
-            emit(cx, (int)x, (int)y, g, FRAG_POINT);
+            cx.spans.put(cx.fb, (int)x, (int)y, g, FRAG_POINT);
         }
 }
 
@@ -777,7 +780,7 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
         Frag f;
         shade(cx, v, f);
         applyCoverage(cx.fb, f, cov);
-        emit(cx, x, y, f, FRAG_LINE);
+        cx.spans.put(cx.fb, x, y, f, FRAG_LINE);
     });
     /* one count of the stipple per piece, the last one too */
     if (r.stipple) rp->stippleCounter = (GLuint)((unsigned long long)r.counter + (unsigned long long)satll(std::ceil(len), 0, 1ll << 40));
@@ -846,7 +849,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         Frag f;
         shade(cx, val, f);
         applyCoverage(cx.fb, f, cov);
-        emit(cx, x, y, f, FRAG_POLYGON);
+        cx.spans.put(cx.fb, x, y, f, FRAG_POLYGON);
     };
     /* The open edges of a polygon with edge flags whose corners are
      * v[first..first + count), each from its corner to the next; along(i)
