@@ -452,13 +452,8 @@ double rho2Of(const TexLevel &l0, int dims, const TexDeriv &d) {
 /* The level of detail: log2 of the largest screen-space rate of change of
  * the texel coordinates; minus infinity for a primitive without one. */
 double lodOf(const TexLevel &l0, int dims, const TexDeriv &d) {
-    long long sz[3];
-    innerSize(l0, dims, sz);
-    double w = (double)sz[0], h = dims >= 2 ? (double)sz[1] : 0.0, dp = dims >= 3 ? (double)sz[2] : 0.0;
-    double ux = d.dsdx * w, vx = d.dtdx * h, wx = d.drdx * dp;
-    double uy = d.dsdy * w, vy = d.dtdy * h, wy = d.drdy * dp;
-    double rx = std::sqrt(ux * ux + vx * vx + wx * wx), ry = std::sqrt(uy * uy + vy * vy + wy * wy);
-    double rho = rx > ry ? rx : ry;
+    /* the root of the larger square is the larger root, NaN and all */
+    const double rho = std::sqrt(rho2Of(l0, dims, d));
     if (!(rho > 0.0)) return -HUGE_VAL; /* also NaN */
     return std::log2(rho);
 }
