@@ -217,6 +217,16 @@ void unpackPixel(const FB &fb, GLuint word, int c[4]);
 GLuint packPixel(int r, int g, int b, int a);
 
 /* ---- texturing (texture.cpp) ---- */
+/* A texture's filters as the level of detail chooses among them. */
+struct LodRule {
+    double cut2 = 1.0;    /* minified where rho^2 exceeds it: 2^(2c) for the switch-over c (0 or 1/2) */
+    int last = 0;         /* the last level */
+    int mip = 0;          /* 0 level 0 only, 1 the nearest level, 2 the two levels around */
+    bool magLinear = false, minLinear = false;
+    double top = 1.0;      /* the least rho^2 whose level of detail reaches the last level, 4^last */
+    uint64_t lastBits = 0; /* its bits */
+};
+
 /* What a primitive samples, taken when it is handed over: the parameters
  * of the enabled target's object, its level images (held, so that a change
  * another context makes meanwhile leaves them whole) and the environment.
@@ -227,6 +237,7 @@ struct TexSnap {
     TexObject obj{};             /* the parameters, and the held images */
     GLushort envMode = GL_MODULATE;
     double env[4] = {0, 0, 0, 0};
+    LodRule rule;                /* how the level of detail chooses, made once for all the fragments */
     TexSnap() = default;
     TexSnap(const TexSnap &) = delete;
     TexSnap &operator=(const TexSnap &) = delete;
@@ -267,16 +278,6 @@ struct LevelChoice {
     bool linear = false;
     bool two = false;
     double fr = 0.0;
-};
-
-/* A texture's filters as the level of detail chooses among them. */
-struct LodRule {
-    double cut2 = 1.0;    /* minified where rho^2 exceeds it: 2^(2c) for the switch-over c (0 or 1/2) */
-    int last = 0;         /* the last level */
-    int mip = 0;          /* 0 level 0 only, 1 the nearest level, 2 the two levels around */
-    bool magLinear = false, minLinear = false;
-    double top = 1.0;      /* the least rho^2 whose level of detail reaches the last level, 4^last */
-    uint64_t lastBits = 0; /* its bits */
 };
 
 /* The fraction of the level of detail past its whole part, by the last

@@ -568,6 +568,7 @@ bool texActive(RasterContext *rc, TexSnap &snap) {
     snap.env[1] = T.EnvGreen;
     snap.env[2] = T.EnvBlue;
     snap.env[3] = T.EnvAlpha;
+    snap.rule = lodRule(&o, dims);
     snap.dims = dims;
     return true;
 }
@@ -635,7 +636,7 @@ void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
                 gy[i] = (double)t.rowStep[i] * t.inv;
             }
         texLodPlanes(*t.a, *t.b, *t.c, gx, gy, t.persp, t.proj, p.lod);
-        p.rule = lodRule(obj, dims);
+        p.rule = snap.rule;
         long long sz[3];
         innerSize(lv[0], dims, sz);
         for (int a = 0; a < 3; ++a) p.size[a] = a < dims ? (double)sz[a] : 0.0;
@@ -727,7 +728,7 @@ void applyTexture(const TexSnap &snap, double s, double t, double r, const TexDe
     const TexObject *obj = &snap.obj;
     const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
     const TexLevel &l0 = obj->Images->level[0];
-    const LevelChoice ch = perFragment ? chooseLevel(lodRule(obj, dims), rho2Of(l0, dims, deriv))
+    const LevelChoice ch = perFragment ? chooseLevel(snap.rule, rho2Of(l0, dims, deriv))
                                        : choiceAt(obj, dims, lodOf(l0, dims, deriv));
     double c[4];
     sampleTexture(obj, dims, coord, ch, c);
