@@ -102,23 +102,14 @@ template <int Mip>
     quadratic(kx, dkx, rx, drx, ddrx);
     quadratic(ky, dky, ry, dry, ddry);
     const __m128d one = _mm_set1_pd(1.0), hi = _mm_set1_pd(top);
-    const __m128i bias = _mm_set1_epi64x(1023);
     const int n = run.n; /* in a local: the stores of levels could be to it */
     for (int i = 0; i < n; i += 2) {
         const __m128d q = _mm_loadu_pd(run.q + i), q2 = _mm_mul_pd(q, q);
         /* max(rho^2, 1) takes NaN to 1, magnified */
         const __m128d r2 = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_max_pd(rx, ry), _mm_mul_pd(q2, q2)), one), hi);
         const __m128i bits = _mm_castpd_si128(r2);
-        __m128i level;
-        if constexpr (Mip == 1) {
-            const __m128i up = _mm_add_epi64(bits, _mm_set1_epi64x((1ll << 52) - 1));
-            level = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(up, 52), bias), 1);
-        } else {
-            level = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(bits, 52), bias), 1);
-            const __m128i at = _mm_and_si128(_mm_srli_epi64(bits, 42), _mm_set1_epi64x(2047));
-            run.fr[i] = kLodFraction.v[_mm_cvtsi128_si32(at)];
-            run.fr[i + 1] = kLodFraction.v[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2))];
-        }
+        const __m128i level = levelOfBits2<Mip>(bits);
+        if constexpr (Mip == 2) lodFractions2(bits, run.fr[i], run.fr[i + 1]);
         /* the two lanes' levels as two ints (run.level has room for the
          * fragment past an odd count) */
         _mm_storel_epi64((__m128i *)(run.level + i), _mm_shuffle_epi32(level, _MM_SHUFFLE(3, 1, 2, 0)));

@@ -197,6 +197,27 @@ template <class F>
 }
 #endif
 
+#if defined(__SSE2__)
+/* chooseLevelFor<Mip>'s level (Mip 1 or 2) on both 64-bit lanes of the
+ * bits of rho^2 clamped into [1, 4^last], where the bits give level 0 and
+ * the last level alone (their mantissas 0). */
+template <int Mip>
+[[gnu::always_inline]] inline __m128i levelOfBits2(__m128i bits) {
+    static_assert(Mip == 1 || Mip == 2);
+    if constexpr (Mip == 1) /* a mantissa other than 0 carries into the exponent for the ceiling */
+        bits = _mm_add_epi64(bits, _mm_set1_epi64x((1ll << 52) - 1));
+    return _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(bits, 52), _mm_set1_epi64x(1023)), 1);
+}
+
+/* chooseLevelFor<2>'s blend with the next level on both lanes of the same
+ * bits, from kLodFraction. */
+[[gnu::always_inline]] inline void lodFractions2(__m128i bits, float &f0, float &f1) {
+    const __m128i at = _mm_and_si128(_mm_srli_epi64(bits, 42), _mm_set1_epi64x(2047));
+    f0 = kLodFraction.v[_mm_cvtsi128_si32(at)];
+    f1 = kLodFraction.v[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2))];
+}
+#endif
+
 inline GLuint pack(int r, int g, int b, int a) {
     return ((GLuint)a << 24) | ((GLuint)r << 16) | ((GLuint)g << 8) | (GLuint)b;
 }

@@ -44,7 +44,6 @@ __attribute__((noinline)) void chooseChunk(const Tri &t, const TexPrim &tp, Chun
         const __m128d q0 = both(g.q[0]), q1 = both(g.q[1]), q2 = both(g.q[2]);
         const __m128d big = both(1e6), small = both(-1e6);
         const __m128d cut2 = both(rule.cut2), one = both(1.0), top = both(rule.top);
-        const __m128i bias = _mm_set1_epi64x(1023);
         const __m128i minLin = _mm_set1_epi64x(rule.minLinear), magLin = _mm_set1_epi64x(rule.magLinear);
         auto dot = [](__m128d l0, __m128d l1, __m128d l2, __m128d a, __m128d b, __m128d c) {
             return _mm_add_pd(_mm_add_pd(_mm_mul_pd(l0, a), _mm_mul_pd(l1, b)), _mm_mul_pd(l2, c));
@@ -116,16 +115,11 @@ __attribute__((noinline)) void chooseChunk(const Tri &t, const TexPrim &tp, Chun
             const __m128d r2 = _mm_mul_pd(_mm_max_pd(ry, rx), sq(id2));
             const __m128d minified = _mm_cmpgt_pd(r2, cut2);
             const __m128i bits = _mm_castpd_si128(_mm_min_pd(_mm_max_pd(r2, one), top));
-            __m128i lv = _mm_setzero_si128();
-            if constexpr (Mip == 1) {
-                const __m128i up = _mm_add_epi64(bits, _mm_set1_epi64x((1ll << 52) - 1));
-                lv = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(up, 52), bias), 1);
-            } else if constexpr (Mip == 2) {
-                lv = _mm_srli_epi64(_mm_sub_epi64(_mm_srli_epi64(bits, 52), bias), 1);
-                const __m128i at = _mm_and_si128(_mm_srli_epi64(bits, 42), _mm_set1_epi64x(2047));
-                const __m128d f = _mm_setr_pd(kLodFraction.v[_mm_cvtsi128_si32(at)],
-                                              kLodFraction.v[_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2))]);
-                _mm_storeu_pd(fr + i, _mm_and_pd(f, minified));
+            const __m128i lv = levelOfBits2<Mip>(bits);
+            if constexpr (Mip == 2) {
+                float f0, f1;
+                lodFractions2(bits, f0, f1);
+                _mm_storeu_pd(fr + i, _mm_and_pd(_mm_setr_pd(f0, f1), minified));
             }
             /* linear as the filter of each side has it, in bit 0 under the level */
             const __m128i lin = _mm_or_si128(_mm_and_si128(_mm_castpd_si128(minified), minLin),
