@@ -29,8 +29,9 @@ constexpr int kMaxLevels = 16;   /* more than TextureLevelMax + 1 */
 class Texels {
 public:
     Texels() = default;
-    /* Takes the bytes over. */
-    explicit Texels(std::vector<GLubyte> &&bytes) : b_(new Block{{1}, std::move(bytes)}) {}
+    /* Takes the bytes over; no bytes make no block. */
+    explicit Texels(std::vector<GLubyte> &&bytes)
+        : b_(bytes.empty() ? nullptr : new Block{{1}, std::move(bytes)}) {}
     Texels(const Texels &o) noexcept : b_(o.b_) {
         if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
     }

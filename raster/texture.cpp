@@ -161,7 +161,7 @@ void texImage(RasterContext *rc, int dims, GLenum target, GLint level, GLint int
         texels.resize(n * 4);
         for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
     }
-    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
+    Texels stored(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = d;
@@ -260,7 +260,7 @@ void copyTexImage(RasterContext *rc, int dims, GLenum target, GLint level, GLenu
     size_t n = (size_t)w * (size_t)h;
     std::vector<GLubyte> texels(n * 4, 0);
     for (size_t i = 0; i < n; ++i) storeTexel(&texels[i * 4], base, &rgba[i * 4]);
-    Texels stored = texels.empty() ? Texels() : Texels(std::move(texels));
+    Texels stored(std::move(texels));
     lv->width = w;
     lv->height = h;
     lv->depth = 1;
