@@ -280,6 +280,9 @@ struct LevelChoice {
     bool two = false;
     double fr = 0.0;
 };
+/* Texturing of a fragment by the choice of its primitive, made once for
+ * all its fragments (texPrepare). */
+void texApplyChoice(const TexSnap &snap, double s, double t, double r, const LevelChoice &ch, Frag &f);
 
 /* The fraction of the level of detail past its whole part, by the last
  * bit of the exponent of rho^2 and the first ten bits of its mantissa

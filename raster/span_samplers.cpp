@@ -29,8 +29,8 @@ namespace {
 
 } // namespace
 
-/* Anything the span sampler does not take: texApply per fragment (texApplyAt
- * with each fragment's rates where they vary). */
+/* Anything the span sampler does not take: texApplyChoice per fragment
+ * (texApplyAt with each fragment's rates where they vary). */
 void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &tp, Chunk &ch) {
     for (int i = 0; i < ch.n; ++i) {
         const double l0 = ch.l0[i], l1 = ch.l1[i], l2 = ch.l2[i];
@@ -50,7 +50,7 @@ void texGeneral(const SpanSet &ss, const Tri &t, const TexPrim &tp, Chunk &ch) {
         if (tp.varies)
             texApplyAt(*ss.snap, s, tt, r, texRatesAt(tp.lod, l0, l1, l2, s, tt, r), f);
         else
-            texApply(*ss.snap, s, tt, r, t.td, f);
+            texApplyChoice(*ss.snap, s, tt, r, tp.choice, f);
         ch.r[i] = f.r;
         ch.g[i] = f.g;
         ch.b[i] = f.b;

@@ -134,6 +134,7 @@ struct TexPrim {
     double size[3];                  /* level 0 in texels along each axis the target has, else 0 */
     TexLod lod;
     TexView levels[kMaxLevels];      /* fast and varies: levels 0 .. rule.last */
+    LevelChoice choice;              /* without varies: the level or levels and filter (texGeneral's too) */
 };
 /* Fills p for a snapshot that texActive accepted and a triangle. */
 void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p);

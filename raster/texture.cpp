@@ -617,7 +617,7 @@ void texLodPlanes(const WV &a, const WV &b, const WV &c, const double gx[3], con
  * whose vertices differ in 1/w or q (and a texture whose level of detail
  * matters), the rates of its fragments and the rule to choose by. Only the
  * common case (2D, repeating both ways) gets the span sampler; the rest
- * samples through texApply or texApplyAt. */
+ * samples through texApplyChoice, with that choice, or texApplyAt. */
 void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
     p.fast = p.linear = p.two = p.varies = false;
     p.fr = 0.0;
@@ -640,6 +640,8 @@ void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
         long long sz[3];
         innerSize(lv[0], dims, sz);
         for (int a = 0; a < 3; ++a) p.size[a] = a < dims ? (double)sz[a] : 0.0;
+    } else {
+        p.choice = choiceAt(obj, dims, lodOf(lv[0], dims, t.td));
     }
     if (dims != 2 || obj->WrapS == GL_CLAMP || obj->WrapT == GL_CLAMP) return;
     auto view = [](const TexLevel *l, TexView &v) {
@@ -657,7 +659,7 @@ void texPrepare(const TexSnap &snap, const Tri &t, TexPrim &p) {
         p.linear = p.rule.magLinear && p.rule.minLinear;
         p.two = p.rule.mip == 2;
     } else {
-        const LevelChoice ch = choiceAt(obj, dims, lodOf(lv[0], dims, t.td));
+        const LevelChoice &ch = p.choice;
         p.linear = ch.linear;
         p.two = ch.two;
         p.fr = ch.fr;
@@ -718,31 +720,29 @@ void applyEnv(const TexSnap &snap, const double c[4], Frag &f) {
     f.a = toByte(o[3]);
 }
 
-/* The texture of a snapshot on a fragment: at the level of detail of
- * rates the same at every fragment of its primitive, or (perFragment) at
- * the level chooseLevel gives for the fragment's own. */
-void applyTexture(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, bool perFragment,
-                  Frag &f) {
+} // namespace
+
+void texApplyChoice(const TexSnap &snap, double s, double t, double r, const LevelChoice &ch, Frag &f) {
     const int dims = snap.dims;
     if (!dims) return;
-    const TexObject *obj = &snap.obj;
     const double coord[3] = {s, dims >= 2 ? t : 0.0, dims >= 3 ? r : 0.0};
-    const TexLevel &l0 = obj->Images->level[0];
-    const LevelChoice ch = perFragment ? chooseLevel(snap.rule, rho2Of(l0, dims, deriv))
-                                       : choiceAt(obj, dims, lodOf(l0, dims, deriv));
     double c[4];
-    sampleTexture(obj, dims, coord, ch, c);
+    sampleTexture(&snap.obj, dims, coord, ch, c);
     applyEnv(snap, c, f);
 }
 
-} // namespace
-
 void texApply(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    applyTexture(snap, s, t, r, deriv, false, f);
+    const int dims = snap.dims;
+    if (!dims) return;
+    const TexLevel &l0 = snap.obj.Images->level[0];
+    texApplyChoice(snap, s, t, r, choiceAt(&snap.obj, dims, lodOf(l0, dims, deriv)), f);
 }
 
 void texApplyAt(const TexSnap &snap, double s, double t, double r, const TexDeriv &deriv, Frag &f) {
-    applyTexture(snap, s, t, r, deriv, true, f);
+    const int dims = snap.dims;
+    if (!dims) return;
+    const TexLevel &l0 = snap.obj.Images->level[0];
+    texApplyChoice(snap, s, t, r, chooseLevel(snap.rule, rho2Of(l0, dims, deriv)), f);
 }
 
 bool texLodMatters(const TexSnap &snap) { return snap.dims && lodMatters(&snap.obj); }
