@@ -88,7 +88,7 @@ struct QueueItem {
 struct QueueBatch {
     Queue *q = nullptr;
     bool whole = false;
-    int bands = 0, bandRows = 0;
+    int bands = 0;
     unsigned seq = 0;
     std::vector<QueueItem> items;
     std::vector<QueueBlock *> blocks;         /* the states, in the arena */
@@ -106,7 +106,6 @@ struct QueueBatch {
 };
 
 struct Queue {
-    RasterContext *rc = nullptr;
     std::mutex m;                     /* the batches; held by a hand-over while it appends */
     std::condition_variable retired;
     QueueBatch *open = nullptr;
@@ -114,7 +113,7 @@ struct Queue {
     std::vector<QueueBatch *> live;   /* handed to the workers, not yet done */
     int allocated = 0;
     int height = 0;                   /* rows of the buffers drawn into */
-    int bands = 0, bandRows = 0;
+    int bands = 0;                    /* of kBandRows rows each */
     int threads = 1;                  /* the workers and the calling thread */
     std::unique_ptr<std::atomic<unsigned>[]> done; /* per band: the batches done on it */
     int doneCap = 0;
@@ -130,8 +129,9 @@ using Item = QueueItem;
 std::atomic<int> gForced{-1};
 std::atomic<long> gBytes{0}, gPeak{0};
 
-/* Every queue, for the drains that image changes need. Never destroyed:
- * a process may end while other threads still draw. */
+/* Every queue, for a texture object's deletion to find the open batches
+ * whose latest state names it (queuedDestroyTextureObject). Never
+ * destroyed: a process may end while other threads still draw. */
 std::mutex &registryLock() {
     static std::mutex *m = new std::mutex;
     return *m;
@@ -241,11 +241,12 @@ private:
                 /* bands of light work go several at a time, the ready ones
                  * that follow */
                 n = 1;
-                if (!f->whole && pick >= f->setups && !f->grain) setGrain(*f);
-                if (!f->whole && pick >= f->setups)
+                if (!f->whole && pick >= f->setups) {
+                    if (!f->grain) setGrain(*f);
                     while (n < f->grain && pick + n < f->units && !f->taken[(size_t)(pick + n)] &&
                            ready(f, pick + n))
                         ++n;
+                }
                 for (int k = 0; k < n; ++k) f->taken[(size_t)(pick + k)] = 1;
                 f->left -= n;
                 if (!f->left) fifo_.erase(it);
@@ -448,12 +449,9 @@ void runWhole(QueueBatch &b) {
         case Item::Clear: clearBuffers(k.fb, &k.rc, it.mask); break;
         case Item::Prims:
             k.rc.Misc.ResetStipple = it.resetStipple;
-            try {
-                it.fn(&k.rc, (GLint)it.n, it.verts, it.mode);
-            } catch (const std::bad_alloc &) {
-                GLenum none = GL_NO_ERROR;
-                b.q->error.compare_exchange_strong(none, GL_OUT_OF_MEMORY);
-            } catch (const std::length_error &) {
+            /* the error waits in the queue for the context's own thread
+             * (takeError): the record it would go into is that thread's */
+            if (outOfMemory([&] { it.fn(&k.rc, (GLint)it.n, it.verts, it.mode); })) {
                 GLenum none = GL_NO_ERROR;
                 b.q->error.compare_exchange_strong(none, GL_OUT_OF_MEMORY);
             }
@@ -513,7 +511,7 @@ void runUnit(QueueBatch *b, int unit, int n) {
         b->setupLeft.fetch_sub(1, std::memory_order_acq_rel);
     } else {
         const int band = unit - b->setups;
-        runBand(*b, band * b->bandRows, std::min((band + n) * b->bandRows, q.height) - 1);
+        runBand(*b, band * kBandRows, std::min((band + n) * kBandRows, q.height) - 1);
         for (int k = 0; k < n; ++k) q.done[band + k].store(b->seq + 1, std::memory_order_release);
     }
     const bool last = b->remaining.fetch_sub(n, std::memory_order_acq_rel) == n;
@@ -531,7 +529,6 @@ Queue *queueOf(RasterContext *rc) { return priv(rc)->queue; }
 void submitLocked(Queue &q, QueueBatch *b, bool here = false) {
     b->seq = q.nextSeq++;
     b->bands = q.bands;
-    b->bandRows = q.bandRows;
     b->setups = 0;
     b->setupFrom.clear();
     long long cleared = 0;
@@ -572,7 +569,6 @@ bool pendingBelow(const Queue &q, unsigned seq) {
     return false;
 }
 
-/* Fills what has been handed over so far; the caller holds q.m in lk. */
 /* Whether all that is queued is clears in the open batch, none in flight
  * (under the queue's lock). */
 bool onlyClears(const Queue &q) {
@@ -580,6 +576,7 @@ bool onlyClears(const Queue &q) {
                                                    [](const Item &it) { return it.kind == Item::Clear; });
 }
 
+/* Fills what has been handed over so far; the caller holds q.m in lk. */
 void drainLocked(Queue &q, std::unique_lock<std::mutex> &lk) {
     if (q.open && !q.open->items.empty()) {
         /* clears alone, with nothing before them in flight, are done here:
@@ -619,7 +616,6 @@ void takeError(RasterContext *rc, Queue &q) {
 Queue *create(RasterContext *rc) {
     Queue *q = new (std::nothrow) Queue;
     if (!q) return nullptr;
-    q->rc = rc;
     priv(rc)->queue = q;
     std::lock_guard<std::mutex> g(registryLock());
     try {
@@ -754,8 +750,7 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
     if (height != q.height) {
         drainLocked(q, lk);
         const int threads = Pool::get().workers() + 1;
-        const int rows = kBandRows;
-        const int bands = height ? (height + rows - 1) / rows : 0;
+        const int bands = height ? (height + kBandRows - 1) / kBandRows : 0;
         if (bands > q.doneCap) {
             std::unique_ptr<std::atomic<unsigned>[]> d(new (std::nothrow) std::atomic<unsigned>[(size_t)bands]);
             if (!d) {
@@ -768,7 +763,6 @@ bool reserve(Queue &q, RasterContext *rc, size_t need, bool whole, std::unique_l
         for (int u = 0; u < bands; ++u) q.done[u].store(q.nextSeq, std::memory_order_relaxed);
         q.height = height;
         q.bands = bands;
-        q.bandRows = rows;
         q.threads = threads;
     }
     if (!q.bands) {

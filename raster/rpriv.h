@@ -114,18 +114,23 @@ inline RenPrivate *priv(RasterContext *rc) { return rc->Privates.Impl; }
 void setError(RasterContext *rc, GLenum code);
 
 /* Runs an operation whose storage grows with what it is given (a batch's
- * window-space copies, a texture image); storage the host cannot give is
- * GL_OUT_OF_MEMORY: the batch is dropped, the level left as it was or
- * emptied, never half written. */
+ * window-space copies, a texture image); true when the host could not
+ * give it. That is GL_OUT_OF_MEMORY: the batch is dropped, the level left
+ * as it was or emptied, never half written. guarded sets it as rc's error. */
 template <class F>
-void guarded(RasterContext *rc, F &&f) {
+bool outOfMemory(F &&f) {
     try {
         f();
+        return false;
     } catch (const std::bad_alloc &) {
-        setError(rc, GL_OUT_OF_MEMORY);
+        return true;
     } catch (const std::length_error &) {
-        setError(rc, GL_OUT_OF_MEMORY);
+        return true;
     }
+}
+template <class F>
+void guarded(RasterContext *rc, F &&f) {
+    if (outOfMemory(f)) setError(rc, GL_OUT_OF_MEMORY);
 }
 
 /* ---- recording ---- */

@@ -31,19 +31,26 @@ void _out_Finish(void)
     drainAnd(gc->methods.Finish, gc);
 }
 
-KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
+// The vertices gc has buffered are drawn, when gc is this thread's current
+// context: a primitive still between Begin and End cannot be drawn yet,
+// and a context that is not current keeps its buffer until it is current
+// again.
+static void drawBuffered(__glContextRec *gc)
 {
-    if (!gc)
-        return;
-    // A swap shows everything drawn so far: the current context's buffered
-    // vertices go to the back buffer first (a primitive still between Begin
-    // and End cannot be drawn yet; a context that is not current keeps its
-    // buffer until it is current again).
     if (gc == __gl.context && !insideBeginEnd(gc) && gc->vertex.nV > 0) {
         __kglLock();
         gc->methods.transformBuffer(gc, gc->vertex.nV);
         __kglUnlock();
     }
+}
+
+KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
+{
+    if (!gc)
+        return;
+    // A swap shows everything drawn so far: the current context's buffered
+    // vertices go to the back buffer first.
+    drawBuffered(gc);
     __kglLock();
     gc->methods.SwapBuffers(gc->rasterContext, window);
     __kglUnlock();
@@ -55,11 +62,7 @@ KGL_EXPORT void __glSwapBuffers(__glContextRec *gc, void *window)
 // primitive still between Begin and End stays buffered).
 void __glFinishLetGo(__glContextRec *gc)
 {
-    if (gc == __gl.context && !insideBeginEnd(gc) && gc->vertex.nV > 0) {
-        __kglLock();
-        gc->methods.transformBuffer(gc, gc->vertex.nV);
-        __kglUnlock();
-    }
+    drawBuffered(gc);
     __glDrainRasterizer(gc);
 }
 
