@@ -197,8 +197,20 @@ bool stippleBit(Ctx &cx) {
 
 void resetStipple(Ctx &cx) { priv(cx.rc)->stippleCounter = 0; }
 
-/* Half-open segment p -> q: the pixel of q is left to the next segment.
- * flatColor (null when smooth) supplies the colour. */
+/* The texture rates of segment p -> q, whose major axis changes by da:
+ * the coordinates change along that axis only. Where 1/w or q differs
+ * between the ends (persp, proj) and the level of detail matters, each
+ * fragment has rates of its own, from the LineLod returned. */
+__attribute__((always_inline)) inline LineLod lineRates(Ctx &cx, const WV &p, const WV &q, bool xmajor, double da,
+                                                         bool persp, bool proj) {
+    cx.td = TexDeriv{};
+    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
+    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
+    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
+    cx.lodVaries = cx.lodMatters && (persp || proj);
+    return cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+}
+
 /* What a smooth line's fragment at the window's fraction t of the segment
  * p-q interpolates (only what shade reads): depth linear in the window,
  * the rest at the segment's point in eye space where 1/w differs; the
@@ -234,6 +246,8 @@ inline Val lineValue(Ctx &cx, const WV &p, const WV &q, double t, const WV *flat
     return v;
 }
 
+/* Half-open segment p -> q: the pixel of q is left to the next segment.
+ * flatColor (null when smooth) supplies the colour. */
 void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zoff) {
     if (cx.rc->Attrs.Enable.bits & RENABLE_LineSmooth) return smoothLine(cx, p, q, flatColor, zoff);
     double x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
@@ -259,11 +273,6 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     long long count = step > 0 ? last - first + 1 : first - last + 1;
     if (count <= 0) return;
-    /* Texture coordinates change along the major axis only. */
-    cx.td = TexDeriv{};
-    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
-    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
-    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     /* Only the part that can reach the buffer is walked; the stipple
      * counter still advances over the part before it. */
     long long lo = (xmajor ? cx.fb.x0 : cx.fb.y0) - w, hi = (long long)(xmajor ? cx.fb.x1 : cx.fb.y1) + w;
@@ -277,9 +286,7 @@ void drawLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double zof
     }
     if (stipple && klo > 0) priv(cx.rc)->stippleCounter += (GLuint)std::min(klo, count);
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
-    /* where 1/w or q differs between the ends, each fragment's own rates */
-    cx.lodVaries = cx.lodMatters && (persp || proj);
-    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+    const LineLod lod = lineRates(cx, p, q, xmajor, da, persp, proj);
     for (long long k = klo; k <= khi; ++k) {
         long long i = first + k * step;
         if (stipple && !stippleBit(cx)) continue;
@@ -385,6 +392,22 @@ double polygonOffset(const Ctx &cx, const WV &a, const WV &b, const WV &c, GLuin
     return offsetSlope(a, b, c) * (double)po.Factor + (double)po.Bias;
 }
 
+/* The rates of s, t and r over the triangle a, b, c from the plane through
+ * them: where the coordinates are linear in window space over it, the
+ * exact rates for every fragment. */
+__attribute__((always_inline)) inline void planeRates(const WV &a, const WV &b, const WV &c, TexDeriv &d) {
+    const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const double det = ux * vy - vx * uy;
+    auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
+        const double du = pb - pa, dv = pc - pa;
+        ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
+        ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
+    };
+    rates(a.s, b.s, c.s, d.dsdx, d.dsdy);
+    rates(a.t, b.t, c.t, d.dtdx, d.dtdy);
+    rates(a.r, b.r, c.r, d.drdx, d.drdy);
+}
+
 /* Everything a triangle's fill needs; false when it covers no pixel. */
 __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, const WV *b, const WV *c,
                                                          const WV *prov, Tri &t) {
@@ -409,18 +432,7 @@ __attribute__((always_inline)) inline bool setupTriangle(Ctx &cx, const WV *a, c
     if (px0 > px1 || py0 > py1) return false;
     const double zoff = cx.offset ? polygonOffset(cx, *a, *b, *c, RENABLE_PolyOffset) : 0.0;
     if (cx.tex) {
-        /* The coordinates are linear in window space over the triangle, so
-         * their plane gives the exact rates for every fragment. */
-        double ux = b->x - a->x, uy = b->y - a->y, vx = c->x - a->x, vy = c->y - a->y;
-        double det = ux * vy - vx * uy;
-        auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
-            double du = pb - pa, dv = pc - pa;
-            ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
-            ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
-        };
-        rates(a->s, b->s, c->s, cx.td.dsdx, cx.td.dsdy);
-        rates(a->t, b->t, c->t, cx.td.dtdx, cx.td.dtdy);
-        rates(a->r, b->r, c->r, cx.td.drdx, cx.td.drdy);
+        planeRates(*a, *b, *c, cx.td);
         t.td = cx.td;
     }
     t.a = a;
@@ -705,6 +717,9 @@ void drawPolygons(RasterContext *rc, GLint n, __glVertexRec *first, GLint mode) 
 
 /* ---- antialiased points, lines and polygons ---- */
 
+/* Each walks the pixels of the drawable rectangle only, so its fragments
+ * go to the writer without emit's test. */
+
 /* A smooth point: one fragment shaded as an aliased point's, taken by every
  * pixel the disc of its size reaches with the share of it covered. The
  * size is not rounded to whole pixels. */
@@ -728,7 +743,7 @@ void smoothPoint(Ctx &cx, const WV &p, double zoff) {
             if (!(cov > 0.0)) continue;
             Frag g = f;
             applyCoverage(cx.fb, g, cov);
-            emit(cx, (int)x, (int)y, g, FRAG_POINT);
+            cx.spans.put(cx.fb, (int)x, (int)y, g, FRAG_POINT);
         }
 }
 
@@ -753,17 +768,11 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
     r.counter = rp->stippleCounter;
     r.factor = la.StippleFactor ? la.StippleFactor : 1;
     r.pattern = la.StipplePattern;
-    /* texture coordinates change along the major axis only, as on an
-     * aliased line */
+    /* texture rates along the major axis, as on an aliased line */
     const bool xmajor = std::fabs(dx) >= std::fabs(dy);
     const double da = xmajor ? dx : dy;
-    cx.td = TexDeriv{};
-    (xmajor ? cx.td.dsdx : cx.td.dsdy) = (q.s - p.s) / da;
-    (xmajor ? cx.td.dtdx : cx.td.dtdy) = (q.t - p.t) / da;
-    (xmajor ? cx.td.drdx : cx.td.drdy) = (q.r - p.r) / da;
     const bool persp = cx.persp && p.oow != q.oow, proj = cx.tex && p.tc[3] != q.tc[3];
-    cx.lodVaries = cx.lodMatters && (persp || proj);
-    const LineLod lod = cx.lodVaries ? LineLod(p, q, persp, proj, xmajor, da) : LineLod();
+    const LineLod lod = lineRates(cx, p, q, xmajor, da, persp, proj);
     eachLinePixel(r, cx.fb.x0, cx.fb.y0, cx.fb.x1, cx.fb.y1, [&](int x, int y, double cov) {
         double t = (((double)x + 0.5 - x0) * r.ux + ((double)y + 0.5 - y0) * r.uy) / len;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
@@ -771,7 +780,7 @@ void smoothLine(Ctx &cx, const WV &p, const WV &q, const WV *flatColor, double z
         Frag f;
         shade(cx, v, f);
         applyCoverage(cx.fb, f, cov);
-        emit(cx, x, y, f, FRAG_LINE);
+        cx.spans.put(cx.fb, x, y, f, FRAG_LINE);
     });
     /* one count of the stipple per piece, the last one too */
     if (r.stipple) rp->stippleCounter = (GLuint)((unsigned long long)r.counter + (unsigned long long)satll(std::ceil(len), 0, 1ll << 40));
@@ -797,16 +806,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         t.lodVaries = false;
         if (cx.tex) {
             const WV &A = *t.a, &B = *t.b, &C = *t.c;
-            const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
-            const double det = ux * vy - vx * uy;
-            auto rates = [&](double pa, double pb, double pc, double &ddx, double &ddy) {
-                const double du = pb - pa, dv = pc - pa;
-                ddx = det != 0.0 ? (du * vy - dv * uy) / det : 0.0;
-                ddy = det != 0.0 ? (dv * ux - du * vx) / det : 0.0;
-            };
-            rates(A.s, B.s, C.s, t.td.dsdx, t.td.dsdy);
-            rates(A.t, B.t, C.t, t.td.dtdx, t.td.dtdy);
-            rates(A.r, B.r, C.r, t.td.drdx, t.td.drdy);
+            planeRates(A, B, C, t.td);
             /* where 1/w or q differs between the vertices, each fragment's own */
             t.lodVaries = cx.lodMatters && (t.persp || t.proj);
             double gx[3], gy[3];
@@ -849,7 +849,7 @@ void smoothPolygons(Ctx &cx, const std::vector<WV> &v, GLint mode) {
         Frag f;
         shade(cx, val, f);
         applyCoverage(cx.fb, f, cov);
-        emit(cx, x, y, f, FRAG_POLYGON);
+        cx.spans.put(cx.fb, x, y, f, FRAG_POLYGON);
     };
     /* The open edges of a polygon with edge flags whose corners are
      * v[first..first + count), each from its corner to the next; along(i)

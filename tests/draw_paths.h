@@ -24,18 +24,25 @@ inline const char *name(Path p)
     }
 }
 
-// One primitive: its mode and its vertices (x, y, z).
+// One primitive: its mode, its vertices (x, y, z) and, when given, each
+// vertex's edge flag (the flag is left GL_TRUE after it).
 struct Prim {
     GLenum mode;
     std::vector<std::array<GLfloat, 3>> v;
+    std::vector<GLboolean> edge = {};
 };
 
 inline void begunAndEnded(const Prim &p)
 {
     glBegin(p.mode);
-    for (const auto &v : p.v)
-        glVertex3fv(v.data());
+    for (size_t i = 0; i < p.v.size(); i++) {
+        if (!p.edge.empty())
+            glEdgeFlag(p.edge[i]);
+        glVertex3fv(p.v[i].data());
+    }
     glEnd();
+    if (!p.edge.empty())
+        glEdgeFlag(GL_TRUE);
 }
 
 // Draws the primitives one after the other, each its own glBegin/glEnd
@@ -51,8 +58,15 @@ inline void draw(Path path, const std::vector<Prim> &prims)
     case Path::Arrays:
         glEnableClientState(GL_VERTEX_ARRAY);
         for (const Prim &p : prims) {
+            const bool flags = !p.edge.empty();
             glVertexPointer(3, GL_FLOAT, 0, p.v.data());
+            if (flags) {
+                glEdgeFlagPointer(0, p.edge.data());
+                glEnableClientState(GL_EDGE_FLAG_ARRAY);
+            }
             glDrawArrays(p.mode, 0, (GLsizei)p.v.size());
+            if (flags)
+                glDisableClientState(GL_EDGE_FLAG_ARRAY);
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         break;

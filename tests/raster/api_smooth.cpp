@@ -7,6 +7,7 @@
 #include <GL/ogl.h>
 #include <gtest/gtest.h>
 
+#include "draw_paths.h"
 #include "gl_fixture.h"
 
 #include <cmath>
@@ -381,42 +382,16 @@ TEST(SmoothPolygon, PiecesOfOneSurfaceLeaveNoSeam)
         polygonArea({tess.v[0], tess.v[1], tess.v[2], tess.v[5]}, tess.area);
         shapes.push_back(tess);
     }
-    enum Path { Immediate, Arrays, List };
     for (const Shape &sh : shapes)
-        for (Path path : {Immediate, Arrays, List}) {
-            SCOPED_TRACE(std::string(sh.name) + (path == Immediate ? ", immediate" : path == Arrays ? ", arrays" : ", list"));
+        for (drawpaths::Path path : drawpaths::kPaths) {
+            SCOPED_TRACE(std::string(sh.name) + ", " + drawpaths::name(path));
             Smooth s;
             glEnable(GL_POLYGON_SMOOTH);
-            std::vector<GLfloat> xy;
-            for (const auto &p : sh.v) {
-                xy.push_back(p.first);
-                xy.push_back(p.second);
-            }
-            std::vector<GLboolean> edge = sh.edge;
-            edge.resize(sh.v.size(), GL_TRUE);
-            auto immediate = [&] {
-                glBegin(sh.mode);
-                for (size_t i = 0; i < sh.v.size(); i++) {
-                    glEdgeFlag(edge[i]);
-                    glVertex2f(xy[2 * i], xy[2 * i + 1]);
-                }
-                glEnd();
-                glEdgeFlag(GL_TRUE);
-            };
-            if (path == Arrays) {
-                glVertexPointer(2, GL_FLOAT, 0, xy.data());
-                glEdgeFlagPointer(0, edge.data());
-                glEnableClientState(GL_VERTEX_ARRAY);
-                glEnableClientState(GL_EDGE_FLAG_ARRAY);
-                glDrawArrays(sh.mode, 0, (GLsizei)sh.v.size());
-            } else if (path == List) {
-                glNewList(1, GL_COMPILE);
-                immediate();
-                glEndList();
-                glCallList(1);
-            } else {
-                immediate();
-            }
+            drawpaths::Prim prim{sh.mode, {}, sh.edge};
+            for (const auto &p : sh.v)
+                prim.v.push_back({p.first, p.second, 0});
+            prim.edge.resize(sh.v.size(), GL_TRUE);
+            drawpaths::draw(path, {prim});
             const Coverage c = coverage();
             EXPECT_EQ(seams(c), 0);
             EXPECT_NEAR(c.area, sh.area, 0.002 * sh.area);
