@@ -19,6 +19,14 @@ void __glMakeCmapProcTable(__glProcTable *t);
 void ChangeColorProcTable(void);
 void __glNopContextProc(__glContextRec *gc);
 void __glFreePixelMaps(__glContextRec *gc, RasterMisc *m);
+/* Whether vertices keep edge flags: for faces drawn as points or lines, and
+ * for antialiased fills, which tell the cuts the pipeline makes in a
+ * polygon by them. */
+inline bool __glKeepsEdgeFlags(const __glContextRec *gc)
+{
+    return gc->state.polygon.frontMode != GL_FILL || gc->state.polygon.backMode != GL_FILL ||
+           (gc->rasterContext->Attrs.Enable.bits & RENABLE_PolySmooth);
+}
 
 /* state core: queries, move and draw, the rasterizer switch, tracing */
 void __glDoGet(GLenum pname, void *params, GLint resultType);

@@ -289,9 +289,7 @@ void __glPickProcTables(__glContextRec *gc)
     RasterContext *rc = gc->rasterContext;
     GLuint en = rc->Attrs.Enable.bits;
 
-    // Edge flags: for faces drawn as points or lines, and for antialiased
-    // fills, which tell the cuts the pipeline makes in a polygon by them.
-    if (gc->state.polygon.frontMode != GL_FILL || gc->state.polygon.backMode != GL_FILL || (en & RENABLE_PolySmooth))
+    if (__glKeepsEdgeFlags(gc))
         vs |= __GL_VS_EDGE;
     if (gc->state.enables.lighting.lighting) {
         vs |= __GL_VS_LIT;

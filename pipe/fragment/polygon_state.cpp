@@ -4,6 +4,7 @@
 // triangle path itself; the offset goes to the rasterizer's record.
 #include "kelpan/context.h"
 #include "core/entries.h"
+#include "core/core.h"
 #include "geometry/geometry.h"
 
 extern "C" {
@@ -31,17 +32,14 @@ void _out_PolygonMode(GLenum face, GLenum mode)
         __glSetError(gc, GL_INVALID_ENUM);
         return;
     }
-    // Edge flags are kept only while some face is drawn as points or
-    // lines, or filled polygons are antialiased (the rasterizer finds the
-    // edges the pipeline cut by them). The inside table changes with the
-    // vertex state; the End entry that the last Begin installed must stay
-    // in force. Only the edge bit changes here: the texture bit may be held
-    // by feedback mode.
+    // The inside table changes with the vertex state; the End entry that
+    // the last Begin installed must stay in force. Only the edge bit
+    // changes here: the texture bit may be held by feedback mode.
     GLubyte vs = gc->vertexstate;
-    if (p->frontMode == GL_FILL && p->backMode == GL_FILL && !(gc->rasterContext->Attrs.Enable.bits & RENABLE_PolySmooth))
-        vs = (GLubyte)(vs & ~__GL_VS_EDGE);
-    else
+    if (__glKeepsEdgeFlags(gc))
         vs = (GLubyte)(vs | __GL_VS_EDGE);
+    else
+        vs = (GLubyte)(vs & ~__GL_VS_EDGE);
     gc->vertexstate = vs;
     __glProcTable *in = gc->procTables.in[vs & 0xF];
     if (gc->inProc && in != gc->inProc)

@@ -323,11 +323,9 @@ void __glFreeTextureMachine(__glContextRec *gc)
             std::free(m->chains);
             m->chains = nullptr;
             m->entries = 0;
-            gc->texture = nullptr;
             __glFree(gc, m);
-        } else {
-            gc->texture = nullptr;
         }
+        gc->texture = nullptr;
     }
     TexObject **z[3] = {&gc->textureZero1D, &gc->textureZero2D, &gc->textureZero3D};
     for (int i = 0; i < 3; i++) {

@@ -330,14 +330,14 @@ void getTexEnv(GLenum target, GLenum pname, T *params)
     }
 }
 
-// Dimensions of a level-query target; 0 when it is not accepted.
-int levelTargetDims(__glContextRec *gc, GLenum target)
+// Whether a level query accepts the target.
+bool isLevelTarget(__glContextRec *gc, GLenum target)
 {
     switch (target) {
-    case GL_TEXTURE_1D: case GL_PROXY_TEXTURE_1D: return 1;
-    case GL_TEXTURE_2D: case GL_PROXY_TEXTURE_2D: return 2;
-    case GL_TEXTURE_3D_EXT: case GL_PROXY_TEXTURE_3D_EXT: return gc->extensionFlags.texture3D ? 3 : 0;
-    default: return 0;
+    case GL_TEXTURE_1D: case GL_PROXY_TEXTURE_1D:
+    case GL_TEXTURE_2D: case GL_PROXY_TEXTURE_2D: return true;
+    case GL_TEXTURE_3D_EXT: case GL_PROXY_TEXTURE_3D_EXT: return gc->extensionFlags.texture3D;
+    default: return false;
     }
 }
 
@@ -351,7 +351,7 @@ bool levelQuery(__glContextRec *gc, GLenum target, GLint level, GLenum pname)
         __glSetError(gc, GL_INVALID_VALUE);
         return false;
     }
-    if (!levelTargetDims(gc, target)) {
+    if (!isLevelTarget(gc, target)) {
         __glSetError(gc, GL_INVALID_ENUM);
         return false;
     }
